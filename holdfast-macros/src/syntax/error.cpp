@@ -1,0 +1,69 @@
+#include "syntax/error.hpp"
+
+#include <cstdio>
+#include <utility>
+
+namespace holdfast::syntax {
+
+Error Error::at(Span span, std::string message) {
+  return spanning(span, span, std::move(message));
+}
+
+Error Error::spanning(Span start, Span end, std::string message) {
+  Error e;
+  e.messages_.push_back(ErrorMessage{std::move(message), start, end});
+  return e;
+}
+
+Error Error::covering(const TokenStream& tokens, std::string message) {
+  if (tokens.empty()) return at(Span::call_site(), std::move(message));
+  return spanning(tokens.front().span(), tokens.back().span(), std::move(message));
+}
+
+void Error::combine(Error other) {
+  for (auto& m : other.messages_) messages_.push_back(std::move(m));
+}
+
+std::string string_literal(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+TokenStream Error::to_compile_error() const {
+  TokenStream out;
+  for (const ErrorMessage& m : messages_) {
+    // ::core::compile_error! { "message" }
+    out.push_back(TokenTree::punct(':', Spacing::Joint, m.start));
+    out.push_back(TokenTree::punct(':', Spacing::Alone, m.start));
+    out.push_back(TokenTree::ident("core", m.start));
+    out.push_back(TokenTree::punct(':', Spacing::Joint, m.start));
+    out.push_back(TokenTree::punct(':', Spacing::Alone, m.start));
+    out.push_back(TokenTree::ident("compile_error", m.start));
+    out.push_back(TokenTree::punct('!', Spacing::Alone, m.start));
+    TokenStream message;
+    message.push_back(TokenTree::literal(string_literal(m.text), m.end));
+    out.push_back(TokenTree::group(Delimiter::Brace, std::move(message), m.end));
+  }
+  return out;
+}
+
+}  // namespace holdfast::syntax

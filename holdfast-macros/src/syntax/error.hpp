@@ -1,0 +1,45 @@
+// The error value every fallible step returns, and its form as compile errors.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "syntax/span.hpp"
+#include "syntax/token.hpp"
+
+namespace holdfast::syntax {
+
+// One message with the range it underlines: from the start span to the end span.
+struct ErrorMessage {
+  std::string text;
+  Span start;
+  Span end;
+};
+
+class Error {
+ public:
+  // An error at one span.
+  static Error at(Span span, std::string message);
+  // An error underlining from `start` to `end`.
+  static Error spanning(Span start, Span end, std::string message);
+  // An error covering tokens: from the first token's span to the last one's; the
+  // call-site span when there are none.
+  static Error covering(const TokenStream& tokens, std::string message);
+
+  // Appends the other error's messages after this one's.
+  void combine(Error other);
+
+  const std::vector<ErrorMessage>& messages() const { return messages_; }
+
+  // One `::core::compile_error!{ "message" }` per message: the path carries the start
+  // span, the braces and the literal the end span, so the compiler underlines the range.
+  TokenStream to_compile_error() const;
+
+ private:
+  std::vector<ErrorMessage> messages_;
+};
+
+// The text of a Rust string literal that holds `text`.
+std::string string_literal(std::string_view text);
+
+}  // namespace holdfast::syntax

@@ -1,0 +1,125 @@
+#include "syntax/token.hpp"
+
+#include <utility>
+
+namespace holdfast::syntax {
+
+TokenTree TokenTree::ident(std::string text, Span span, bool raw) {
+  TokenTree t;
+  t.kind_ = TokenKind::Ident;
+  t.text_ = std::move(text);
+  t.raw_ = raw;
+  t.span_ = t.open_ = t.close_ = span;
+  return t;
+}
+
+TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
+  TokenTree t;
+  t.kind_ = TokenKind::Punct;
+  t.text_ = std::string(1, ch);
+  t.spacing_ = spacing;
+  t.span_ = t.open_ = t.close_ = span;
+  return t;
+}
+
+TokenTree TokenTree::literal(std::string text, Span span) {
+  TokenTree t;
+  t.kind_ = TokenKind::Literal;
+  t.text_ = std::move(text);
+  t.span_ = t.open_ = t.close_ = span;
+  return t;
+}
+
+TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span) {
+  return group(delimiter, std::move(stream), span, span, span);
+}
+
+TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span, Span open,
+                           Span close) {
+  TokenTree t;
+  t.kind_ = TokenKind::Group;
+  t.delimiter_ = delimiter;
+  t.stream_ = std::move(stream);
+  t.span_ = span;
+  t.open_ = open;
+  t.close_ = close;
+  return t;
+}
+
+void TokenTree::set_span(Span span) {
+  span_ = open_ = close_ = span;
+  clear_origin();
+}
+
+void TokenTree::set_spacing(Spacing spacing) {
+  if (spacing_ != spacing) {
+    spacing_ = spacing;
+    clear_origin();
+  }
+}
+
+std::string_view open_text(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return "(";
+    case Delimiter::Brace: return "{";
+    case Delimiter::Bracket: return "[";
+    case Delimiter::None: return "«";
+  }
+  return "";
+}
+
+std::string_view close_text(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return ")";
+    case Delimiter::Brace: return "}";
+    case Delimiter::Bracket: return "]";
+    case Delimiter::None: return "»";
+  }
+  return "";
+}
+
+namespace {
+
+void append(std::string& out, const TokenStream& stream);
+
+void append(std::string& out, const TokenTree& tree) {
+  switch (tree.kind()) {
+    case TokenKind::Group:
+      out += open_text(tree.delimiter());
+      append(out, tree.stream());
+      out += close_text(tree.delimiter());
+      return;
+    case TokenKind::Ident:
+      if (tree.raw()) out += "r#";
+      out += tree.text();
+      return;
+    case TokenKind::Punct:
+    case TokenKind::Literal:
+      out += tree.text();
+      return;
+  }
+}
+
+void append(std::string& out, const TokenStream& stream) {
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    append(out, stream[i]);
+    bool glued = stream[i].is_punct() && stream[i].joint();
+    if (!glued && i + 1 < stream.size()) out += ' ';
+  }
+}
+
+}  // namespace
+
+std::string TokenTree::to_string() const {
+  std::string out;
+  append(out, *this);
+  return out;
+}
+
+std::string to_string(const TokenStream& stream) {
+  std::string out;
+  append(out, stream);
+  return out;
+}
+
+}  // namespace holdfast::syntax

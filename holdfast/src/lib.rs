@@ -1,0 +1,2 @@
+//! Safe pin projection for structs and enums.
+#![no_std]
