@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "syntax/error.hpp"
+#include "syntax/token.hpp"
+
+namespace holdfast::syntax {
+namespace {
+
+TEST(ErrorTest, CompileErrorPutsStartSpanOnPathAndEndSpanOnBraces) {
+  Span start = Span::from_index(3), end = Span::from_index(7);
+  TokenStream out = Error::spanning(start, end, "bad \"thing\"").to_compile_error();
+  EXPECT_EQ(to_string(out), ":: core :: compile_error ! {\"bad \\\"thing\\\"\"}");
+  ASSERT_EQ(out.size(), 8u);
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i].span(), start) << i;
+  EXPECT_EQ(out[7].span(), end);
+  EXPECT_EQ(out[7].stream()[0].span(), end);
+}
+
+TEST(ErrorTest, CombinedErrorsKeepOrder) {
+  Error e = Error::at(Span::from_index(1), "first");
+  e.combine(Error::at(Span::from_index(2), "second"));
+  EXPECT_EQ(to_string(e.to_compile_error()),
+            ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"second\"}");
+}
+
+TEST(ErrorTest, CoveringNothingIsAtCallSite) {
+  Error e = Error::covering({}, "m");
+  EXPECT_TRUE(e.messages()[0].start.is_call_site());
+  EXPECT_TRUE(e.messages()[0].end.is_call_site());
+}
+
+TEST(SpanTest, LocatedAtAndResolvedAtCompose) {
+  Span a = Span::from_index(4), b = Span::from_index(9);
+  EXPECT_EQ(Span::call_site().located_at(a), (Span{4, 0}));
+  EXPECT_EQ(a.resolved_at(Span::call_site()), (Span{4, 0}));
+  EXPECT_EQ(a.located_at(b).located_at(Span::call_site()), (Span{0, 4}));
+  EXPECT_EQ(a.join(b), a);
+}
+
+}  // namespace
+}  // namespace holdfast::syntax
