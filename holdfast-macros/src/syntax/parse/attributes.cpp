@@ -1,0 +1,77 @@
+#include "syntax/parse/attributes.hpp"
+
+#include "syntax/parse/expressions.hpp"
+#include "syntax/parse/paths.hpp"
+
+namespace holdfast::syntax {
+
+bool peek_outer_attribute(const Parser& p) {
+  return p.peek_punct("#") && p.peek_group(Delimiter::Bracket, 1);
+}
+
+bool peek_inner_attribute(const Parser& p) {
+  return p.peek_punct("#") && p.peek_punct("!", 1) && p.peek_group(Delimiter::Bracket, 2);
+}
+
+namespace {
+
+// Inside the brackets: `path`, `path(...)` (any delimiter) or `path = value`.
+Result<void> parse_attribute_meta(Parser& p, SyntaxList& out) {
+  SyntaxList meta;
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Attribute));
+  meta.push_back(std::move(path));
+  if (const TokenTree* next = p.peek(); next && next->is_group() &&
+                                        next->delimiter() != Delimiter::None) {
+    meta.push_back(Syntax::node(SyntaxKind::AttrArgs, {p.bump()}));
+  } else if (p.peek_punct("=")) {
+    SyntaxList value;
+    p.bump_into(value);
+    HF_TRY(Syntax expr, parse_expr(p));
+    value.push_back(std::move(expr));
+    meta.push_back(Syntax::node(SyntaxKind::AttrValue, std::move(value)));
+  }
+  out.push_back(Syntax::node(SyntaxKind::AttrMeta, std::move(meta)));
+  return {};
+}
+
+Result<SyntaxList> parse_attributes(Parser& p, bool inner) {
+  SyntaxList attrs;
+  while (inner ? peek_inner_attribute(p) : peek_outer_attribute(p)) {
+    HF_TRY(Syntax attr, parse_attribute(p, inner));
+    attrs.push_back(std::move(attr));
+  }
+  return attrs;
+}
+
+}  // namespace
+
+Result<Syntax> parse_attribute(Parser& p, bool inner) {
+  SyntaxList children;
+  HF_CHECK(p.expect_punct("#", children));
+  if (inner) HF_CHECK(p.expect_punct("!", children));
+  HF_TRY(Syntax brackets, p.parse_group(Delimiter::Bracket, parse_attribute_meta));
+  children.push_back(std::move(brackets));
+  return Syntax::node(SyntaxKind::Attribute, std::move(children));
+}
+
+Result<SyntaxList> parse_outer_attributes(Parser& p) { return parse_attributes(p, false); }
+Result<SyntaxList> parse_inner_attributes(Parser& p) { return parse_attributes(p, true); }
+
+const Syntax& attribute_meta(const Syntax& attribute) {
+  return attribute.children().back().children().front();
+}
+
+const Syntax& attribute_path(const Syntax& attribute) {
+  return attribute_meta(attribute).children().front();
+}
+
+const Syntax* attribute_args(const Syntax& attribute) {
+  const Syntax* args = attribute_meta(attribute).child(SyntaxKind::AttrArgs);
+  return args ? &args->children().front() : nullptr;
+}
+
+const Syntax* attribute_value(const Syntax& attribute) {
+  return attribute_meta(attribute).child(SyntaxKind::AttrValue);
+}
+
+}  // namespace holdfast::syntax

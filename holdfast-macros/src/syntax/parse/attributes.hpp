@@ -1,0 +1,25 @@
+// Attributes: `#[path]`, `#[path(...)]`, `#[path = value]`, and the inner `#![...]` forms.
+#pragma once
+
+#include "syntax/parse/parser.hpp"
+
+namespace holdfast::syntax {
+
+// The attributes at the cursor (outer: `#[...]`; inner: `#![...]`), possibly none.
+Result<SyntaxList> parse_outer_attributes(Parser& p);
+Result<SyntaxList> parse_inner_attributes(Parser& p);
+// One attribute, `#` [`!`] `[...]`, as an Attribute node.
+Result<Syntax> parse_attribute(Parser& p, bool inner);
+
+bool peek_outer_attribute(const Parser& p);
+bool peek_inner_attribute(const Parser& p);
+
+// Accessors of an Attribute node.
+const Syntax& attribute_meta(const Syntax& attribute);  // the AttrMeta inside the brackets
+const Syntax& attribute_path(const Syntax& attribute);  // the Path of the meta
+// The argument group of the list form `#[path(...)]`, or null.
+const Syntax* attribute_args(const Syntax& attribute);
+// The AttrValue of the name-value form `#[path = value]`, or null.
+const Syntax* attribute_value(const Syntax& attribute);
+
+}  // namespace holdfast::syntax

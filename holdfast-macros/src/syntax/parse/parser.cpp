@@ -1,0 +1,132 @@
+#include "syntax/parse/parser.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace holdfast::syntax {
+
+Parser::Parser(const TokenStream& stream, Span end_span)
+    : stream_(&stream), end_span_(end_span), depth_(&own_depth_) {}
+
+Parser::Parser(const TokenStream& stream, Span end_span, int* depth)
+    : stream_(&stream), end_span_(end_span), depth_(depth) {}
+
+const TokenTree* Parser::peek(std::size_t n) const {
+  std::size_t i = pos_ + n;
+  return i < stream_->size() ? &(*stream_)[i] : nullptr;
+}
+
+bool Parser::peek_keyword(std::string_view keyword, std::size_t n) const {
+  const TokenTree* t = peek(n);
+  return t && t->is_ident(keyword);
+}
+
+bool Parser::peek_ident(std::size_t n) const {
+  const TokenTree* t = peek(n);
+  return t && t->is_ident() && (t->raw() || !is_keyword(t->text()));
+}
+
+bool Parser::peek_punct(std::string_view op, std::size_t n) const {
+  for (std::size_t i = 0; i < op.size(); ++i) {
+    const TokenTree* t = peek(n + i);
+    if (!t || !t->is_punct(op[i])) return false;
+    if (i + 1 < op.size() && !t->joint()) return false;
+  }
+  return !op.empty();
+}
+
+bool Parser::peek_group(Delimiter delimiter, std::size_t n) const {
+  const TokenTree* t = peek(n);
+  return t && t->is_group(delimiter);
+}
+
+bool Parser::peek_lifetime(std::size_t n) const {
+  const TokenTree* t = peek(n);
+  const TokenTree* name = peek(n + 1);
+  return t && t->is_punct('\'') && t->joint() && name && name->is_ident();
+}
+
+Span Parser::next_span() const {
+  const TokenTree* t = peek();
+  if (!t) return end_span_;
+  return t->is_group() ? t->span_open() : t->span();
+}
+
+Syntax Parser::bump() {
+  const TokenTree& t = (*stream_)[pos_++];
+  return Syntax::opaque(t);
+}
+
+bool Parser::eat_punct(std::string_view op, SyntaxList& out) {
+  if (!peek_punct(op)) return false;
+  for (std::size_t i = 0; i < op.size(); ++i) bump_into(out);
+  return true;
+}
+
+bool Parser::eat_keyword(std::string_view keyword, SyntaxList& out) {
+  if (!peek_keyword(keyword)) return false;
+  bump_into(out);
+  return true;
+}
+
+Result<void> Parser::expect_punct(std::string_view op, SyntaxList& out) {
+  if (eat_punct(op, out)) return {};
+  return error_expected("`" + std::string(op) + "`");
+}
+
+Result<void> Parser::expect_keyword(std::string_view keyword, SyntaxList& out) {
+  if (eat_keyword(keyword, out)) return {};
+  return error_expected("`" + std::string(keyword) + "`");
+}
+
+Result<void> Parser::expect_ident(SyntaxList& out) {
+  if (peek_ident()) {
+    bump_into(out);
+    return {};
+  }
+  const TokenTree* t = peek();
+  if (t && t->is_ident()) {
+    return Error::at(t->span(), "expected identifier, found keyword `" + t->text() + "`");
+  }
+  return error_expected("identifier");
+}
+
+void Parser::bump_rest(SyntaxList& out) {
+  while (!at_end()) bump_into(out);
+}
+
+Parser Parser::enter(const TokenTree& group) const {
+  return Parser(group.stream(), group.span_close(), depth_);
+}
+
+Error Parser::error_expected(std::string_view what) const {
+  if (at_end()) return Error::at(end_span_, "unexpected end of input, expected " + std::string(what));
+  return Error::at(next_span(), "expected " + std::string(what));
+}
+
+Error Parser::error_unexpected() const {
+  if (at_end()) return Error::at(end_span_, "unexpected end of input");
+  return Error::at(next_span(), "unexpected token");
+}
+
+Result<void> Parser::expect_end() const {
+  if (at_end()) return {};
+  return error_unexpected();
+}
+
+Error Parser::error_too_deep() const { return Error::at(next_span(), nesting_limit_message()); }
+
+bool is_keyword(std::string_view text) {
+  // Sorted, for binary search.
+  static constexpr std::array<std::string_view, 51> kKeywords = {
+      "Self",     "abstract", "as",     "async",  "await",  "become", "box",   "break",
+      "const",    "continue", "crate",  "do",     "dyn",    "else",   "enum",  "extern",
+      "false",    "final",    "fn",     "for",    "if",     "impl",   "in",    "let",
+      "loop",     "macro",    "match",  "mod",    "move",   "mut",    "override", "priv",
+      "pub",      "ref",      "return", "self",   "static", "struct", "super", "trait",
+      "true",     "try",      "type",   "typeof", "unsafe", "unsized", "use",  "virtual",
+      "where",    "while",    "yield"};
+  return std::binary_search(kKeywords.begin(), kKeywords.end(), text);
+}
+
+}  // namespace holdfast::syntax

@@ -1,0 +1,130 @@
+// The parse cursor that every grammar function works on.
+//
+// A Parser walks the token trees of one stream (the input, or the contents of one group)
+// and hands the tokens it consumes to the caller as tree elements. It is cheap to copy:
+// a copy is a fork for looking ahead, and assigning the fork back commits it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "syntax/limits.hpp"
+#include "syntax/result.hpp"
+#include "syntax/token.hpp"
+#include "syntax/tree.hpp"
+
+namespace holdfast::syntax {
+
+class Parser {
+ public:
+  // Parses `stream`; `end_span` is where an error about the end of input points (the
+  // closing delimiter of the enclosing group, the call site at the top).
+  explicit Parser(const TokenStream& stream, Span end_span = Span::call_site());
+  // Copies share the nesting depth of the parser they were made from.
+  Parser(const Parser& other) = default;
+  Parser& operator=(const Parser& other) = default;
+
+  // --- looking ahead -----------------------------------------------------------------
+  bool at_end() const { return pos_ >= stream_->size(); }
+  // The tree `n` places ahead, or null past the end.
+  const TokenTree* peek(std::size_t n = 0) const;
+  // A plain identifier with this text (keywords are identifiers to the token model).
+  bool peek_keyword(std::string_view keyword, std::size_t n = 0) const;
+  // An identifier that is not a reserved keyword (raw identifiers always are).
+  bool peek_ident(std::size_t n = 0) const;
+  // An operator spelt by consecutive punctuation, each but the last joint to the next:
+  // `peek_punct("::")`, `peek_punct("..=")`. A single char matches whatever its spacing.
+  bool peek_punct(std::string_view op, std::size_t n = 0) const;
+  bool peek_group(Delimiter delimiter, std::size_t n = 0) const;
+  // `'` joint with an identifier.
+  bool peek_lifetime(std::size_t n = 0) const;
+  // The span of the next token, or the end span.
+  Span next_span() const;
+  Span end_span() const { return end_span_; }
+
+  // --- consuming ---------------------------------------------------------------------
+  // The next tree as an element: a leaf, or a group whose contents are left unparsed.
+  Syntax bump();
+  void bump_into(SyntaxList& out) { out.push_back(bump()); }
+  // Consumes the operator's characters into `out` when it is next.
+  bool eat_punct(std::string_view op, SyntaxList& out);
+  bool eat_keyword(std::string_view keyword, SyntaxList& out);
+  Result<void> expect_punct(std::string_view op, SyntaxList& out);
+  Result<void> expect_keyword(std::string_view keyword, SyntaxList& out);
+  // An identifier that is not a keyword: "expected identifier" otherwise.
+  Result<void> expect_ident(SyntaxList& out);
+  // Every remaining tree, unparsed.
+  void bump_rest(SyntaxList& out);
+
+  // --- groups ------------------------------------------------------------------------
+  // A parser over the contents of `group`, sharing this parser's nesting depth.
+  Parser enter(const TokenTree& group) const;
+  // Parses the next tree, a group with this delimiter, by `contents(Parser&, SyntaxList&)`,
+  // which must consume everything inside; returns the group element. Errors: "expected
+  // `(`" (or `[`, `{`) when the next tree is something else; "unexpected token" at what
+  // `contents` left over.
+  template <class F>
+  Result<Syntax> parse_group(Delimiter delimiter, F&& contents);
+
+  // --- errors ------------------------------------------------------------------------
+  // "expected X" at the next token, or "unexpected end of input, expected X" at the end.
+  Error error_expected(std::string_view what) const;
+  // "unexpected token" at the next token, or "unexpected end of input".
+  Error error_unexpected() const;
+  // Fails with "unexpected token" unless the input is used up.
+  Result<void> expect_end() const;
+
+  // --- nesting -----------------------------------------------------------------------
+  // Counts one level of nesting for as long as it lives; `ok()` is false past the limit.
+  class [[nodiscard]] Nesting {
+   public:
+    explicit Nesting(int* depth) : depth_(depth) { ++*depth_; }
+    ~Nesting() { --*depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool ok() const { return *depth_ <= kMaxNestingDepth; }
+
+   private:
+    int* depth_;
+  };
+  Nesting nest() { return Nesting(depth_); }
+  Error error_too_deep() const;
+
+ private:
+  Parser(const TokenStream& stream, Span end_span, int* depth);
+
+  const TokenStream* stream_;
+  std::size_t pos_ = 0;
+  Span end_span_;
+  int own_depth_ = 0;
+  int* depth_;
+};
+
+// True for the strict and reserved keywords of edition 2018 and later (not `_`, not the
+// weak keywords such as `union`).
+bool is_keyword(std::string_view text);
+
+// Returns early with "input nested too deeply ..." when nesting passes the limit.
+#define HF_NEST(parser)                                             \
+  auto HF_CONCAT(hf_nesting_, __LINE__) = (parser).nest();          \
+  if (!HF_CONCAT(hf_nesting_, __LINE__).ok()) return (parser).error_too_deep()
+
+template <class F>
+Result<Syntax> Parser::parse_group(Delimiter delimiter, F&& contents) {
+  if (!peek_group(delimiter)) {
+    std::string what = "`" + std::string(open_text(delimiter)) + "`";
+    return error_expected(what);
+  }
+  HF_NEST(*this);
+  const TokenTree& group = *peek();
+  Parser inner = enter(group);
+  SyntaxList children;
+  HF_CHECK(contents(inner, children));
+  HF_CHECK(inner.expect_end());
+  ++pos_;
+  return Syntax::group(group, std::move(children));
+}
+
+}  // namespace holdfast::syntax

@@ -1,0 +1,13 @@
+// Patterns.
+#pragma once
+
+#include "syntax/parse/parser.hpp"
+
+namespace holdfast::syntax {
+
+// A pattern with or-alternatives: `A | B`, as in `let`, `match` arms and `if let`.
+Result<Syntax> parse_pattern(Parser& p);
+// A pattern without top-level alternatives: function and closure parameters.
+Result<Syntax> parse_pattern_no_alt(Parser& p);
+
+}  // namespace holdfast::syntax

@@ -1,0 +1,92 @@
+// The syntax tree: lossless and concrete.
+//
+// Every element is a token, a delimited group, or a node; a node has a kind and an ordered
+// list of children. The tokens of a tree, read in order, are exactly the tokens it was
+// parsed from (spans and origins included), so printing is an in-order walk and an
+// unchanged tree prints its input back. Typed accessors live beside the grammar of each
+// area; only this file and tree.cpp know how elements are stored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/error.hpp"
+#include "syntax/token.hpp"
+
+namespace holdfast::syntax {
+
+enum class SyntaxKind : std::uint16_t {
+  Token,  // an identifier, punctuation character or literal
+  Group,  // a delimited group; its children are its contents
+#define HF_NODE(name) name,
+#include "syntax/kinds.def"
+#undef HF_NODE
+};
+
+std::string_view kind_name(SyntaxKind kind);
+
+class Syntax {
+ public:
+  // A leaf; `token` must not be a group.
+  static Syntax token(TokenTree token);
+  // A group with parsed contents; the header's own stream is ignored.
+  static Syntax group(const TokenTree& header, std::vector<Syntax> children);
+  static Syntax node(SyntaxKind kind, std::vector<Syntax> children = {});
+  // A token tree as an unparsed element: a leaf, or a group of unparsed elements.
+  static Syntax opaque(const TokenTree& tree);
+
+  SyntaxKind kind() const { return kind_; }
+  bool is(SyntaxKind kind) const { return kind_ == kind; }
+  bool is_token() const { return kind_ == SyntaxKind::Token; }
+  bool is_group() const { return kind_ == SyntaxKind::Group; }
+  bool is_group(Delimiter d) const { return is_group() && header_.delimiter() == d; }
+  bool is_node() const { return !is_token() && !is_group(); }
+
+  // Leaf tests, false for groups and nodes.
+  bool is_ident(std::string_view text) const { return is_token() && header_.is_ident(text); }
+  bool is_punct(char ch) const { return is_token() && header_.is_punct(ch); }
+
+  // The leaf token, or a group's header (delimiter and spans; its stream is empty).
+  const TokenTree& token() const { return header_; }
+  void set_token(TokenTree token) { header_ = std::move(token); }
+
+  const std::vector<Syntax>& children() const { return children_; }
+  std::vector<Syntax>& children_mut() { return children_; }
+
+  // The first child node of this kind, or null.
+  const Syntax* child(SyntaxKind kind) const;
+  Syntax* child_mut(SyntaxKind kind);
+
+  // Spans of the first and last token, for errors covering the element (a group counts as
+  // one token); none for an element without tokens.
+  std::optional<Span> first_span() const;
+  std::optional<Span> last_span() const;
+
+ private:
+  Syntax() = default;
+
+  SyntaxKind kind_ = SyntaxKind::Token;
+  TokenTree header_ = TokenTree::punct(' ', Spacing::Alone, Span::call_site());
+  std::vector<Syntax> children_;
+};
+
+using SyntaxList = std::vector<Syntax>;
+
+// Prints the element back to token trees, appending to `out`.
+void print_to(const Syntax& element, TokenStream& out);
+void print_to(const SyntaxList& elements, TokenStream& out);
+TokenStream print(const Syntax& element);
+TokenStream print(const SyntaxList& elements);
+
+// An error covering the element: its first token's span to its last token's span, the
+// call-site span when it has no tokens.
+Error error_covering(const Syntax& element, std::string message);
+
+// The tree's structure as text, for tests: `(Kind child child)`, tokens as their text,
+// groups as their delimiters, e.g. `(BinaryExpr (PathExpr (Path (PathSegment a))) + …)`.
+std::string debug_tree(const Syntax& element);
+
+}  // namespace holdfast::syntax
