@@ -11,3 +11,4 @@
 #include "syntax/parse/statements.hpp"
 #include "syntax/parse/types.hpp"
 #include "syntax/parse/visibility.hpp"
+#include "syntax/parse/macros.hpp"

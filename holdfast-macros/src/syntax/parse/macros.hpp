@@ -1,0 +1,20 @@
+// Macro invocations `path!(...)`, `path![...]`, `path!{...}`, and lifetimes, which every
+// grammar area meets.
+#pragma once
+
+#include "syntax/parse/parser.hpp"
+
+namespace holdfast::syntax {
+
+// At `!` after an already parsed path: the MacroCall node `path ! group`, the group's
+// tokens kept unparsed.
+Result<Syntax> parse_macro_call_after_path(Parser& p, Syntax path);
+
+// `'name` as a Lifetime node.
+Result<Syntax> parse_lifetime(Parser& p);
+
+// The MacroCall's path and token group.
+const Syntax& macro_call_path(const Syntax& call);
+const Syntax& macro_call_group(const Syntax& call);
+
+}  // namespace holdfast::syntax
