@@ -147,7 +147,10 @@ fn main() {
         this.anchor.as_ref().mark_pinned();
         *this.uses += 1;
     }
-    println!("  anchor {:?} pinned, used {} times", slot.anchor.name, slot.uses);
+    println!(
+        "  anchor {:?} pinned, used {} times",
+        slot.anchor.name, slot.uses
+    );
 
     println!("project_replace with anchor \"second\":");
     let old = slot.as_mut().project_replace(Slot {
@@ -155,7 +158,10 @@ fn main() {
         uses: 0,
     });
     println!("  returned the old unpinned field: uses = {}", old.uses);
-    println!("  the slot now holds anchor {:?}, uses = {}", slot.anchor.name, slot.uses);
+    println!(
+        "  the slot now holds anchor {:?}, uses = {}",
+        slot.anchor.name, slot.uses
+    );
     slot.as_mut().project().anchor.as_ref().mark_pinned();
 
     let tracker = Box::pin(Tracker {

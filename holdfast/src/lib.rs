@@ -189,8 +189,9 @@ pub mod __private {
     /// Generated code writes the `Unpin` condition of a type as
     /// `PinnedFieldsOf<__Origin<'pin, T>>: Unpin`, where `__Origin` is a private helper
     /// struct holding the pinned fields. The projection normalises to `__Origin<'pin, T>`, so
-    /// a bound on `PinnedFieldsOf<X>` holds exactly when the same bound holds on `X`. The
-    /// alias is the one place that decides the shape of this bound: should a compiler start
+    /// a bound on `PinnedFieldsOf<X>` holds exactly when the same bound holds on `X`; in the
+    /// user's documentation the impl then says what its condition is about. The alias is
+    /// also the one place that decides the shape of this bound: should a compiler start
     /// to object to the private helper struct in the where-clause of the public impl (today's
     /// compilers check neither the plain nor this form there), the form can change here
     /// without a change to the generated code. The helper trait sits in a private module

@@ -58,11 +58,19 @@ struct Tracked<'a> {
 
 impl<'a> Tracked<'a> {
     fn new(id: u32, log: &'a Log) -> Self {
-        Tracked { id, panics: false, log }
+        Tracked {
+            id,
+            panics: false,
+            log,
+        }
     }
 
     fn panicking(id: u32, log: &'a Log) -> Self {
-        Tracked { id, panics: true, log }
+        Tracked {
+            id,
+            panics: true,
+            log,
+        }
     }
 }
 
@@ -110,7 +118,11 @@ fn drop_in_place_guard_drops_the_value_once_where_it_lies() {
         let at = address(&*slot);
         let panicked = planned_panic(|| {
             let _guard = unsafe { UnsafeDropInPlaceGuard::new(&mut *slot as *mut Tracked) };
-            assert!(log.entries().is_empty(), "{:?}: dropped before the guard", exit);
+            assert!(
+                log.entries().is_empty(),
+                "{:?}: dropped before the guard",
+                exit
+            );
             leave(exit);
         });
         assert_eq!(panicked, expected_panic(exit), "{:?}", exit);
@@ -133,7 +145,10 @@ fn drop_in_place_guard_drops_unsized_values() {
         ]);
         let expected: Vec<Dropped> = items
             .iter()
-            .map(|t| Dropped { id: t.id, at: address(t) })
+            .map(|t| Dropped {
+                id: t.id,
+                at: address(t),
+            })
             .collect();
         let mut object = ManuallyDrop::new(Tracked::new(4, &log));
         let object_at = address(&*object);
@@ -145,7 +160,10 @@ fn drop_in_place_guard_drops_unsized_values() {
             leave(exit);
         });
         assert_eq!(panicked, expected_panic(exit), "{:?}", exit);
-        let mut all = vec![Dropped { id: 4, at: object_at }];
+        let mut all = vec![Dropped {
+            id: 4,
+            at: object_at,
+        }];
         all.extend(expected);
         assert_eq!(log.entries(), all, "{:?}", exit);
     }
@@ -230,7 +248,13 @@ fn project_replace_drops_each_old_field_once_and_leaves_the_replacement_even_on_
 
         let mut entries = log.entries();
         let c_dropped = entries.iter().position(|d| d.id == 3);
-        assert_eq!(c_dropped.is_some(), panicking.is_some(), "{}: {:?}", name, entries);
+        assert_eq!(
+            c_dropped.is_some(),
+            panicking.is_some(),
+            "{}: {:?}",
+            name,
+            entries
+        );
         if let Some(i) = c_dropped {
             // Unwinding dropped the unpinned field that was already moved out.
             entries.remove(i);
@@ -248,6 +272,11 @@ fn project_replace_drops_each_old_field_once_and_leaves_the_replacement_even_on_
         drop(place);
         let mut ids = log.ids();
         ids.sort_unstable();
-        assert_eq!(ids, [1, 2, 3, 4, 5, 6], "{}: every value is dropped once", name);
+        assert_eq!(
+            ids,
+            [1, 2, 3, 4, 5, 6],
+            "{}: every value is dropped once",
+            name
+        );
     }
 }

@@ -6,6 +6,8 @@
 //! `#[test]` functions. Checks inside generic functions hold for every argument, since the
 //! body is checked once for all of them; the negative checks use concrete types.
 #![allow(dead_code)]
+// The lifetime parameters that appear only in a body make a check hold for every lifetime.
+#![allow(clippy::extra_unused_lifetimes)]
 
 use core::marker::PhantomPinned;
 

@@ -80,7 +80,10 @@ struct Node<'a> {
 // As `#[pinned_drop]` rewrites it: `drop` is the only item to write.
 impl PinnedDrop for Node<'_> {
     unsafe fn drop(self: __private::Pin<&mut Self>) {
-        assert!(self.dropped_at.get().is_none(), "pinned drop code ran twice");
+        assert!(
+            self.dropped_at.get().is_none(),
+            "pinned drop code ran twice"
+        );
         self.dropped_at.set(Some(&*self as *const Self as usize));
     }
 }
