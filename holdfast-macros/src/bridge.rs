@@ -103,10 +103,10 @@ pub(crate) enum MacroKind {
 
 /// Expands one macro invocation in the C++ core.
 pub(crate) fn expand<const N: usize>(kind: MacroKind, streams: [TokenStream; N]) -> TokenStream {
-    let (input, trees) = encode_input(streams);
+    let (input, kept) = encode_input(streams);
     let output = CoreOutput::expand(kind, &input);
     match output.status {
-        STATUS_OK => decode_output(output.bytes(), trees),
+        STATUS_OK => decode_output(output.bytes(), kept),
         STATUS_INTERNAL_ERROR => panic!("{}", String::from_utf8_lossy(output.bytes())),
         status => internal_error(&format!("unknown status {} from the C++ core", status)),
     }
@@ -118,8 +118,17 @@ fn internal_error(what: &str) -> ! {
 
 // ---- Input ------------------------------------------------------------------------------
 
-fn encode_input<const N: usize>(streams: [TokenStream; N]) -> (Vec<u8>, Vec<Option<TokenTree>>) {
+/// What the output needs from the input: the kept trees, and a `$crate` identifier.
+struct Kept {
+    trees: Vec<Option<TokenTree>>,
+    /// Older compilers (1.65 among them) refuse `Ident::new("$crate", _)`; a rebuilt
+    /// `$crate` is made from an input one instead.
+    dollar_crate: Option<Ident>,
+}
+
+fn encode_input<const N: usize>(streams: [TokenStream; N]) -> (Vec<u8>, Kept) {
     let mut bytes = Vec::with_capacity(4096);
+    let mut dollar_crate = None;
     put_u32(&mut bytes, WIRE_VERSION);
     put_u32(&mut bytes, N as u32);
     let mut trees = Vec::new();
@@ -141,7 +150,11 @@ fn encode_input<const N: usize>(streams: [TokenStream; N]) -> (Vec<u8>, Vec<Opti
                     bytes.push(delimiter_code(group.delimiter()));
                     open.push(group.stream().into_iter());
                 }
-                TokenTree::Ident(ident) => put_ident(&mut bytes, ident),
+                TokenTree::Ident(ident) => {
+                    if put_ident(&mut bytes, ident) == b"$crate" && dollar_crate.is_none() {
+                        dollar_crate = Some(ident.clone());
+                    }
+                }
                 TokenTree::Punct(punct) => {
                     bytes.push(PUNCT);
                     bytes.push(punct_byte(punct.as_char()));
@@ -158,7 +171,7 @@ fn encode_input<const N: usize>(streams: [TokenStream; N]) -> (Vec<u8>, Vec<Opti
     if trees.len() > MAX_TREES {
         internal_error("too many input token trees");
     }
-    (bytes, trees)
+    (bytes, Kept { trees, dollar_crate })
 }
 
 fn put_u32(bytes: &mut Vec<u8>, value: u32) {
@@ -182,7 +195,8 @@ fn patch_length(bytes: &mut [u8], length_at: usize) {
 }
 
 /// `Ident`'s `Display` is the only way to learn whether it is raw: it prints `r#`.
-fn put_ident(bytes: &mut Vec<u8>, ident: &Ident) {
+/// Returns the text as written.
+fn put_ident<'a>(bytes: &'a mut Vec<u8>, ident: &Ident) -> &'a [u8] {
     bytes.push(IDENT);
     let raw_at = bytes.len();
     bytes.push(0);
@@ -192,6 +206,7 @@ fn put_ident(bytes: &mut Vec<u8>, ident: &Ident) {
         bytes.drain(start..start + 2);
         patch_length(bytes, start - 4);
     }
+    &bytes[start..]
 }
 
 fn punct_byte(ch: char) -> u8 {
@@ -323,9 +338,10 @@ impl<'a> Reader<'a> {
     }
 }
 
-/// The kept input trees, and the spans read from them.
+/// The kept input, and the spans read from its trees.
 struct Inputs {
     trees: Vec<Option<TokenTree>>,
+    dollar_crate: Option<Ident>,
     call_site: Span,
     /// Generated tokens come in runs with the same span; one `located_at` serves a run.
     last_pair: Option<(u32, u32, Span)>,
@@ -378,6 +394,20 @@ impl Inputs {
         self.kept(index);
         self.trees[index as usize].take().unwrap()
     }
+
+    fn ident(&self, text: &str, raw: bool, span: Span) -> Ident {
+        if raw {
+            return Ident::new_raw(text, span);
+        }
+        match &self.dollar_crate {
+            Some(dollar_crate) if text == "$crate" => {
+                let mut ident = dollar_crate.clone();
+                ident.set_span(span);
+                ident
+            }
+            _ => Ident::new(text, span),
+        }
+    }
 }
 
 struct OpenGroup {
@@ -386,7 +416,7 @@ struct OpenGroup {
     contents: Vec<TokenTree>,
 }
 
-fn decode_output(bytes: &[u8], trees: Vec<Option<TokenTree>>) -> TokenStream {
+fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
     let mut reader = Reader { bytes, position: 0 };
     let version = reader.u32();
     if version != WIRE_VERSION {
@@ -396,7 +426,8 @@ fn decode_output(bytes: &[u8], trees: Vec<Option<TokenTree>>) -> TokenStream {
         ));
     }
     let mut inputs = Inputs {
-        trees,
+        trees: kept.trees,
+        dollar_crate: kept.dollar_crate,
         call_site: Span::call_site(),
         last_pair: None,
     };
@@ -426,12 +457,7 @@ fn decode_output(bytes: &[u8], trees: Vec<Option<TokenTree>>) -> TokenStream {
             IDENT => {
                 let raw = reader.flag();
                 let span = inputs.span(&mut reader);
-                let text = reader.text();
-                TokenTree::Ident(if raw {
-                    Ident::new_raw(text, span)
-                } else {
-                    Ident::new(text, span)
-                })
+                TokenTree::Ident(inputs.ident(reader.text(), raw, span))
             }
             PUNCT => {
                 let ch = reader.u8() as char;
