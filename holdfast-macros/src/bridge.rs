@@ -58,6 +58,9 @@
 //! and literal forms. The last reference to a tree, counting span uses too, is a
 //! `MOVE_INPUT`; earlier ones are `COPY_INPUT`.
 //!
+//! An `IDENT` with the text `$crate` is rebuilt from an input `$crate` when the input has
+//! one, since older compilers refuse `Ident::new("$crate", _)`.
+//!
 //! ## The call
 //!
 //! `holdfast_expand(kind, input, length, &mut output)` returns a status: 0, the output is
