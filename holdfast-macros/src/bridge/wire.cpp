@@ -1,0 +1,510 @@
+#include "bridge/wire.hpp"
+
+#include <cstddef>
+#include <utility>
+
+#include "bridge/internal_error.hpp"
+#include "syntax/limits.hpp"
+
+namespace holdfast::bridge {
+
+using syntax::Delimiter;
+using syntax::Error;
+using syntax::Result;
+using syntax::Spacing;
+using syntax::Span;
+using syntax::TokenStream;
+using syntax::TokenTree;
+
+namespace {
+
+// The Rust side gives input tree k the span numbers 1 + 3k, 2 + 3k and 3 + 3k; the last
+// tree number must leave them inside 32 bits.
+constexpr std::uint32_t kMaxTrees = (0xFFFFFFFFu - 3) / 3;
+
+// Bytes written by a trusted side can still be cut short or corrupted by a bug; every read
+// is checked so that such a bug is an internal error, not a crash.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+  bool at_end() const { return position_ == bytes_.size(); }
+  std::size_t position() const { return position_; }
+
+  std::uint8_t u8() {
+    need(1);
+    return static_cast<std::uint8_t>(bytes_[position_++]);
+  }
+
+  std::uint32_t u32() {
+    need(4);
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      value |= std::uint32_t{static_cast<std::uint8_t>(bytes_[position_ + i])} << (8 * i);
+    }
+    position_ += 4;
+    return value;
+  }
+
+  std::string_view text() {
+    std::uint32_t length = u32();
+    need(length);
+    std::string_view text = bytes_.substr(position_, length);
+    position_ += length;
+    return text;
+  }
+
+  Span span() {
+    std::uint32_t location = u32();
+    std::uint32_t resolution = u32();
+    return Span{location, resolution};
+  }
+
+ private:
+  void need(std::size_t count) const {
+    if (bytes_.size() - position_ < count) {
+      internal_error("internal error: token buffer ends in the middle of a record");
+    }
+  }
+
+  std::string_view bytes_;
+  std::size_t position_ = 0;
+};
+
+class Writer {
+ public:
+  void u8(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+  void tag(Tag tag) { u8(static_cast<std::uint8_t>(tag)); }
+
+  void u32(std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+
+  void text(std::string_view text) {
+    if (text.size() > 0xFFFFFFFFu) internal_error("internal error: token text too long");
+    u32(static_cast<std::uint32_t>(text.size()));
+    bytes_.append(text);
+  }
+
+  void span(Span span) {
+    u32(span.location);
+    u32(span.resolution);
+  }
+
+  std::size_t size() const { return bytes_.size(); }
+  void truncate(std::size_t size) { bytes_.resize(size); }
+  std::string take() { return std::move(bytes_); }
+
+ private:
+  std::string bytes_;
+};
+
+void check_version(std::uint32_t version) {
+  if (version != kWireVersion) {
+    internal_error("internal error: token bridge version mismatch (Rust side " +
+                   std::to_string(version) + ", C++ side " + std::to_string(kWireVersion) +
+                   ")");
+  }
+}
+
+Tag read_tag(Reader& in) {
+  std::uint8_t tag = in.u8();
+  if (tag > static_cast<std::uint8_t>(Tag::MoveInput)) {
+    internal_error("internal error: unknown record tag " + std::to_string(tag) +
+                   " in token buffer");
+  }
+  return static_cast<Tag>(tag);
+}
+
+Delimiter read_delimiter(Reader& in) {
+  std::uint8_t delimiter = in.u8();
+  if (delimiter > static_cast<std::uint8_t>(Delimiter::None)) {
+    internal_error("internal error: unknown delimiter in token buffer");
+  }
+  return static_cast<Delimiter>(delimiter);
+}
+
+bool read_flag(Reader& in) {
+  std::uint8_t flag = in.u8();
+  if (flag > 1) internal_error("internal error: flag byte is neither 0 nor 1 in token buffer");
+  return flag == 1;
+}
+
+Spacing read_spacing(Reader& in) {
+  return read_flag(in) ? Spacing::Joint : Spacing::Alone;
+}
+
+// ---- Decoding the input -----------------------------------------------------------------
+
+class InputDecoder {
+ public:
+  explicit InputDecoder(std::string_view bytes) : in_(bytes) {}
+
+  Result<std::vector<TokenStream>> decode() {
+    check_version(in_.u32());
+    std::uint32_t count = in_.u32();
+    std::vector<TokenStream> streams;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      HF_TRY(TokenStream stream, decode_stream());
+      streams.push_back(std::move(stream));
+    }
+    if (!in_.at_end()) internal_error("internal error: bytes left after the input streams");
+    return streams;
+  }
+
+ private:
+  struct OpenGroup {
+    Delimiter delimiter;
+    std::uint32_t tree;
+    TokenStream children;
+  };
+
+  // One stream up to its `End`; groups are kept on an explicit stack, so hostile nesting
+  // meets the depth limit instead of the end of the C++ stack.
+  Result<TokenStream> decode_stream() {
+    TokenStream top;
+    std::vector<OpenGroup> open;
+    for (;;) {
+      Tag tag = read_tag(in_);
+      if (tag == Tag::End) {
+        if (open.empty()) return top;
+        TokenTree group = close_group(std::move(open.back()));
+        open.pop_back();
+        innermost(top, open).push_back(std::move(group));
+      } else if (tag == Tag::Group) {
+        Delimiter delimiter = read_delimiter(in_);
+        std::uint32_t tree = number_next_tree();
+        if (open.size() >= static_cast<std::size_t>(syntax::kMaxNestingDepth)) {
+          return Error::at(tree_span(tree), syntax::nesting_limit_message());
+        }
+        open.push_back(OpenGroup{delimiter, tree, {}});
+      } else {
+        innermost(top, open).push_back(decode_leaf(tag));
+      }
+    }
+  }
+
+  static TokenStream& innermost(TokenStream& top, std::vector<OpenGroup>& open) {
+    return open.empty() ? top : open.back().children;
+  }
+
+  TokenTree close_group(OpenGroup group) {
+    TokenTree tree = TokenTree::group(group.delimiter, std::move(group.children),
+                                      tree_span(group.tree), tree_span_open(group.tree),
+                                      tree_span_close(group.tree));
+    tree.set_origin(group.tree, next_tree_);
+    return tree;
+  }
+
+  TokenTree decode_leaf(Tag tag) {
+    TokenTree tree = read_leaf(tag);
+    tree.set_origin(next_tree_ - 1, next_tree_);
+    return tree;
+  }
+
+  TokenTree read_leaf(Tag tag) {
+    switch (tag) {
+      case Tag::Ident: {
+        bool raw = read_flag(in_);
+        std::string_view text = in_.text();
+        return TokenTree::ident(std::string(text), tree_span(number_next_tree()), raw);
+      }
+      case Tag::Punct: {
+        char ch = static_cast<char>(in_.u8());
+        Spacing spacing = read_spacing(in_);
+        return TokenTree::punct(ch, spacing, tree_span(number_next_tree()));
+      }
+      case Tag::Literal: {
+        std::string_view text = in_.text();
+        return TokenTree::literal(std::string(text), tree_span(number_next_tree()));
+      }
+      default:
+        internal_error("internal error: record tag not allowed in input token buffer");
+    }
+  }
+
+  std::uint32_t number_next_tree() {
+    if (next_tree_ >= kMaxTrees) internal_error("internal error: too many input token trees");
+    return next_tree_++;
+  }
+
+  Reader in_;
+  std::uint32_t next_tree_ = 0;
+};
+
+// ---- Encoding the output ----------------------------------------------------------------
+
+void write_leaf(Writer& out, const TokenTree& tree) {
+  switch (tree.kind()) {
+    case syntax::TokenKind::Ident:
+      out.tag(Tag::Ident);
+      out.u8(tree.raw() ? 1 : 0);
+      out.span(tree.span());
+      out.text(tree.text());
+      return;
+    case syntax::TokenKind::Punct:
+      out.tag(Tag::Punct);
+      out.u8(static_cast<std::uint8_t>(tree.punct_char()));
+      out.u8(tree.joint() ? 1 : 0);
+      out.span(tree.span());
+      return;
+    case syntax::TokenKind::Literal:
+      out.tag(Tag::Literal);
+      out.span(tree.span());
+      out.text(tree.text());
+      return;
+    case syntax::TokenKind::Group:
+      break;
+  }
+  internal_error(kUnreachable);
+}
+
+void write_input_reference(Writer& out, std::uint32_t tree) {
+  out.tag(Tag::CopyInput);
+  out.u32(tree);
+}
+
+class OutputEncoder {
+ public:
+  std::string encode(const TokenStream& output) {
+    out_.u32(kWireVersion);
+    frames_.push_back(Frame{&output, 0, nullptr, 0, false, 0});
+    while (!frames_.empty()) {
+      Frame& frame = frames_.back();
+      if (frame.next == frame.stream->size()) {
+        Frame finished = frame;
+        frames_.pop_back();
+        if (finished.group != nullptr) finish_group(finished);
+        continue;
+      }
+      const TokenTree& tree = (*frame.stream)[frame.next++];
+      if (tree.is_group()) {
+        open_group(tree);
+      } else if (tree.origin() != syntax::kNoOrigin) {
+        write_input_reference(out_, tree.origin());
+        note_reference(tree);
+      } else {
+        write_leaf(out_, tree);
+        note_rebuilt();
+      }
+    }
+    return out_.take();
+  }
+
+ private:
+  // A group being written. Its contents go out as they come; if at its end every child
+  // turned out to be a reference to its own input child, in order and with none left out,
+  // what was written for it is replaced by one reference to the input group. Each token is
+  // written once per level at most, so the whole pass stays linear.
+  struct Frame {
+    const TokenStream* stream;
+    std::size_t next;
+    const TokenTree* group;
+    std::size_t start;
+    bool unchanged;
+    std::uint32_t next_origin;
+  };
+
+  void open_group(const TokenTree& group) {
+    bool has_origin = group.origin() != syntax::kNoOrigin;
+    frames_.push_back(Frame{&group.stream(), 0, &group, out_.size(), has_origin,
+                            has_origin ? group.origin() + 1 : 0});
+    out_.tag(Tag::Group);
+    out_.u8(static_cast<std::uint8_t>(group.delimiter()));
+    out_.span(group.span());
+  }
+
+  void finish_group(const Frame& finished) {
+    const TokenTree& group = *finished.group;
+    if (finished.unchanged && finished.next_origin == group.origin_end()) {
+      out_.truncate(finished.start);
+      write_input_reference(out_, group.origin());
+      note_reference(group);
+    } else {
+      out_.tag(Tag::End);
+      note_rebuilt();
+    }
+  }
+
+  // The enclosing group stays unchanged only while its children are references that
+  // chain: each starts where the previous one ended.
+  void note_reference(const TokenTree& child) {
+    Frame& parent = frames_.back();
+    if (parent.unchanged && child.origin() == parent.next_origin) {
+      parent.next_origin = child.origin_end();
+    } else {
+      parent.unchanged = false;
+    }
+  }
+
+  void note_rebuilt() { frames_.back().unchanged = false; }
+
+  Writer out_;
+  std::vector<Frame> frames_;
+};
+
+// One record of an output buffer, as the reader below sees it.
+struct OutputRecord {
+  Tag tag = Tag::End;
+  std::size_t position = 0;
+  Delimiter delimiter = Delimiter::None;
+  bool flag = false;  // raw identifier, joint punctuation
+  char ch = 0;
+  Span span;
+  std::string_view text;
+  std::uint32_t tree = 0;
+
+  bool has_span() const {
+    return tag == Tag::Group || tag == Tag::Ident || tag == Tag::Punct || tag == Tag::Literal;
+  }
+};
+
+class OutputReader {
+ public:
+  explicit OutputReader(std::string_view bytes) : in_(bytes) { check_version(in_.u32()); }
+
+  bool next(OutputRecord& record) {
+    if (in_.at_end()) return false;
+    record = OutputRecord{};
+    record.position = in_.position();
+    record.tag = read_tag(in_);
+    switch (record.tag) {
+      case Tag::End:
+        break;
+      case Tag::Group:
+        record.delimiter = read_delimiter(in_);
+        record.span = in_.span();
+        break;
+      case Tag::Ident:
+        record.flag = read_flag(in_);
+        record.span = in_.span();
+        record.text = in_.text();
+        break;
+      case Tag::Punct:
+        record.ch = static_cast<char>(in_.u8());
+        record.flag = read_flag(in_);
+        record.span = in_.span();
+        break;
+      case Tag::Literal:
+        record.span = in_.span();
+        record.text = in_.text();
+        break;
+      case Tag::CopyInput:
+      case Tag::MoveInput:
+        record.tree = in_.u32();
+        break;
+    }
+    return true;
+  }
+
+ private:
+  Reader in_;
+};
+
+// The input tree whose object a span number needs on the Rust side.
+constexpr std::uint32_t tree_of_span_number(std::uint32_t number) { return (number - 1) / 3; }
+
+// Turns the last reference to each input tree into a move. Spans count as references
+// too: the Rust side reads them from the kept tree, so a tree whose span is needed later
+// must stay.
+void mark_last_references_as_moves(std::string& bytes) {
+  struct LastUse {
+    std::size_t position = 0;
+    bool is_reference = false;
+  };
+  std::vector<LastUse> last;
+  auto use = [&last](std::uint32_t tree, std::size_t position, bool is_reference) {
+    if (tree >= last.size()) last.resize(std::size_t{tree} + 1);
+    last[tree] = LastUse{position, is_reference};
+  };
+  OutputReader reader(bytes);
+  OutputRecord record;
+  while (reader.next(record)) {
+    if (record.tag == Tag::CopyInput) {
+      use(record.tree, record.position, true);
+    } else if (record.has_span()) {
+      if (record.span.location != 0) use(tree_of_span_number(record.span.location), record.position, false);
+      if (record.span.resolution != 0) use(tree_of_span_number(record.span.resolution), record.position, false);
+    }
+  }
+  for (const LastUse& l : last) {
+    if (l.is_reference) bytes[l.position] = static_cast<char>(Tag::MoveInput);
+  }
+}
+
+// ---- Dumping the output -----------------------------------------------------------------
+
+std::string span_text(Span span) {
+  if (span.location == span.resolution) return "@" + std::to_string(span.location);
+  return "@" + std::to_string(span.location) + "/" + std::to_string(span.resolution);
+}
+
+}  // namespace
+
+Span tree_span(std::uint32_t tree) { return Span::from_index(1 + 3 * tree); }
+Span tree_span_open(std::uint32_t tree) { return Span::from_index(2 + 3 * tree); }
+Span tree_span_close(std::uint32_t tree) { return Span::from_index(3 + 3 * tree); }
+
+Result<std::vector<TokenStream>> decode_input(std::string_view bytes) {
+  return InputDecoder(bytes).decode();
+}
+
+std::string encode_output(const TokenStream& output) {
+  std::string bytes = OutputEncoder().encode(output);
+  mark_last_references_as_moves(bytes);
+  return bytes;
+}
+
+std::string dump_output(std::string_view bytes, bool with_spans) {
+  std::string out;
+  std::vector<Delimiter> open;
+  bool space_before = false;
+  auto start_token = [&]() {
+    if (space_before) out += ' ';
+    space_before = true;
+  };
+  OutputReader reader(bytes);
+  OutputRecord record;
+  while (reader.next(record)) {
+    switch (record.tag) {
+      case Tag::Group:
+        start_token();
+        out += syntax::open_text(record.delimiter);
+        if (with_spans) out += span_text(record.span);
+        open.push_back(record.delimiter);
+        space_before = with_spans;
+        continue;
+      case Tag::End:
+        if (open.empty()) internal_error("internal error: `End` outside any group in output");
+        out += syntax::close_text(open.back());
+        open.pop_back();
+        space_before = true;
+        continue;
+      case Tag::Ident:
+        start_token();
+        if (record.flag) out += "r#";
+        out += record.text;
+        break;
+      case Tag::Punct:
+        start_token();
+        out += record.ch;
+        break;
+      case Tag::Literal:
+        start_token();
+        out += record.text;
+        break;
+      case Tag::CopyInput:
+      case Tag::MoveInput:
+        start_token();
+        out += "#" + std::to_string(record.tree);
+        if (record.tag == Tag::CopyInput) out += '+';
+        continue;
+    }
+    if (with_spans) out += span_text(record.span);
+    if (record.tag == Tag::Punct && record.flag && !with_spans) space_before = false;
+  }
+  if (!open.empty()) internal_error("internal error: unclosed group in output");
+  return out;
+}
+
+}  // namespace holdfast::bridge

@@ -1,0 +1,61 @@
+// The byte format between the Rust shim and the C++ core.
+//
+// The format is documented in one place: the comment at the top of
+// holdfast-macros/src/bridge.rs. Change both sides together and bump kWireVersion here
+// and WIRE_VERSION there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/result.hpp"
+#include "syntax/span.hpp"
+#include "syntax/token.hpp"
+
+namespace holdfast::bridge {
+
+inline constexpr std::uint32_t kWireVersion = 1;
+
+// Record tags; the two directions share them.
+enum class Tag : std::uint8_t {
+  End = 0,
+  Group = 1,
+  Ident = 2,
+  Punct = 3,
+  Literal = 4,
+  CopyInput = 5,
+  MoveInput = 6,
+};
+
+// Which macro an entry call expands; the Rust side sends the number.
+enum class MacroKind : std::uint32_t {
+  Holdfast = 0,
+  PinnedDrop = 1,
+  Derive = 2,
+};
+
+// The spans the Rust side numbers for the input tree with preorder number `tree`: its own,
+// and for a group its opening and closing delimiters'.
+syntax::Span tree_span(std::uint32_t tree);
+syntax::Span tree_span_open(std::uint32_t tree);
+syntax::Span tree_span_close(std::uint32_t tree);
+
+// The input buffer's token streams, in order, every tree carrying its preorder number as
+// origin. Malformed bytes are an internal error; input nested deeper than
+// kMaxNestingDepth is the user's, so it is an error value at the first group too deep.
+syntax::Result<std::vector<syntax::TokenStream>> decode_input(std::string_view bytes);
+
+// The output buffer for `output`. A leaf that has an origin, and a group whose printed
+// contents are exactly its input contents, are written as a reference to the input tree;
+// the last reference to an input tree moves it, earlier ones copy it.
+std::string encode_output(const syntax::TokenStream& output);
+
+// An output buffer as text, for tests and tools. Tokens are printed like
+// `syntax::to_string`; a copied input tree is `#k+`, a moved one `#k`. With spans, every
+// written token is followed by `@n` (a span of the Rust side's table) or
+// `@location/resolution`, and tokens are always separated by spaces.
+std::string dump_output(std::string_view bytes, bool with_spans = false);
+
+}  // namespace holdfast::bridge

@@ -1,0 +1,15 @@
+// The wrappers of the main attribute and the internal derive: each returns the expansion,
+// or the compile errors that replace it.
+#pragma once
+
+#include "syntax/token.hpp"
+
+namespace holdfast {
+
+// `#[holdfast(args)] input`: the output replaces the item.
+syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::TokenStream input);
+
+// `#[derive(__HoldfastInternalDerive)] input`: the output goes after the item.
+syntax::TokenStream derive(syntax::TokenStream input);
+
+}  // namespace holdfast
