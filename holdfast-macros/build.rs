@@ -18,6 +18,8 @@ fn main() {
     collect(&src, &mut sources);
     sources.sort();
     println!("cargo:rerun-if-changed=build.rs");
+    // The directory too: cargo then notices files that are added or removed.
+    println!("cargo:rerun-if-changed=src");
     println!("cargo:rerun-if-env-changed=CXX");
     println!("cargo:rerun-if-env-changed=AR");
     for path in &sources {
