@@ -15,9 +15,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 jobs=$(nproc)
 msrv_bin=${HOLDFAST_MSRV_BIN:-/usr/bin}
 
-# Cargo 1.65, the oldest supported, reads lock files up to version 3; a newer cargo keeps
-# version 3 as long as the workspace says rust-version = 1.63. A lock file at another
-# version breaks the oldest toolchain, so it fails the stage instead of being rewritten.
+# Cargo 1.65, the oldest supported, reads lock files up to version 3. Today's cargo keeps a
+# version-3 file as it is (and writes version 3 for this workspace, rust-version = 1.63),
+# but should one ever move it on, the oldest toolchain breaks: that fails the stage here,
+# with the reason, instead of passing unnoticed.
 check_lock_version() {
     local version
     version=$(sed -n 's/^version = \([0-9][0-9]*\)$/\1/p' Cargo.lock | head -n 1)
