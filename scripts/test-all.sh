@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Every test of every layer: the C++ core on its own (unit tests, corpus round trip), then
+# the Rust crates with the current toolchain (behaviour and diagnostics tests), then the
+# same crates with the oldest Rust that holdfast supports. A failed stage does not stop the
+# later ones, so one run shows every layer; the exit status is that of the first failure.
+#
+#   bash scripts/test-all.sh
+#
+# The oldest toolchain is Debian's (rustc 1.63, cargo 1.65 in /usr/bin); HOLDFAST_MSRV_BIN
+# names another directory holding rustc, rustdoc and cargo.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+jobs=$(nproc)
+msrv_bin=${HOLDFAST_MSRV_BIN:-/usr/bin}
+
+# Cargo 1.65, the oldest supported, reads lock files up to version 3. Today's cargo keeps a
+# version-3 file as it is (and writes version 3 for this workspace, rust-version = 1.63),
+# but should one ever move it on, the oldest toolchain breaks: that fails the stage here,
+# with the reason, instead of passing unnoticed.
+check_lock_version() {
+    local version
+    version=$(sed -n 's/^version = \([0-9][0-9]*\)$/\1/p' Cargo.lock | head -n 1)
+    if [[ $version != 3 ]]; then
+        echo "error: Cargo.lock is at version ${version:-(none)}, but must stay at version 3:" >&2
+        echo "       cargo 1.65 (the oldest supported) cannot read a newer one. Restore it from" >&2
+        echo "       git and check that rust-version in Cargo.toml is still 1.63." >&2
+        return 1
+    fi
+}
+
+cpp_core() {
+    cmake -S holdfast-macros -B build/cpp -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build build/cpp -j "$jobs"
+    ctest --test-dir build/cpp --output-on-failure -j "$jobs"
+}
+
+rust_current() {
+    cargo --version
+    check_lock_version
+    # --locked: a Cargo.lock that does not fit the manifests is an error, not a rewrite.
+    cargo test --workspace --locked
+    check_lock_version
+}
+
+rust_oldest_supported() {
+    local tool
+    for tool in rustc rustdoc cargo; do
+        if [[ ! -x $msrv_bin/$tool ]]; then
+            echo "error: $msrv_bin/$tool is missing (Debian: apt-get install rustc cargo)" >&2
+            return 1
+        fi
+    done
+    "$msrv_bin/rustc" --version
+    "$msrv_bin/cargo" --version
+    check_lock_version
+    # rustdoc too: doc tests must be built by the compiler that built the crates they use.
+    export RUSTC=$msrv_bin/rustc RUSTDOC=$msrv_bin/rustdoc
+    # Compiler messages differ between versions, so the expected .stderr files hold for the
+    # current toolchain only; the files that must compile do so on every supported version.
+    "$msrv_bin/cargo" test --workspace --exclude holdfast-ui --locked --target-dir target/msrv
+    "$msrv_bin/cargo" test -p holdfast-ui --test compile_fail --locked --target-dir target/msrv \
+        -- --exact pass
+    check_lock_version
+}
+
+summary=()
+first_failure=0
+
+# Runs a stage in a subshell with errexit on, so that its first failing command ends it
+# (errexit would be ignored if the call stood in a condition).
+run_stage() {
+    local name=$1 stage=$2 start=$SECONDS status
+    printf '\n==> %s\n' "$name"
+    set +e
+    (
+        set -e
+        "$stage"
+    )
+    status=$?
+    set -e
+    local took=$((SECONDS - start))
+    if ((status == 0)); then
+        summary+=("$(printf 'ok      %5ss  %s' "$took" "$name")")
+    else
+        summary+=("$(printf 'FAILED  %5ss  %s (status %s)' "$took" "$name" "$status")")
+        ((first_failure != 0)) || first_failure=$status
+    fi
+}
+
+run_stage "C++ core: CMake build in build/cpp, ctest" cpp_core
+run_stage "Rust: cargo test --workspace (behaviour and diagnostics tests)" rust_current
+run_stage "Oldest supported Rust: cargo test (files that must compile; no .stderr files)" \
+    rust_oldest_supported
+
+printf '\n==> summary (%ss in all)\n' "$SECONDS"
+printf '%s\n' "${summary[@]}"
+exit "$first_failure"

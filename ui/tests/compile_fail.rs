@@ -1,0 +1,23 @@
+//! Compiles every file of `tests/ui` (must fail, with the messages of its `.stderr`) and of
+//! `tests/pass` (must compile quietly and, with `fn main`, run) with the real rustc. See the
+//! crate documentation for blessing and filtering.
+
+use std::path::Path;
+
+use holdfast_ui::{check_dir, Expectation};
+
+#[test]
+fn ui() {
+    check_dir(
+        &Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/ui"),
+        Expectation::CompileFail,
+    );
+}
+
+#[test]
+fn pass() {
+    check_dir(
+        &Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/pass"),
+        Expectation::Pass,
+    );
+}
