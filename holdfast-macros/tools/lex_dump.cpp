@@ -44,8 +44,13 @@ int dump_list(const std::string& list_path, const std::string& out_dir) {
       std::cerr << "lex_dump: cannot read " << path << "\n";
       return 1;
     }
-    std::ofstream out(out_dir + "/" + std::to_string(n) + ".txt", std::ios::binary);
+    std::string out_path = out_dir + "/" + std::to_string(n) + ".txt";
+    std::ofstream out(out_path, std::ios::binary);
     out << dump_of(text);
+    if (!out) {
+      std::cerr << "lex_dump: cannot write " << out_path << "\n";
+      return 1;
+    }
   }
   return 0;
 }
