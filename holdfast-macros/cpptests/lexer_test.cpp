@@ -296,7 +296,7 @@ TEST(LexerPositionTest, TokensStartWhereTheirTextStarts) {
   EXPECT_EQ(where(source, in[4]), "2:12");  // `;`
   EXPECT_EQ(where(source, in[7]), "3:6");   // `0.1` of `x.0.1`
   EXPECT_EQ(where(source, in[8]), "3:10");  // `'` of the lifetime
-  EXPECT_EQ(where(source, in[9]), "3:11");  // its identifier
+  EXPECT_EQ(in[9].span(), in[8].span());    // its identifier: rustc gives both one span
 }
 
 TEST(LexerPositionTest, LineEndsByteOrderMarkAndShebangKeepPositionsOfTheText) {

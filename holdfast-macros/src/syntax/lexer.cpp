@@ -484,8 +484,10 @@ class Lexer {
       if (at(end) == '#')
         return error_at(start, "prefix `'" + std::string(name) + "` is unknown");
     }
-    push(TokenTree::punct('\'', Spacing::Joint, span_at(start)));
-    push(TokenTree::ident(std::string(name), span_at(name_begin), raw));
+    // rustc gives both halves the whole lifetime's span.
+    Span span = span_at(start);
+    push(TokenTree::punct('\'', Spacing::Joint, span));
+    push(TokenTree::ident(std::string(name), span, raw));
     pos_ = end;
     return {};
   }
@@ -807,7 +809,15 @@ std::string to_string(SourcePosition position) {
 
 namespace {
 
-void append_dump_line(std::string& out, std::size_t depth, const TokenTree& tree) {
+void append_position(std::string& out, const LexedSource* source, Span span) {
+  if (!source) return;
+  std::optional<SourcePosition> position = position_of(*source, span);
+  out += " @";
+  out += position ? to_string(*position) : "?";
+}
+
+void append_dump_line(std::string& out, std::size_t depth, const TokenTree& tree,
+                      const LexedSource* source) {
   out.append(2 * depth, ' ');
   switch (tree.kind()) {
     case TokenKind::Group:
@@ -833,12 +843,12 @@ void append_dump_line(std::string& out, std::size_t depth, const TokenTree& tree
       }
       break;
   }
+  append_position(out, source, tree.span());
   out += '\n';
 }
 
-}  // namespace
-
-std::string canonical_dump(const TokenStream& tokens) {
+// Iterative, so that no nesting depth can exhaust the stack.
+std::string dump(const TokenStream& tokens, const LexedSource* source) {
   struct Level {
     const TokenStream* stream;
     std::size_t next;
@@ -854,16 +864,25 @@ std::string canonical_dump(const TokenStream& tokens) {
         out.append(2 * (depth - 1), ' ');
         out += "End ";
         out += close_text(level.group->delimiter());
+        append_position(out, source, level.group->span_close());
         out += '\n';
       }
       levels.pop_back();
       continue;
     }
     const TokenTree& tree = (*level.stream)[level.next++];
-    append_dump_line(out, depth, tree);
+    append_dump_line(out, depth, tree, source);
     if (tree.is_group()) levels.push_back(Level{&tree.stream(), 0, &tree});
   }
   return out;
+}
+
+}  // namespace
+
+std::string canonical_dump(const TokenStream& tokens) { return dump(tokens, nullptr); }
+
+std::string canonical_dump_with_positions(const LexedSource& source) {
+  return dump(source.tokens, &source);
 }
 
 }  // namespace holdfast::syntax
