@@ -103,7 +103,8 @@ const LexCase kTokenCases[] = {
      "Punct . Alone, Literal 2, Literal 1.0, Punct . Alone, Literal 0, Ident x, "
      "Punct . Alone, Literal 1e3, Ident x, Punct . Alone, Literal 1f32, Punct . Alone, "
      "Literal 0"},
-    {"Strings", "\"a\" \"a\\\"b\" \"\\\\\" \"line \\\n   continued\" \"a\"suffix \"\\u{1F600}\" \"\\x7f\"",
+    {"Strings",
+     "\"a\" \"a\\\"b\" \"\\\\\" \"line \\\n   continued\" \"a\"suffix \"\\u{1F600}\" \"\\x7f\"",
      "Literal \"a\", Literal \"a\\\\\"b\", Literal \"\\\\\\\\\", "
      "Literal \"line \\\\\\n   continued\", Literal \"a\"suffix, Literal \"\\\\u{1F600}\", "
      "Literal \"\\\\x7f\""},
@@ -112,7 +113,8 @@ const LexCase kTokenCases[] = {
     {"RawStrings", "r\"x\" r#\"a\"b\"# r###\"a\"##b\"### r#\"a\"## r\"x\"y",
      "Literal r\"x\", Literal r#\"a\"b\"#, Literal r###\"a\"##b\"###, Literal r#\"a\"#, "
      "Punct # Alone, Literal r\"x\"y"},
-    {"ByteAndCStrings", "b\"x\" br#\"a\"# c\"x\" cr\"y\" cr#\"z\"# b'x' b'\\xff' c\"\\xff\" c\"\\u{1F600}\" b\"x\"s",
+    {"ByteAndCStrings",
+     "b\"x\" br#\"a\"# c\"x\" cr\"y\" cr#\"z\"# b'x' b'\\xff' c\"\\xff\" c\"\\u{1F600}\" b\"x\"s",
      "Literal b\"x\", Literal br#\"a\"#, Literal c\"x\", Literal cr\"y\", Literal cr#\"z\"#, "
      "Literal b'x', Literal b'\\\\xff', Literal c\"\\\\xff\", Literal c\"\\\\u{1F600}\", "
      "Literal b\"x\"s"},
@@ -141,9 +143,11 @@ const LexCase kTokenCases[] = {
     {"NestedBlockComments", "/* a /* b */ c */ x /*! a /* b */ c */",
      "Ident x, Punct # Alone, Punct ! Alone, Group [, Ident doc, Punct = Alone, "
      "Literal \" a /* b */ c \", End ]"},
-    {"DocCommentEscapesLikeEscapeDebug", WITH_NUL("/// \342\200\213 zw e\314\201 \001 \000 \177 café \302\240 😀 '"),
+    {"DocCommentEscapesLikeEscapeDebug",
+     WITH_NUL("/// \342\200\213 zw e\314\201 \001 \000 \177 café \302\240 😀 '"),
      "Punct # Alone, Group [, Ident doc, Punct = Alone, "
-     "Literal \" \\\\u{200b} zw e\\\\u{301} \\\\u{1} \\\\0 \\\\u{7f} café \\\\u{a0} 😀 \\\\'\", End ]"},
+     "Literal \" \\\\u{200b} zw e\\\\u{301} \\\\u{1} \\\\0 \\\\u{7f} café \\\\u{a0} "
+     "😀 \\\\'\", End ]"},
     {"Shebang", "#!/usr/bin/env rustc\nfn main() {}",
      "Ident fn, Ident main, Group (, End ), Group {, End }"},
     {"EmptyShebang", "#!\nx",
