@@ -151,7 +151,7 @@ struct QuotedRules {
   bool single_char;    // 'x' and b'x'
   bool ascii_only;     // byte literals: no other characters, no \u escapes
   bool nul_forbidden;  // C strings
-  const char* noun;    // for messages
+  const char* noun;    // in "unterminated <noun>"
 };
 
 QuotedRules rules_of(QuotedKind kind) {
