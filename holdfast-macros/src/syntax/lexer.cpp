@@ -16,11 +16,18 @@ constexpr std::size_t kMaxRawStringHashes = 255;
 
 bool is_whitespace(char32_t c) {
   switch (c) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0x200E: case 0x200F: case 0x2028: case 0x2029:
-      return true;
-    default:
-      return false;
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case ' ':
+    case 0x85:
+    case 0x200E:
+    case 0x200F:
+    case 0x2028:
+    case 0x2029: return true;
+    default: return false;
   }
 }
 
@@ -46,8 +53,9 @@ bool is_id_continue(char32_t c) {
 }
 
 bool is_operator_char(char32_t c) {
-  return c < 0x80 && c != 0 && std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(static_cast<char>(c)) !=
-                                   std::string_view::npos;
+  return c < 0x80 && c != 0 &&
+         std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(static_cast<char>(c)) !=
+             std::string_view::npos;
 }
 
 // The names that rustc refuses after `r#`.
@@ -140,10 +148,10 @@ enum class QuotedKind { Char, Byte, Str, ByteStr, CStr };
 
 struct QuotedRules {
   char quote;
-  bool single_char;      // 'x' and b'x'
-  bool ascii_only;       // byte literals: no other characters, no \u escapes
-  bool nul_forbidden;    // C strings
-  const char* noun;      // for messages
+  bool single_char;    // 'x' and b'x'
+  bool ascii_only;     // byte literals: no other characters, no \u escapes
+  bool nul_forbidden;  // C strings
+  const char* noun;    // in "unterminated <noun>"
 };
 
 QuotedRules rules_of(QuotedKind kind) {
@@ -178,8 +186,8 @@ class Lexer {
     }
     if (frames_.size() > 1) {
       const Frame& open = frames_.back();
-      return error_at(open.open_offset, "unclosed delimiter: `" +
-                                            std::string(open_text(open.delimiter)) + "`");
+      return error_at(open.open_offset,
+                      "unclosed delimiter: `" + std::string(open_text(open.delimiter)) + "`");
     }
     return std::move(frames_.front().tokens);
   }
@@ -267,7 +275,9 @@ class Lexer {
   void push(TokenTree tree) { frames_.back().tokens.push_back(std::move(tree)); }
 
   // Opening a group (or a doc comment's bracket) here would nest too deeply.
-  bool at_depth_limit() const { return frames_.size() > static_cast<std::size_t>(kMaxNestingDepth); }
+  bool at_depth_limit() const {
+    return frames_.size() > static_cast<std::size_t>(kMaxNestingDepth);
+  }
 
   // ---- comments and whitespace
 
@@ -276,7 +286,7 @@ class Lexer {
     char32_t second = at(offset + 1), third = at(offset + 2), fourth = at(offset + 3);
     if (second == '/') {
       // `////` and longer are plain comments.
-      DocStyle doc = third == '!' ? DocStyle::Inner
+      DocStyle doc = third == '!'                    ? DocStyle::Inner
                      : third == '/' && fourth != '/' ? DocStyle::Outer
                                                      : DocStyle::None;
       std::size_t end = text_.find('\n', offset);
@@ -284,9 +294,9 @@ class Lexer {
     }
     if (second != '*') return std::nullopt;
     // `/**/` and `/***` are plain comments.
-    DocStyle doc = third == '!' ? DocStyle::Inner
+    DocStyle doc = third == '!'                                     ? DocStyle::Inner
                    : third == '*' && fourth != '*' && fourth != '/' ? DocStyle::Outer
-                                                                   : DocStyle::None;
+                                                                    : DocStyle::None;
     std::size_t depth = 1;
     std::size_t i = offset + 2;
     while (i < text_.size()) {
@@ -365,8 +375,7 @@ class Lexer {
         if (next == 'r' && (at(start + 2) == '"' || at(start + 2) == '#'))
           return lex_raw_string(start + 2, QuotedKind::CStr);
         break;
-      default:
-        break;
+      default: break;
     }
     if (is_ascii_digit(c)) return lex_number();
     if (is_id_start(c)) return lex_identifier();
@@ -383,7 +392,8 @@ class Lexer {
 
   Result<void> close_group(Delimiter delimiter) {
     std::string closing(close_text(delimiter));
-    if (frames_.size() == 1) return error_at(pos_, "unexpected closing delimiter: `" + closing + "`");
+    if (frames_.size() == 1)
+      return error_at(pos_, "unexpected closing delimiter: `" + closing + "`");
     if (frames_.back().delimiter != delimiter)
       return error_at(pos_, "mismatched closing delimiter: `" + closing + "`");
     Span close = span_at(pos_);
@@ -481,11 +491,12 @@ class Lexer {
       if (at(end) == '\'')
         return error_at(start, "character literal may only contain one codepoint");
       if (is_ascii_digit(first)) return error_at(start, "lifetimes cannot start with a number");
-      if (at(end) == '#')
-        return error_at(start, "prefix `'" + std::string(name) + "` is unknown");
+      if (at(end) == '#') return error_at(start, "prefix `'" + std::string(name) + "` is unknown");
     }
-    push(TokenTree::punct('\'', Spacing::Joint, span_at(start)));
-    push(TokenTree::ident(std::string(name), span_at(name_begin), raw));
+    // rustc gives both halves the whole lifetime's span.
+    Span span = span_at(start);
+    push(TokenTree::punct('\'', Spacing::Joint, span));
+    push(TokenTree::ident(std::string(name), span, raw));
     pos_ = end;
     return {};
   }
@@ -547,17 +558,18 @@ class Lexer {
         ++count;
         continue;
       }
-      if (rules.single_char && (c == static_cast<char32_t>(rules.quote) || c == '\n' ||
-                                c == '\r' || c == '\t')) {
+      if (rules.single_char &&
+          (c == static_cast<char32_t>(rules.quote) || c == '\n' || c == '\r' || c == '\t')) {
         const char* what = rules.ascii_only ? "byte" : "character";
-        return error_at(char_start, std::string(what) + " constant must be escaped: `" +
-                                        escaped_char(c) + "`");
+        return error_at(char_start,
+                        std::string(what) + " constant must be escaped: `" + escaped_char(c) + "`");
       }
       if (c == '\r')
         return error_at(char_start, "bare CR not allowed in string, use `\\r` instead");
       if (rules.ascii_only && c >= 0x80)
-        return error_at(char_start, std::string("non-ASCII character in ") +
-                                        (rules.single_char ? "byte literal" : "byte string literal"));
+        return error_at(char_start,
+                        std::string("non-ASCII character in ") +
+                            (rules.single_char ? "byte literal" : "byte string literal"));
       if (rules.nul_forbidden && c == 0)
         return error_at(char_start, "null characters in C string literals are not supported");
       ++count;
@@ -579,7 +591,9 @@ class Lexer {
       case 'n': value = '\n'; return {};
       case 'r': value = '\r'; return {};
       case 't': value = '\t'; return {};
-      case '\\': case '\'': case '"': value = c; return {};
+      case '\\':
+      case '\'':
+      case '"': value = c; return {};
       case '0': value = 0; return {};
       case 'x': {
         char32_t v = 0;
@@ -605,12 +619,13 @@ class Lexer {
       }
       case '\n':
         if (!rules.single_char) {
-          while (i < end && (text_[i] == ' ' || text_[i] == '\t' || text_[i] == '\n' || text_[i] == '\r')) ++i;
+          while (i < end &&
+                 (text_[i] == ' ' || text_[i] == '\t' || text_[i] == '\n' || text_[i] == '\r'))
+            ++i;
           return {};
         }
         break;
-      default:
-        break;
+      default: break;
     }
     return error_at(start, "unknown character escape: `" + escaped_char(c) + "`");
   }
@@ -648,12 +663,15 @@ class Lexer {
     while (at(i) == '#') ++i;
     std::size_t hashes = i - r_end;
     if (hashes > kMaxRawStringHashes)
-      return error_at(start, "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found " +
-                                 std::to_string(hashes));
+      return error_at(start,
+                      "too many `#` symbols: raw strings may be delimited by up to 255 `#` "
+                      "symbols, but found " +
+                          std::to_string(hashes));
     if (at(i) == kEnd) return error_at(start, "unterminated raw string");
     if (at(i) != '"')
-      return error_at(start, "found invalid character; only `#` is allowed in raw string delimitation: " +
-                                 escaped_char(at(i)));
+      return error_at(start,
+                      "found invalid character; only `#` is allowed in raw string delimitation: " +
+                          escaped_char(at(i)));
     std::size_t content_begin = i + 1;
     std::size_t search = content_begin;
     while (true) {
@@ -807,7 +825,15 @@ std::string to_string(SourcePosition position) {
 
 namespace {
 
-void append_dump_line(std::string& out, std::size_t depth, const TokenTree& tree) {
+void append_position(std::string& out, const LexedSource* source, Span span) {
+  if (!source) return;
+  std::optional<SourcePosition> position = position_of(*source, span);
+  out += " @";
+  out += position ? to_string(*position) : "?";
+}
+
+void append_dump_line(std::string& out, std::size_t depth, const TokenTree& tree,
+                      const LexedSource* source) {
   out.append(2 * depth, ' ');
   switch (tree.kind()) {
     case TokenKind::Group:
@@ -826,19 +852,23 @@ void append_dump_line(std::string& out, std::size_t depth, const TokenTree& tree
     case TokenKind::Literal:
       out += "Literal ";
       for (char c : tree.text()) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+          out += "\\\\";
+        else if (c == '\n')
+          out += "\\n";
+        else if (c == '\r')
+          out += "\\r";
+        else
+          out += c;
       }
       break;
   }
+  append_position(out, source, tree.span());
   out += '\n';
 }
 
-}  // namespace
-
-std::string canonical_dump(const TokenStream& tokens) {
+// Iterative, so that no nesting depth can exhaust the stack.
+std::string dump(const TokenStream& tokens, const LexedSource* source) {
   struct Level {
     const TokenStream* stream;
     std::size_t next;
@@ -854,16 +884,25 @@ std::string canonical_dump(const TokenStream& tokens) {
         out.append(2 * (depth - 1), ' ');
         out += "End ";
         out += close_text(level.group->delimiter());
+        append_position(out, source, level.group->span_close());
         out += '\n';
       }
       levels.pop_back();
       continue;
     }
     const TokenTree& tree = (*level.stream)[level.next++];
-    append_dump_line(out, depth, tree);
+    append_dump_line(out, depth, tree, source);
     if (tree.is_group()) levels.push_back(Level{&tree.stream(), 0, &tree});
   }
   return out;
+}
+
+}  // namespace
+
+std::string canonical_dump(const TokenStream& tokens) { return dump(tokens, nullptr); }
+
+std::string canonical_dump_with_positions(const LexedSource& source) {
+  return dump(source.tokens, &source);
 }
 
 }  // namespace holdfast::syntax

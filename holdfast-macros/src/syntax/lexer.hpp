@@ -27,8 +27,9 @@ struct SourcePosition {
 };
 
 // Token `Span::from_index(i + 1)` starts at `positions[i]`. A group's span is its open
-// delimiter's (the same index as `span_open`); `span_close` has its own index. Every token
-// of a doc comment's attribute shares the comment's span, as in rustc.
+// delimiter's (the same index as `span_open`); `span_close` has its own index. As in rustc,
+// every token of a doc comment's attribute has the comment's span, and a lifetime's `'` and
+// identifier share one span.
 struct LexedSource {
   TokenStream tokens;
   std::vector<SourcePosition> positions;
@@ -48,5 +49,8 @@ std::string to_string(SourcePosition position);
 // Backslash, newline and carriage return in a literal are written `\\`, `\n`, `\r`, so a
 // token never spans lines. tools/lexer-oracle prints rustc's tokens the same way.
 std::string canonical_dump(const TokenStream& tokens);
+// The same with every line ending in " @line:column": the token's position, or the closing
+// delimiter's on a group's `End` line.
+std::string canonical_dump_with_positions(const LexedSource& source);
 
 }  // namespace holdfast::syntax

@@ -23,9 +23,9 @@ constexpr CodeRange kDebugEscape[] = {
 
 template <std::size_t N>
 bool in_table(const CodeRange (&table)[N], char32_t c) {
-  const CodeRange* it = std::upper_bound(
-      std::begin(table), std::end(table), c,
-      [](char32_t value, const CodeRange& range) { return value < range.first; });
+  const CodeRange* it =
+      std::upper_bound(std::begin(table), std::end(table), c,
+                       [](char32_t value, const CodeRange& range) { return value < range.first; });
   return it != std::begin(table) && c <= std::prev(it)->last;
 }
 
@@ -81,15 +81,16 @@ std::size_t find_invalid_utf8(std::string_view text) {
 }
 
 Decoded decode_utf8(std::string_view text, std::size_t offset) {
-  auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[offset + i])); };
+  auto byte = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(text[offset + i]));
+  };
   char32_t lead = byte(0);
   if (lead < 0x80) return {lead, 1};
   if (lead < 0xE0) return {((lead & 0x1F) << 6) | (byte(1) & 0x3F), 2};
   if (lead < 0xF0) return {((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F), 3};
-  return {((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
-              (byte(3) & 0x3F),
-          4};
+  return {
+      ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F),
+      4};
 }
-
 
 }  // namespace holdfast::syntax::unicode

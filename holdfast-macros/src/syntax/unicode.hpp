@@ -24,5 +24,4 @@ struct Decoded {
 // Decodes the character at `offset` of text known to be well-formed UTF-8.
 Decoded decode_utf8(std::string_view text, std::size_t offset);
 
-
 }  // namespace holdfast::syntax::unicode

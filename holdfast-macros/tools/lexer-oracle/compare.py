@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Compares the C++ lexer with rustc's own lexing of the same files.
 
-    compare.py --lex-dump BUILD/lex_dump [--work DIR] [--verbose] PATH...
+    compare.py --lex-dump BUILD/lex_dump [--work DIR] [--verbose] [--positions] PATH...
 
 PATH is a .rs file or a directory searched for .rs files. oracle.rs (a proc macro that
 lexes with `str::parse::<proc_macro::TokenStream>()`) is built with the `rustc` on PATH
 and invoked once per file; `lex_dump` dumps the same files. A file matches when both give
 the same token trees, or both reject it. Prints one line per differing file and ends with
 "N of M files identical (R rejected by both)"; exits 1 when any file differs.
+
+--positions also compares every token's line and column. rustc only gives positions to
+macro input, so each file is pasted into an invocation of `oracle::positions!`: that needs
+files that lex (no shebang, no byte order mark).
 """
 import argparse
 import os
@@ -30,7 +34,17 @@ def collect(paths):
     return sorted(os.path.abspath(f) for f in files)
 
 
-def run_oracle(files, work):
+def write_driver(files, driver, positions):
+    with open(driver, "w", encoding="utf-8") as f:
+        for n, path in enumerate(files):
+            if positions:
+                with open(path, encoding="utf-8") as source:
+                    f.write("oracle::positions!{%d\n%s\n}\n" % (n, source.read()))
+            else:
+                f.write("oracle::dump!{%d}\n" % n)
+
+
+def run_oracle(files, work, positions):
     """Returns, per file, rustc's dump or 'ERROR <first message>'."""
     out_dir = os.path.join(work, "oracle")
     os.makedirs(out_dir, exist_ok=True)
@@ -38,8 +52,7 @@ def run_oracle(files, work):
     with open(list_path, "w") as f:
         f.write("\n".join(files) + "\n")
     driver = os.path.join(work, "driver.rs")
-    with open(driver, "w") as f:
-        f.write("".join("oracle::dump!{%d}\n" % n for n in range(len(files))))
+    write_driver(files, driver, positions)
     subprocess.run(["rustc", "--edition", "2021", "--crate-type", "proc-macro",
                     "--crate-name", "oracle", "-O", os.path.join(HERE, "oracle.rs"),
                     "--out-dir", work], check=True)
@@ -52,6 +65,8 @@ def run_oracle(files, work):
     # Errors that rustc reports without failing the parse point at the invocation's line.
     reported = {}
     message = None
+    if positions and result.returncode != 0:
+        sys.exit("rustc rejected the pasted files:\n" + result.stderr[-3000:])
     for line in result.stderr.splitlines():
         m = re.match(r"error(\[E\d+\])?: (.*)", line)
         if m:
@@ -71,10 +86,12 @@ def run_oracle(files, work):
     return dumps
 
 
-def run_lex_dump(lex_dump, files, work):
+def run_lex_dump(lex_dump, files, work, positions):
     out_dir = os.path.join(work, "lexer")
     os.makedirs(out_dir, exist_ok=True)
-    subprocess.run([lex_dump, "--list", os.path.join(work, "files.txt"), out_dir], check=True)
+    flags = ["--positions"] if positions else []
+    subprocess.run([lex_dump] + flags + ["--list", os.path.join(work, "files.txt"), out_dir],
+                   check=True)
     dumps = []
     for n in range(len(files)):
         with open(os.path.join(out_dir, "%d.txt" % n), encoding="utf-8", errors="replace") as f:
@@ -96,13 +113,15 @@ def main():
     parser.add_argument("--work")
     parser.add_argument("--verbose", action="store_true",
                         help="also list files both reject, with both messages")
+    parser.add_argument("--positions", action="store_true",
+                        help="also compare token positions (files must lex)")
     parser.add_argument("paths", nargs="+")
     args = parser.parse_args()
     files = collect(args.paths)
     work = args.work or tempfile.mkdtemp(prefix="lexer-oracle-")
     os.makedirs(work, exist_ok=True)
-    expected = run_oracle(files, work)
-    actual = run_lex_dump(args.lex_dump, files, work)
+    expected = run_oracle(files, work, args.positions)
+    actual = run_lex_dump(args.lex_dump, files, work, args.positions)
     same = rejected = 0
     for path, want, got in zip(files, expected, actual):
         want_error, got_error = want.startswith("ERROR"), got.startswith("ERROR")
