@@ -1,0 +1,111 @@
+// Parse + print throughput on real code, and how parse time grows with input size.
+//
+//   parse_bench [benchmark flags]      (corpus: $HOLDFAST_CORPUS, else build/cpp/corpus)
+//
+// The files are lexed once up front; the timed loop parses every file and prints it back.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "syntax/lexer.hpp"
+#include "syntax/parse/items.hpp"
+
+namespace fs = std::filesystem;
+using namespace holdfast::syntax;
+
+namespace {
+
+std::size_t count_tokens(const TokenStream& stream) {
+  std::size_t n = 0;
+  for (const TokenTree& t : stream) n += 1 + (t.is_group() ? count_tokens(t.stream()) : 0);
+  return n;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path corpus_dir() {
+  if (const char* dir = std::getenv("HOLDFAST_CORPUS")) return dir;
+  return fs::path("build/cpp/corpus");
+}
+
+// Every corpus file that lexes, lexed.
+const std::vector<TokenStream>& corpus() {
+  static const std::vector<TokenStream> files = [] {
+    std::vector<TokenStream> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(corpus_dir(), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->path().extension() != ".rs") continue;
+      auto lexed = lex_source(read_file(it->path()));
+      if (lexed.ok()) out.push_back(std::move(lexed).value().tokens);
+    }
+    return out;
+  }();
+  return files;
+}
+
+void parse_and_print(const TokenStream& tokens, benchmark::State& state) {
+  Parser p(tokens);
+  Result<Syntax> file = parse_file(p);
+  if (!file.ok()) {
+    state.SkipWithError("a corpus file does not parse");
+    return;
+  }
+  TokenStream printed = print(file.value());
+  benchmark::DoNotOptimize(printed.data());
+}
+
+void BM_ParsePrintCorpus(benchmark::State& state) {
+  const auto& files = corpus();
+  if (files.empty()) {
+    state.SkipWithError("no corpus: set HOLDFAST_CORPUS or run the corpus test first");
+    return;
+  }
+  std::size_t tokens = 0;
+  for (const TokenStream& f : files) tokens += count_tokens(f);
+  for (auto _ : state) {
+    for (const TokenStream& f : files) parse_and_print(f, state);
+  }
+  state.counters["tokens/s"] =
+      benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_ParsePrintCorpus)->Unit(benchmark::kMillisecond);
+
+// One file made of `copies` copies of a sample of ordinary code: time per token must stay
+// flat as the file grows.
+const char* const kSample = R"(
+  pub struct S<'a, T: Clone + 'a> where T: Default { a: &'a T, b: Vec<Option<T>> }
+  impl<'a, T: Clone + Default> S<'a, T> {
+    pub fn new(a: &'a T) -> Self { Self { a, b: vec![None; 4] } }
+    fn sum(&self, xs: &[u32]) -> u64 {
+      let mut total = 0u64;
+      for (i, x) in xs.iter().enumerate() {
+        if i % 2 == 0 && *x > 3 { total += u64::from(*x) * 2 + 1; } else { total -= 1; }
+      }
+      match self.b.first() { Some(Some(_)) => total, Some(None) | None => total / 2 }
+    }
+  }
+)";
+
+void BM_ParsePrintScaling(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < state.range(0); ++i) text += kSample;
+  TokenStream tokens = lex_source(text).value().tokens;
+  for (auto _ : state) parse_and_print(tokens, state);
+  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(count_tokens(tokens)),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ParsePrintScaling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
