@@ -57,9 +57,13 @@ Result<Syntax> parse_let_expr(Parser& p, ExprMode mode);
 // ranges); a brace does not start one where struct literals are excluded.
 bool can_begin_expr(const Parser& p, ExprMode mode);
 
-// A path can start at the cursor: an identifier, `::`, `<` (qualified), `self`, `Self`,
-// `super`, `crate`.
-bool peek_path_start(const Parser& p, std::size_t n = 0);
+// A path can start at the cursor in an expression or pattern: an identifier other than
+// `_`, `::`, `<` (qualified), `self`, `Self`, `super`, `crate`, a `$p:path` group.
+bool peek_value_path_start(const Parser& p);
+
+// The invisible group at the cursor holds exactly a path (a `$p:path` fragment), which
+// `parse_path` takes as the path's start.
+bool peek_path_group(const Parser& p);
 
 // `!` and a delimited group: a macro call follows the path just parsed.
 bool peek_macro_bang(const Parser& p);

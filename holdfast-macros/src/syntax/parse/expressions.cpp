@@ -107,6 +107,13 @@ Result<Syntax> parse_prefix_range(Parser& p, ExprMode mode, SyntaxList attrs) {
   return Syntax::node(SyntaxKind::RangeExpr, std::move(children));
 }
 
+// The right operand of a right-associative operator, one level deeper: `a = b = c = ...`
+// recurses once per operator.
+Result<Syntax> parse_nested_operand(Parser& p, Prec min, ExprMode mode) {
+  HF_NEST(p);
+  return parse_expr_prec(p, min, mode);
+}
+
 Error chained_comparison(const Parser& p) {
   return Error::at(p.next_span(), "comparison operators cannot be chained");
 }
@@ -117,7 +124,7 @@ Result<Syntax> apply_binary_op(Parser& p, Syntax lhs, BinaryOp op, ExprMode mode
   children.push_back(std::move(lhs));
   if (op.kind == SyntaxKind::CastExpr) {
     p.bump_into(children);
-    HF_TRY(Syntax type, parse_type(p));
+    HF_TRY(Syntax type, parse_type_no_plus(p));
     children.push_back(std::move(type));
     return Syntax::node(SyntaxKind::CastExpr, std::move(children));
   }
@@ -127,10 +134,14 @@ Result<Syntax> apply_binary_op(Parser& p, Syntax lhs, BinaryOp op, ExprMode mode
     if (peek_range_op(p)) return p.error_unexpected();
     return Syntax::node(SyntaxKind::RangeExpr, std::move(children));
   }
-  // Assignments group to the right; every other operator to the left.
-  Prec rhs_min = op.prec == Prec::Assign ? Prec::Assign : next_stronger(op.prec);
+  // Assignments group to the right, so their right operands nest; every other operator
+  // groups to the left, and its right operand binds more strongly, which bounds how deep
+  // that operand can recurse without a group.
+  bool right_assoc = op.prec == Prec::Assign;
+  Prec rhs_min = right_assoc ? Prec::Assign : next_stronger(op.prec);
   ExprMode rhs_mode = op.prec == Prec::And ? mode.operand() : mode.plain();
-  HF_TRY(Syntax rhs, parse_expr_prec(p, rhs_min, rhs_mode));
+  HF_TRY(Syntax rhs, right_assoc ? parse_nested_operand(p, rhs_min, rhs_mode)
+                                 : parse_expr_prec(p, rhs_min, rhs_mode));
   children.push_back(std::move(rhs));
   if (op.prec == Prec::Compare) {
     if (auto next = peek_binary_op(p); next && next->prec == Prec::Compare) {
@@ -140,14 +151,14 @@ Result<Syntax> apply_binary_op(Parser& p, Syntax lhs, BinaryOp op, ExprMode mode
   return Syntax::node(op.kind, std::move(children));
 }
 
-// Applies the operators at least as strong as `min` to `lhs`. Each application counts one
-// level of nesting: the tree gets one level deeper, and the printer and the visitors walk
-// it recursively.
+// Applies the operators at least as strong as `min` to `lhs`. Each application makes the
+// tree one level deeper on the left, and the printer and the visitors walk it recursively,
+// so the operators after it count one more level of nesting.
 Result<Syntax> climb(Parser& p, Syntax lhs, Prec min, ExprMode mode) {
   std::optional<BinaryOp> op = peek_binary_op(p);
   if (!op || op->prec < min) return lhs;
-  HF_NEST(p);
   HF_TRY(Syntax applied, apply_binary_op(p, std::move(lhs), *op, mode));
+  HF_NEST(p);
   return climb(p, std::move(applied), min, mode);
 }
 
@@ -193,19 +204,6 @@ bool is_tuple_index_pair(std::string_view s) {
          is_decimal_digits(s.substr(dot + 1));
 }
 
-// The method's name and turbofish, `f::<T>`, as the single segment of an expression path.
-Result<Syntax> parse_method_segment(Parser& p) {
-  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
-  auto segments = path_segments(path);
-  if (segments.size() != 1 || path_has_leading_colon(path)) {
-    return error_covering(path, "expected method name");
-  }
-  for (Syntax& child : path.children_mut()) {
-    if (child.is(SyntaxKind::PathSegment)) return std::move(child);
-  }
-  return error_covering(path, "expected method name");
-}
-
 Result<void> parse_call_args(Parser& p, SyntaxList& out) {
   return parse_comma_separated(p, out, [](Parser& q) { return parse_expr(q); });
 }
@@ -230,7 +228,7 @@ Result<Syntax> parse_dot_suffix(Parser& p, SyntaxList children) {
     HF_CHECK(p.expect_ident(ignored));
   }
   if (p.peek_group(Delimiter::Parenthesis, 1) || p.peek_punct("::", 1)) {
-    HF_TRY(Syntax segment, parse_method_segment(p));
+    HF_TRY(Syntax segment, parse_path_segment(p, PathStyle::Expr));
     children.push_back(std::move(segment));
     HF_TRY(Syntax args, p.parse_group(Delimiter::Parenthesis, parse_call_args));
     children.push_back(std::move(args));
@@ -265,25 +263,25 @@ Result<Syntax> apply_postfix_op(Parser& p, Syntax e) {
   return Syntax::node(call ? SyntaxKind::CallExpr : SyntaxKind::IndexExpr, std::move(children));
 }
 
-// The postfix operators after an atom, each one level deeper (see `climb`). At the start
-// of a statement a block-like expression takes only `.` and `?`, as in rustc:
-// `match x {}.f()` continues, `{ f } (1)` is two statements.
+// The postfix operators after an atom, each one level deeper on the left (see `climb`). At the
+// start of a statement a block-like expression takes only `.` and `?`, as in rustc: `match x
+// {}.f()` continues, `{ f } (1)` is two statements.
 Result<Syntax> parse_postfix(Parser& p, Syntax e, ExprMode mode) {
   bool complete = mode.stmt && expr_is_block_like(e);
-  bool more = p.peek_punct("?") || (p.peek_punct(".") && !p.peek_punct("..")) ||
-              (!complete && (p.peek_group(Delimiter::Parenthesis) ||
-                             p.peek_group(Delimiter::Bracket)));
+  bool more =
+      p.peek_punct("?") || (p.peek_punct(".") && !p.peek_punct("..")) ||
+      (!complete && (p.peek_group(Delimiter::Parenthesis) || p.peek_group(Delimiter::Bracket)));
   if (!more) return e;
-  HF_NEST(p);
   HF_TRY(Syntax applied, apply_postfix_op(p, std::move(e)));
+  HF_NEST(p);
   return parse_postfix(p, std::move(applied), mode.plain());
 }
 
 // Prefix operators bind tighter than any binary operator and looser than postfix ones:
 // `-x.f()` is `-(x.f())`, `-x as u8` is `(-x) as u8`.
 Result<Syntax> parse_prefixed(Parser& p, ExprMode mode) {
-  bool prefix = p.peek_punct("-") || p.peek_punct("!") || p.peek_punct("*") ||
-                p.peek_punct("&") || p.peek_keyword("box");
+  bool prefix = p.peek_punct("-") || p.peek_punct("!") || p.peek_punct("*") || p.peek_punct("&") ||
+                p.peek_keyword("box");
   if (prefix) {
     HF_NEST(p);
     ExprMode inner = mode.plain();
@@ -320,13 +318,14 @@ bool peek_literal(const Parser& p, std::size_t n) {
   return t && (t->is_literal() || t->is_ident("true") || t->is_ident("false"));
 }
 
-bool peek_path_start(const Parser& p, std::size_t n) {
-  if (p.peek_ident(n) || p.peek_punct("::", n) || p.peek_punct("<", n)) {
-    const TokenTree* t = p.peek(n);
-    return !t->is_ident("_");
-  }
-  return p.peek_keyword("self", n) || p.peek_keyword("Self", n) ||
-         p.peek_keyword("super", n) || p.peek_keyword("crate", n);
+bool peek_value_path_start(const Parser& p) {
+  return !p.peek_keyword("_") && peek_path_start(p, true);
+}
+
+bool peek_path_group(const Parser& p) {
+  if (!p.peek_group(Delimiter::None)) return false;
+  Parser inner = p.enter(*p.peek());
+  return parse_path(inner, PathStyle::Expr).ok() && inner.at_end();
 }
 
 bool peek_macro_bang(const Parser& p) {
@@ -346,9 +345,9 @@ bool can_begin_expr(const Parser& p, ExprMode mode) {
     case TokenKind::Ident: {
       if (t->raw() || !is_keyword(t->text())) return true;
       static constexpr std::string_view kExprKeywords[] = {
-          "true",  "false", "self",   "Self",   "super", "crate",    "if",    "match",
-          "loop",  "while", "for",    "unsafe", "const", "async",    "move",  "static",
-          "return", "break", "continue", "yield", "become", "box",   "let",   "try"};
+          "true",   "false", "self",     "Self",   "super",  "crate", "if",   "match",
+          "loop",   "while", "for",      "unsafe", "const",  "async", "move", "static",
+          "return", "break", "continue", "yield",  "become", "box",   "let",  "try"};
       for (std::string_view k : kExprKeywords) {
         if (t->text() == k) return true;
       }

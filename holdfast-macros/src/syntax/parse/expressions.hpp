@@ -59,7 +59,7 @@ const Syntax& path_expr_path(const Syntax& e);
 const Syntax& macro_expr_call(const Syntax& e);
 
 // --- struct literals -----------------------------------------------------------------
-// StructExpr: the path (a Path, or an invisible group holding one), the fields
+// StructExpr: the Path, the fields
 // (StructExprField nodes) and the `..base` (StructBase), null when absent.
 const Syntax& struct_expr_path(const Syntax& e);
 std::vector<const Syntax*> struct_expr_fields(const Syntax& e);

@@ -2,6 +2,7 @@
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
+#include "syntax/parse/types.hpp"
 
 namespace holdfast::syntax {
 
@@ -51,7 +52,7 @@ bool is_expr(const Syntax& e) {
 #include "syntax/kinds/expressions.def"
 #undef HF_EXPR_NODE
 #undef HF_NODE
-      return true;
+    return true;
     default:
       return false;
   }
@@ -147,9 +148,7 @@ const Syntax& method_call_receiver(const Syntax& e) { return *expr_parts(e).fron
 
 const Syntax& method_call_segment(const Syntax& e) { return *e.child(SyntaxKind::PathSegment); }
 
-const TokenTree& method_call_name(const Syntax& e) {
-  return segment_ident(method_call_segment(e));
-}
+const TokenTree& method_call_name(const Syntax& e) { return segment_ident(method_call_segment(e)); }
 
 const TokenTree& field_name(const Syntax& e) { return e.children().back().token(); }
 
@@ -199,8 +198,8 @@ std::vector<const Syntax*> closure_params(const Syntax& e) {
 const Syntax& closure_body(const Syntax& e) { return e.children().back(); }
 
 const Syntax* closure_return_type(const Syntax& e) {
-  const Syntax* ret = e.child(SyntaxKind::ClosureRet);
-  return ret ? &ret->children().back() : nullptr;
+  const Syntax* ret = e.child(SyntaxKind::ReturnType);
+  return ret ? &return_type_type(*ret) : nullptr;
 }
 
 bool closure_is_move(const Syntax& e) { return has_keyword(e, "move"); }

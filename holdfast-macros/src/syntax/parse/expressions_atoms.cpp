@@ -131,15 +131,13 @@ Result<void> parse_one_expr(Parser& p, SyntaxList& out) {
 }
 
 // An invisible group from a macro_rules fragment is one operand, whatever its contents'
-// precedence. A `$p:path` fragment can still name a struct literal's type.
+// precedence. A `$p:path` fragment can still start a longer path or name a struct
+// literal's type.
 Result<Syntax> parse_none_group(Parser& p, ExprMode mode) {
+  bool extends_path =
+      p.peek_punct("::", 1) || (!mode.no_struct && p.peek_group(Delimiter::Brace, 1));
+  if (extends_path && peek_path_group(p)) return parse_path_start(p, mode);
   HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_expr));
-  Syntax& inner = group.children_mut().front();
-  if (inner.is(SyntaxKind::PathExpr) && !mode.no_struct && p.peek_group(Delimiter::Brace)) {
-    Syntax path = std::move(inner.children_mut().front());
-    inner = std::move(path);
-    return parse_struct_expr(p, std::move(group));
-  }
   return Syntax::node(SyntaxKind::NoneGroupExpr, {std::move(group)});
 }
 
@@ -189,11 +187,8 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
   HF_NEST(p);
   SyntaxList children;
   if (p.peek_keyword("for")) {
-    SyntaxList binder;
-    p.bump_into(binder);
-    HF_TRY(Syntax generics, parse_generics(p));
-    binder.push_back(std::move(generics));
-    children.push_back(Syntax::node(SyntaxKind::ClosureBinder, std::move(binder)));
+    HF_TRY(Syntax binder, parse_for_lifetimes(p));
+    children.push_back(std::move(binder));
   }
   p.eat_keyword("static", children);
   p.eat_keyword("async", children);
@@ -201,11 +196,7 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
   HF_TRY(Syntax params, parse_closure_params(p));
   children.push_back(std::move(params));
   if (p.peek_punct("->")) {
-    SyntaxList ret;
-    p.eat_punct("->", ret);
-    HF_TRY(Syntax type, parse_type(p));
-    ret.push_back(std::move(type));
-    children.push_back(Syntax::node(SyntaxKind::ClosureRet, std::move(ret)));
+    HF_CHECK(parse_optional_return_type(p, children));
     if (!p.peek_group(Delimiter::Brace)) return p.error_expected("`{`");
     HF_TRY(Syntax block, parse_block(p));
     children.push_back(Syntax::node(SyntaxKind::BlockExpr, {std::move(block)}));
@@ -218,8 +209,7 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
 
 // After `static`, `async`, `move` and `for<..>`: a closure's parameters follow.
 bool peek_closure_after_prefix(const Parser& p, std::size_t n) {
-  while (p.peek_keyword("static", n) || p.peek_keyword("async", n) ||
-         p.peek_keyword("move", n)) {
+  while (p.peek_keyword("static", n) || p.peek_keyword("async", n) || p.peek_keyword("move", n)) {
     ++n;
   }
   return p.peek_punct("|", n);
@@ -280,7 +270,7 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   }
   if (k == "let") {
     if (mode.allow_let) return parse_let_expr(p, mode);
-    return Error::at(t.span(), "expected expression, found `let` statement");
+    return Error::at(t.span(), "expected an expression, found `let` statement");
   }
   if (k == "unsafe" && p.peek_group(Delimiter::Brace, 1)) {
     return parse_keyword_block(p, SyntaxKind::UnsafeBlockExpr);
@@ -303,23 +293,27 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "continue") return parse_jump(p, mode, SyntaxKind::ContinueExpr);
   if (k == "yield") return parse_jump(p, mode, SyntaxKind::YieldExpr);
   if (k == "become") return parse_jump(p, mode, SyntaxKind::BecomeExpr);
-  return Error::at(t.span(), "expected expression, found keyword `" + t.text() + "`");
+  return Error::at(t.span(), "expected an expression, found keyword `" + t.text() + "`");
 }
 
 }  // namespace
 
 Result<Syntax> parse_atom(Parser& p, ExprMode mode) {
   const TokenTree* t = p.peek();
-  if (!t) return p.error_expected("expression");
+  if (!t) return p.error_expected("an expression");
   switch (t->kind()) {
     case TokenKind::Literal:
       return single(SyntaxKind::LitExpr, p);
     case TokenKind::Group:
       switch (t->delimiter()) {
-        case Delimiter::Parenthesis: return parse_paren_or_tuple(p);
-        case Delimiter::Bracket: return parse_array(p);
-        case Delimiter::Brace: return parse_plain_block(p);
-        case Delimiter::None: return parse_none_group(p, mode);
+        case Delimiter::Parenthesis:
+          return parse_paren_or_tuple(p);
+        case Delimiter::Bracket:
+          return parse_array(p);
+        case Delimiter::Brace:
+          return parse_plain_block(p);
+        case Delimiter::None:
+          return parse_none_group(p, mode);
       }
       break;
     case TokenKind::Ident:
@@ -333,7 +327,7 @@ Result<Syntax> parse_atom(Parser& p, ExprMode mode) {
       if (p.peek_punct("::") || p.peek_punct("<")) return parse_path_start(p, mode);
       break;
   }
-  return p.error_expected("expression");
+  return p.error_expected("an expression");
 }
 
 }  // namespace holdfast::syntax::body

@@ -12,7 +12,7 @@ namespace {
 
 using body::parse_comma_separated;
 using body::peek_literal;
-using body::peek_path_start;
+using body::peek_value_path_start;
 
 Result<Syntax> parse_pattern_no_range(Parser& p);
 
@@ -45,7 +45,7 @@ void bump_range_op(Parser& p, SyntaxList& out) {
 
 // What a range's upper bound can start with; a half-open `a..` ends before anything else.
 bool peek_range_bound(const Parser& p) {
-  return peek_literal_pattern(p) || peek_path_start(p) || p.peek_group(Delimiter::None) ||
+  return peek_literal_pattern(p) || peek_value_path_start(p) || p.peek_group(Delimiter::None) ||
          (p.peek_keyword("const") && p.peek_group(Delimiter::Brace, 1));
 }
 
@@ -124,8 +124,8 @@ Result<Syntax> parse_prefixed_pattern(Parser& p, SyntaxKind kind) {
 Result<Syntax> parse_struct_pat_field(Parser& p, SyntaxList attrs) {
   SyntaxList children = std::move(attrs);
   const TokenTree* t = p.peek();
-  bool named = t && (t->is_literal() || p.peek_ident()) && p.peek_punct(":", 1) &&
-               !p.peek_punct("::", 1);
+  bool named =
+      t && (t->is_literal() || p.peek_ident()) && p.peek_punct(":", 1) && !p.peek_punct("::", 1);
   if (named) {
     p.bump_into(children);
     p.bump_into(children);
@@ -193,8 +193,7 @@ bool peek_binding(const Parser& p) {
   if (p.peek_keyword("ref") || p.peek_keyword("mut")) return true;
   if (!p.peek_ident()) return false;
   return !p.peek_punct("::", 1) && !p.peek_group(Delimiter::Parenthesis, 1) &&
-         !p.peek_group(Delimiter::Brace, 1) && !p.peek_punct("!", 1) &&
-         !p.peek_punct("..", 1);
+         !p.peek_group(Delimiter::Brace, 1) && !p.peek_punct("!", 1) && !p.peek_punct("..", 1);
 }
 
 // --- groups --------------------------------------------------------------------------
@@ -218,26 +217,12 @@ Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
   return {};
 }
 
-Result<void> parse_group_path(Parser& p, SyntaxList& out) {
-  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
-  out.push_back(std::move(path));
-  return {};
-}
-
-// The invisible group at the cursor holds exactly a path (a `$p:path` fragment).
-bool none_group_is_path(const Parser& p) {
-  Parser inner = p.enter(*p.peek());
-  return parse_path(inner, PathStyle::Expr).ok() && inner.at_end();
-}
-
 // An invisible group from a macro_rules fragment is one pattern; a `$p:path` fragment can
-// still be the path of a tuple-struct or struct pattern.
+// still start a longer path or a tuple-struct or struct pattern.
 Result<Syntax> parse_none_group_pattern(Parser& p) {
-  bool call_like = p.peek_group(Delimiter::Parenthesis, 1) || p.peek_group(Delimiter::Brace, 1);
-  if (call_like && none_group_is_path(p)) {
-    HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_group_path));
-    return parse_after_path(p, std::move(group));
-  }
+  bool extends_path = p.peek_punct("::", 1) || p.peek_group(Delimiter::Parenthesis, 1) ||
+                      p.peek_group(Delimiter::Brace, 1);
+  if (extends_path && body::peek_path_group(p)) return parse_path_pattern(p);
   HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_pattern));
   return Syntax::node(SyntaxKind::NoneGroupPat, {std::move(group)});
 }
@@ -245,7 +230,7 @@ Result<Syntax> parse_none_group_pattern(Parser& p) {
 // A pattern that cannot be a range's lower bound.
 Result<Syntax> parse_pattern_no_range(Parser& p) {
   const TokenTree* t = p.peek();
-  if (!t) return p.error_expected("pattern");
+  if (!t) return p.error_expected("a pattern");
   if (t->is_ident("_")) return Syntax::node(SyntaxKind::WildcardPat, {p.bump()});
   if (peek_literal_pattern(p)) return parse_literal_pattern(p);
   if (p.peek_punct("&")) return parse_prefixed_pattern(p, SyntaxKind::RefPat);
@@ -258,11 +243,11 @@ Result<Syntax> parse_pattern_no_range(Parser& p) {
     return parse_const_block_pattern(p);
   }
   if (peek_binding(p)) return parse_ident_pattern(p);
-  if (peek_path_start(p)) return parse_path_pattern(p);
+  if (peek_value_path_start(p)) return parse_path_pattern(p);
   if (t->is_ident() && !t->raw() && is_keyword(t->text())) {
-    return Error::at(t->span(), "expected pattern, found keyword `" + t->text() + "`");
+    return Error::at(t->span(), "expected a pattern, found keyword `" + t->text() + "`");
   }
-  return p.error_expected("pattern");
+  return p.error_expected("a pattern");
 }
 
 bool can_be_range_bound(const Syntax& pat) {
@@ -301,7 +286,7 @@ bool is_pattern(const Syntax& pat) {
 #include "syntax/kinds/patterns.def"
 #undef HF_PAT_NODE
 #undef HF_NODE
-      return true;
+    return true;
     default:
       return false;
   }

@@ -20,7 +20,7 @@ const TokenTree& ident_pat_name(const Syntax& pat);
 bool ident_pat_is_ref(const Syntax& pat);
 bool ident_pat_is_mut(const Syntax& pat);
 const Syntax* ident_pat_subpattern(const Syntax& pat);
-// TupleStructPat, StructPat: the path (a Path, or an invisible group holding one).
+// TupleStructPat, StructPat: the Path.
 const Syntax& pat_path(const Syntax& pat);
 // TupleStructPat, TuplePat, SlicePat: the element patterns; OrPat: the alternatives.
 std::vector<const Syntax*> pat_elements(const Syntax& pat);

@@ -23,8 +23,9 @@ bool peek_any(const Parser& p, std::size_t n, std::initializer_list<std::string_
 
 // Keywords that start an item wherever they appear.
 bool peek_item_keyword(const Parser& p) {
-  return peek_any(p, 0, {"fn", "struct", "enum", "use", "mod", "trait", "type", "impl",
-                         "extern", "pub", "macro"});
+  return peek_any(
+      p, 0,
+      {"fn", "struct", "enum", "use", "mod", "trait", "type", "impl", "extern", "pub", "macro"});
 }
 
 // Words that start an item only in some company: `const X` but not `const {}`, `unsafe fn`
@@ -106,8 +107,7 @@ Result<Syntax> parse_let_stmt(Parser& p, SyntaxList attrs, bool semicolon) {
 // or followed by `;`, or last in the block (rustc's rule; `m!().f();` is an expression).
 Result<Syntax> parse_expr_or_macro_stmt(Parser& p, SyntaxList attrs) {
   HF_TRY(Syntax e, parse_stmt_expr(p, std::move(attrs)));
-  if (e.is(SyntaxKind::MacroExpr) &&
-      (expr_is_block_like(e) || p.peek_punct(";") || p.at_end())) {
+  if (e.is(SyntaxKind::MacroExpr) && (expr_is_block_like(e) || p.peek_punct(";") || p.at_end())) {
     SyntaxList children = std::move(e.children_mut());
     p.eat_punct(";", children);
     return Syntax::node(SyntaxKind::MacroStmt, std::move(children));
@@ -163,9 +163,7 @@ Result<void> parse_block_contents(Parser& p, SyntaxList& out) {
 
 }  // namespace
 
-bool peek_item_start(const Parser& p) {
-  return peek_item_keyword(p) || peek_contextual_item(p);
-}
+bool peek_item_start(const Parser& p) { return peek_item_keyword(p) || peek_contextual_item(p); }
 
 Result<Syntax> parse_stmt(Parser& p) { return parse_stmt_in(p, true); }
 
