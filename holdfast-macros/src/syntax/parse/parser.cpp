@@ -95,6 +95,13 @@ void Parser::bump_rest(SyntaxList& out) {
   while (!at_end()) bump_into(out);
 }
 
+TokenStream Parser::take_rest() {
+  TokenStream rest(stream_->begin() + static_cast<std::ptrdiff_t>(std::min(pos_, stream_->size())),
+                   stream_->end());
+  pos_ = stream_->size();
+  return rest;
+}
+
 Parser Parser::enter(const TokenTree& group) const {
   return Parser(group.stream(), group.span_close(), depth_);
 }

@@ -57,6 +57,10 @@ class Parser {
   Result<void> expect_ident(SyntaxList& out);
   // Every remaining tree, unparsed.
   void bump_rest(SyntaxList& out);
+  // Every remaining tree as it came, origins kept.
+  TokenStream take_rest();
+  // Steps over the next tree without building an element for it.
+  void skip() { ++pos_; }
 
   // --- groups ------------------------------------------------------------------------
   // A parser over the contents of `group`, sharing this parser's nesting depth.
