@@ -347,7 +347,7 @@ TEST(ParseExpressions, Accessors) {
   ASSERT_TRUE(m.ok());
   EXPECT_EQ(expr_attrs(m.value()).size(), 1u);
   EXPECT_EQ(to_string(print(method_call_receiver(m.value()))), "self . inner");
-  EXPECT_EQ(field_name(method_call_receiver(m.value())).text(), "inner");
+  EXPECT_EQ(field_expr_name(method_call_receiver(m.value())).text(), "inner");
   EXPECT_EQ(method_call_name(m.value()).text(), "get");
   EXPECT_TRUE(segment_has_arguments(method_call_segment(m.value())));
   EXPECT_EQ(call_args(m.value()).size(), 2u);

@@ -51,7 +51,7 @@ const Syntax& method_call_receiver(const Syntax& e);
 const TokenTree& method_call_name(const Syntax& e);
 const Syntax& method_call_segment(const Syntax& e);
 // FieldExpr: the field's name or tuple index token.
-const TokenTree& field_name(const Syntax& e);
+const TokenTree& field_expr_name(const Syntax& e);
 // TupleIndexChainExpr: the indices of `x.0.1`, outermost last ({"0", "1"}).
 std::vector<std::string> tuple_index_chain(const Syntax& e);
 // PathExpr: the Path. MacroExpr: the MacroCall.

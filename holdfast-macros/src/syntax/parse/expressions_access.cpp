@@ -150,7 +150,7 @@ const Syntax& method_call_segment(const Syntax& e) { return *e.child(SyntaxKind:
 
 const TokenTree& method_call_name(const Syntax& e) { return segment_ident(method_call_segment(e)); }
 
-const TokenTree& field_name(const Syntax& e) { return e.children().back().token(); }
+const TokenTree& field_expr_name(const Syntax& e) { return e.children().back().token(); }
 
 std::vector<std::string> tuple_index_chain(const Syntax& e) {
   const std::string& text = e.children().back().token().text();

@@ -196,7 +196,7 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
   HF_TRY(Syntax params, parse_closure_params(p));
   children.push_back(std::move(params));
   if (p.peek_punct("->")) {
-    HF_CHECK(parse_optional_return_type(p, children));
+    HF_CHECK(parse_optional_return_type(p, children, true));
     if (!p.peek_group(Delimiter::Brace)) return p.error_expected("`{`");
     HF_TRY(Syntax block, parse_block(p));
     children.push_back(Syntax::node(SyntaxKind::BlockExpr, {std::move(block)}));

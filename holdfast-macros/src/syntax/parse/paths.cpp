@@ -48,7 +48,7 @@ Result<Syntax> parse_parenthesized_args(Parser& p) {
   SyntaxList children;
   HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis, parse_parenthesized_arg_list));
   children.push_back(std::move(group));
-  HF_CHECK(parse_optional_return_type(p, children));
+  HF_CHECK(parse_optional_return_type(p, children, false));
   return Syntax::node(SyntaxKind::ParenthesizedArgs, std::move(children));
 }
 
@@ -93,7 +93,7 @@ Result<Syntax> parse_generic_arg(Parser& p) {
   if (peek_const_arg_start(p)) return parse_const_arg(p);
   if (p.peek_group(Delimiter::None) && group_holds_const_arg(*p.peek())) {
     HF_TRY(Syntax expr, parse_expr(p));
-    return Syntax::node(SyntaxKind::ConstArg, {std::move(expr)});
+    return node_of(SyntaxKind::ConstArg, std::move(expr));
   }
   if (p.peek_ident()) {
     if (peek_assoc_constraint(p, 1) || peek_assoc_equality(p, 1)) {

@@ -12,62 +12,14 @@ namespace holdfast::syntax {
 
 namespace {
 
-// --- telling items from expressions --------------------------------------------------
-
-bool peek_any(const Parser& p, std::size_t n, std::initializer_list<std::string_view> keywords) {
-  for (std::string_view k : keywords) {
-    if (p.peek_keyword(k, n)) return true;
-  }
-  return false;
-}
-
-// Keywords that start an item wherever they appear.
-bool peek_item_keyword(const Parser& p) {
-  return peek_any(
-      p, 0,
-      {"fn", "struct", "enum", "use", "mod", "trait", "type", "impl", "extern", "pub", "macro"});
-}
-
-// Words that start an item only in some company: `const X` but not `const {}`, `unsafe fn`
-// but not `unsafe {}`, `union U` but not `union.f()`.
-bool peek_contextual_item(const Parser& p) {
-  if (p.peek_keyword("const")) {
-    return !p.peek_group(Delimiter::Brace, 1) && !p.peek_punct("|", 1) &&
-           !p.peek_keyword("move", 1) && !p.peek_keyword("static", 1);
-  }
-  if (p.peek_keyword("static")) return p.peek_keyword("mut", 1) || p.peek_ident(1);
-  if (p.peek_keyword("unsafe")) {
-    return peek_any(p, 1, {"fn", "impl", "trait", "extern", "auto", "mod"});
-  }
-  if (p.peek_keyword("async")) return peek_any(p, 1, {"fn", "unsafe"});
-  if (p.peek_keyword("union")) return p.peek_ident(1);
-  if (p.peek_keyword("auto")) return p.peek_keyword("trait", 1);
-  if (p.peek_keyword("safe")) return peek_any(p, 1, {"fn", "static"});
-  if (p.peek_keyword("default")) {
-    return peek_any(p, 1, {"fn", "impl", "unsafe", "const", "async", "type", "extern"});
-  }
-  if (p.peek_keyword("macro_rules")) return p.peek_punct("!", 1) && p.peek_ident(2);
-  return false;
-}
-
-// A `$v:vis` fragment (empty, or `pub ...`) before an item keyword.
-bool peek_visibility_group_item(const Parser& p) {
-  const TokenTree* t = p.peek();
-  if (!t || !t->is_group(Delimiter::None)) return false;
-  const TokenStream& s = t->stream();
-  if (!s.empty() && !s.front().is_ident("pub")) return false;
-  Parser after = p;
-  after.bump();
-  return peek_item_keyword(after) || peek_contextual_item(after);
-}
-
-// An invisible group holding an item or a `let` (a `$i:item` or `$s:stmt` fragment).
-bool peek_statement_group(const Parser& p) {
+// An invisible group holding a `let` (a `$s:stmt` fragment). Item fragments are the item
+// grammar's; expression fragments are operands.
+bool peek_let_group(const Parser& p) {
   const TokenTree* t = p.peek();
   if (!t || !t->is_group(Delimiter::None)) return false;
   Parser inner = p.enter(*t);
   if (!parse_outer_attributes(inner).ok()) return false;
-  return inner.peek_keyword("let") || peek_item_start(inner);
+  return inner.peek_keyword("let");
 }
 
 // --- statements ----------------------------------------------------------------------
@@ -141,12 +93,9 @@ Result<Syntax> parse_statement_group(Parser& p) {
 
 Result<Syntax> parse_stmt_in(Parser& p, bool semicolon) {
   if (p.peek_punct(";")) return Syntax::node(SyntaxKind::EmptyStmt, {p.bump()});
-  if (peek_statement_group(p)) return parse_statement_group(p);
-  if (peek_visibility_group_item(p)) return parse_item(p);
-  Parser after_attrs = p;
-  HF_TRY(SyntaxList attrs, parse_outer_attributes(after_attrs));
-  if (peek_item_start(after_attrs)) return parse_item(p);
-  p = after_attrs;
+  if (peek_let_group(p)) return parse_statement_group(p);
+  if (peek_item_start(p)) return parse_item(p);
+  HF_TRY(SyntaxList attrs, parse_outer_attributes(p));
   if (p.peek_keyword("let")) return parse_let_stmt(p, std::move(attrs), semicolon);
   return parse_expr_or_macro_stmt(p, std::move(attrs));
 }
@@ -162,8 +111,6 @@ Result<void> parse_block_contents(Parser& p, SyntaxList& out) {
 }
 
 }  // namespace
-
-bool peek_item_start(const Parser& p) { return peek_item_keyword(p) || peek_contextual_item(p); }
 
 Result<Syntax> parse_stmt(Parser& p) { return parse_stmt_in(p, true); }
 

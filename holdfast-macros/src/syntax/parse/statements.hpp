@@ -12,11 +12,6 @@ Result<Syntax> parse_block(Parser& p);
 // One statement of a block: an item, `let`, an expression or macro statement, `;`.
 Result<Syntax> parse_stmt(Parser& p);
 
-// An item starts at the cursor (after any outer attributes), as opposed to an expression
-// or `let`: `fn`, `struct`, `impl`, `const X` (not `const {`), `unsafe fn` (not
-// `unsafe {}`), `union U`, `macro_rules! m`, `pub ...` and the other item keywords.
-bool peek_item_start(const Parser& p);
-
 // Block: the inner attributes and the statements in order.
 std::vector<const Syntax*> block_inner_attrs(const Syntax& block);
 std::vector<const Syntax*> block_statements(const Syntax& block);

@@ -20,8 +20,9 @@ Result<Syntax> parse_type_after_path(Parser& p, Syntax path, bool allow_plus);
 Result<Syntax> parse_bounds(Parser& p, bool allow_plus);
 // True when a bound can start at the cursor.
 bool peek_bound_start(const Parser& p);
-// Appends a ReturnType node (`->` type without `+`) when `->` is next.
-Result<void> parse_optional_return_type(Parser& p, SyntaxList& out);
+// Appends a ReturnType node when `->` is next. Only fn items allow `+` in it
+// (`-> impl A + B`); in `Fn() -> T` and fn pointers a `+` belongs to the enclosing bounds.
+Result<void> parse_optional_return_type(Parser& p, SyntaxList& out, bool allow_plus);
 // `extern` with an optional ABI string, as an Abi node.
 Result<Syntax> parse_abi(Parser& p);
 
