@@ -97,17 +97,22 @@ Result<Syntax> parse_label(Parser& p) {
   return Syntax::node(SyntaxKind::Label, std::move(children));
 }
 
+// `else if`: the chain nests one level per `if`.
+Result<Syntax> parse_else_if(Parser& p) {
+  HF_NEST(p);
+  return parse_if(p);
+}
+
 }  // namespace
 
 Result<Syntax> parse_if(Parser& p) {
-  HF_NEST(p);
   SyntaxList children;
   p.bump_into(children);
   HF_CHECK(push_expr(p, kCondition, children));
   HF_CHECK(push_block(p, children));
   if (p.eat_keyword("else", children)) {
     if (p.peek_keyword("if")) {
-      HF_TRY(Syntax next, parse_if(p));
+      HF_TRY(Syntax next, parse_else_if(p));
       children.push_back(std::move(next));
     } else {
       HF_CHECK(push_block(p, children));

@@ -71,9 +71,11 @@ Result<Syntax> parse_range_after(Parser& p, Syntax lower) {
   children.push_back(std::move(lower));
   bool half_open = p.peek_punct("..") && !p.peek_punct("..=") && !p.peek_punct("...");
   bump_range_op(p, children);
-  if (!half_open || peek_range_bound(p)) {
+  if (peek_range_bound(p)) {
     HF_TRY(Syntax upper, parse_range_bound(p));
     children.push_back(std::move(upper));
+  } else if (!half_open) {
+    return p.error_expected("a pattern");
   }
   return Syntax::node(SyntaxKind::RangePat, std::move(children));
 }
@@ -83,7 +85,8 @@ Result<Syntax> parse_leading_dots(Parser& p) {
   SyntaxList children;
   bool inclusive = p.peek_punct("..=");
   bump_range_op(p, children);
-  if (!inclusive && !peek_range_bound(p)) {
+  if (!peek_range_bound(p)) {
+    if (inclusive) return p.error_expected("a pattern");
     return Syntax::node(SyntaxKind::RestPat, std::move(children));
   }
   HF_TRY(Syntax upper, parse_range_bound(p));
