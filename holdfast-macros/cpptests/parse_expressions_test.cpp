@@ -200,6 +200,8 @@ TEST(ParseExpressions, ClosuresAndJumps) {
       {"(break, continue)", "(TupleExpr ((BreakExpr break) , (ContinueExpr continue)))"},
       {"yield 1", "(YieldExpr yield 1)"},
       {"become f(x)", "(BecomeExpr become (CallExpr f (x)))"},
+      {"do yeet 1", "(YeetExpr do yeet 1)"},
+      {"(do yeet)", "(ParenExpr ((YeetExpr do yeet)))"},
   };
   expect_trees(cases);
 }
@@ -266,9 +268,15 @@ TEST(ParseExpressions, IfLetChainsAndMatch) {
       {"match x { A => {}.f(), }",
        "(MatchExpr match x {(MatchArm (IdentPat A) = > (MethodCallExpr (BlockExpr (Block {})) "
        ". (PathSegment f) ()) ,)})"},
+      {"match x { A if x == S {} => 1 }",
+       "(MatchExpr match x {(MatchArm (IdentPat A) (MatchGuard if (BinaryExpr x = = (StructExpr "
+       "(Path (PathSegment S)) {}))) = > 1)})"},
       {"match x { A if let Some(y) = z => y }",
        "(MatchExpr match x {(MatchArm (IdentPat A) (MatchGuard if (LetExpr let "
        "(TupleStructPat (Path (PathSegment Some)) ((IdentPat y))) = z)) = > y)})"},
+      {"x.f().match { _ => 1 }",
+       "(MatchExpr (MethodCallExpr x . (PathSegment f) ()) . match {(MatchArm (WildcardPat _) = > "
+       "1)})"},
       {"'outer: for x in y { continue 'outer; }",
        "(ForExpr (Label (Lifetime ' outer) :) for (IdentPat x) in y (Block {(ExprStmt "
        "(ContinueExpr continue (Lifetime ' outer)) ;)}))"},

@@ -49,6 +49,9 @@ Result<Syntax> parse_atom(Parser& p, ExprMode mode);
 // The expressions that start with a keyword or label and end with a block.
 Result<Syntax> parse_if(Parser& p);
 Result<Syntax> parse_match(Parser& p);
+// The unstable postfix form `scrutinee.match { ... }`: `children` holds the scrutinee and
+// the `.`; `match` is next.
+Result<Syntax> parse_match_arms_after(Parser& p, SyntaxList children);
 // `'a: loop {}`, `'a: {}`, or an unlabeled `loop`, `while` or `for` at the cursor.
 Result<Syntax> parse_loop_or_labeled(Parser& p);
 Result<Syntax> parse_let_expr(Parser& p, ExprMode mode);

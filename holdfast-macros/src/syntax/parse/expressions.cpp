@@ -215,6 +215,9 @@ Result<Syntax> parse_dot_suffix(Parser& p, SyntaxList children) {
     p.bump_into(children);
     return Syntax::node(SyntaxKind::AwaitExpr, std::move(children));
   }
+  if (p.peek_keyword("match") && p.peek_group(Delimiter::Brace, 1)) {
+    return parse_match_arms_after(p, std::move(children));
+  }
   if (t && t->is_literal() && is_decimal_digits(t->text())) {
     p.bump_into(children);
     return Syntax::node(SyntaxKind::FieldExpr, std::move(children));
@@ -345,9 +348,9 @@ bool can_begin_expr(const Parser& p, ExprMode mode) {
     case TokenKind::Ident: {
       if (t->raw() || !is_keyword(t->text())) return true;
       static constexpr std::string_view kExprKeywords[] = {
-          "true",   "false", "self",     "Self",   "super",  "crate", "if",   "match",
-          "loop",   "while", "for",      "unsafe", "const",  "async", "move", "static",
-          "return", "break", "continue", "yield",  "become", "box",   "let",  "try"};
+          "true",     "false", "self",   "Self",  "super", "crate", "if",     "match",  "loop",
+          "while",    "for",   "unsafe", "const", "async", "move",  "static", "return", "break",
+          "continue", "yield", "become", "box",   "let",   "try",   "do"};
       for (std::string_view k : kExprKeywords) {
         if (t->text() == k) return true;
       }

@@ -87,7 +87,7 @@ const Syntax& condition_of(const Syntax& e);
 const Syntax& block_of(const Syntax& e);
 // IfExpr: the `else` branch (a Block or an IfExpr), null when absent.
 const Syntax* if_else(const Syntax& e);
-// MatchExpr: the scrutinee and the MatchArm nodes.
+// MatchExpr (prefix or postfix): the scrutinee and the MatchArm nodes.
 const Syntax& match_scrutinee(const Syntax& e);
 std::vector<const Syntax*> match_arms(const Syntax& e);
 // MatchArm: the pattern, the guard's condition (null when absent) and the body.
@@ -99,7 +99,7 @@ const Syntax& for_pattern(const Syntax& e);
 const Syntax& for_iterator(const Syntax& e);
 const Syntax& let_expr_pattern(const Syntax& e);
 const Syntax& let_expr_scrutinee(const Syntax& e);
-// ReturnExpr, BreakExpr, YieldExpr, BecomeExpr: the value, null when absent.
+// ReturnExpr, BreakExpr, YieldExpr, BecomeExpr, YeetExpr: the value, null when absent.
 const Syntax* jump_value(const Syntax& e);
 // The Label of a labeled loop or block, the Lifetime of `break 'a`/`continue 'a`; null
 // when absent.

@@ -234,12 +234,13 @@ Result<Syntax> parse_plain_block(Parser& p) {
 
 // --- jumps ---------------------------------------------------------------------------
 
-// `return`, `yield`, `become`, `break`: the keyword, `break`'s label, an optional value
+// `return`, `yield`, `become`, `break`, `do yeet`: the keyword, `break`'s label, an optional value
 // that extends as far as an expression can.
 Result<Syntax> parse_jump(Parser& p, ExprMode mode, SyntaxKind kind) {
   HF_NEST(p);
   SyntaxList children;
   p.bump_into(children);
+  if (kind == SyntaxKind::YeetExpr) p.bump_into(children);
   bool labeled = kind == SyntaxKind::BreakExpr || kind == SyntaxKind::ContinueExpr;
   if (labeled && p.peek_lifetime() && !p.peek_punct(":", 2)) {
     HF_TRY(Syntax label, parse_lifetime(p));
@@ -293,6 +294,7 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "continue") return parse_jump(p, mode, SyntaxKind::ContinueExpr);
   if (k == "yield") return parse_jump(p, mode, SyntaxKind::YieldExpr);
   if (k == "become") return parse_jump(p, mode, SyntaxKind::BecomeExpr);
+  if (k == "do" && p.peek_keyword("yeet", 1)) return parse_jump(p, mode, SyntaxKind::YeetExpr);
   return Error::at(t.span(), "expected an expression, found keyword `" + t.text() + "`");
 }
 

@@ -14,6 +14,8 @@ namespace {
 constexpr ExprMode kCondition{true, false, true};
 // `match` scrutinees and `for` iterators.
 constexpr ExprMode kScrutinee{true, false, false};
+// Match guards end at `=>`, so a struct literal can appear (`A if x == S {} => ...`).
+constexpr ExprMode kGuard{false, false, true};
 
 Result<void> push_block(Parser& p, SyntaxList& out) {
   HF_TRY(Syntax block, parse_block(p));
@@ -33,7 +35,7 @@ Result<Syntax> parse_match_guard(Parser& p) {
   SyntaxList children;
   p.bump_into(children);
   // `if let` guards are unstable but used by the standard library.
-  HF_CHECK(push_expr(p, kCondition, children));
+  HF_CHECK(push_expr(p, kGuard, children));
   return Syntax::node(SyntaxKind::MatchGuard, std::move(children));
 }
 
@@ -125,6 +127,13 @@ Result<Syntax> parse_match(Parser& p) {
   SyntaxList children;
   p.bump_into(children);
   HF_CHECK(push_expr(p, kScrutinee, children));
+  HF_TRY(Syntax body, p.parse_group(Delimiter::Brace, parse_match_body));
+  children.push_back(std::move(body));
+  return Syntax::node(SyntaxKind::MatchExpr, std::move(children));
+}
+
+Result<Syntax> parse_match_arms_after(Parser& p, SyntaxList children) {
+  p.bump_into(children);
   HF_TRY(Syntax body, p.parse_group(Delimiter::Brace, parse_match_body));
   children.push_back(std::move(body));
   return Syntax::node(SyntaxKind::MatchExpr, std::move(children));
