@@ -1,14 +1,383 @@
+// Precedence climbing over binary operators, prefix and postfix operators.
 #include "syntax/parse/expressions.hpp"
+
+#include <optional>
+#include <string_view>
+
+#include "syntax/parse/attributes.hpp"
+#include "syntax/parse/body_internal.hpp"
+#include "syntax/parse/paths.hpp"
+#include "syntax/parse/types.hpp"
 
 namespace holdfast::syntax {
 
-// Placeholder until the expression grammar lands: one token tree, which is what attribute
-// values such as `#[doc = "..."]` need.
-Result<Syntax> parse_expr(Parser& p) {
-  if (p.at_end()) return p.error_expected("an expression");
-  return Syntax::node(SyntaxKind::TokenTrees, {p.bump()});
+namespace body {
+
+namespace {
+
+// A binary operator at the cursor: how many punctuation tokens spell it (0 for `as`), its
+// strength and the node it builds.
+struct BinaryOp {
+  std::size_t tokens;
+  Prec prec;
+  SyntaxKind kind;
+};
+
+struct OpSpelling {
+  std::string_view text;
+  Prec prec;
+  SyntaxKind kind;
+};
+
+// Longest spellings first, so that `<<=` wins over `<<` and `<`.
+constexpr OpSpelling kBinaryOps[] = {
+    {"<<=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {">>=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"..=", Prec::Range, SyntaxKind::RangeExpr},
+    {"&&", Prec::And, SyntaxKind::BinaryExpr},
+    {"||", Prec::Or, SyntaxKind::BinaryExpr},
+    {"==", Prec::Compare, SyntaxKind::BinaryExpr},
+    {"!=", Prec::Compare, SyntaxKind::BinaryExpr},
+    {"<=", Prec::Compare, SyntaxKind::BinaryExpr},
+    {">=", Prec::Compare, SyntaxKind::BinaryExpr},
+    {"<<", Prec::Shift, SyntaxKind::BinaryExpr},
+    {">>", Prec::Shift, SyntaxKind::BinaryExpr},
+    {"+=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"-=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"*=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"/=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"%=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"^=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"&=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"|=", Prec::Assign, SyntaxKind::CompoundAssignExpr},
+    {"..", Prec::Range, SyntaxKind::RangeExpr},
+    {"=", Prec::Assign, SyntaxKind::AssignExpr},
+    {"<", Prec::Compare, SyntaxKind::BinaryExpr},
+    {">", Prec::Compare, SyntaxKind::BinaryExpr},
+    {"+", Prec::Sum, SyntaxKind::BinaryExpr},
+    {"-", Prec::Sum, SyntaxKind::BinaryExpr},
+    {"*", Prec::Product, SyntaxKind::BinaryExpr},
+    {"/", Prec::Product, SyntaxKind::BinaryExpr},
+    {"%", Prec::Product, SyntaxKind::BinaryExpr},
+    {"&", Prec::BitAnd, SyntaxKind::BinaryExpr},
+    {"|", Prec::BitOr, SyntaxKind::BinaryExpr},
+    {"^", Prec::BitXor, SyntaxKind::BinaryExpr},
+};
+
+// Multi-character punctuation that is not an operator and must not be read as a shorter
+// one (`...` is not `..` then `.`; `=>` ends a match arm; `->` a closure's parameters).
+constexpr std::string_view kNotOperators[] = {"...", "=>", "->", "::"};
+
+std::optional<BinaryOp> peek_binary_op(const Parser& p) {
+  if (p.peek_keyword("as")) return BinaryOp{0, Prec::Cast, SyntaxKind::CastExpr};
+  for (std::string_view text : kNotOperators) {
+    if (p.peek_punct(text)) return std::nullopt;
+  }
+  for (const OpSpelling& op : kBinaryOps) {
+    if (p.peek_punct(op.text)) return BinaryOp{op.text.size(), op.prec, op.kind};
+  }
+  return std::nullopt;
 }
 
-Result<Syntax> parse_expr_no_struct(Parser& p) { return parse_expr(p); }
+bool peek_range_op(const Parser& p) {
+  return (p.peek_punct("..=") || p.peek_punct("..")) && !p.peek_punct("...");
+}
+
+// `..` or `..=` into `out`.
+void bump_range_op(Parser& p, SyntaxList& out) {
+  if (!p.eat_punct("..=", out)) p.eat_punct("..", out);
+}
+
+// The end of a range is optional: `a..` ends where no expression can start.
+bool can_begin_range_end(const Parser& p, ExprMode mode) { return can_begin_expr(p, mode); }
+
+Result<Syntax> parse_range_end(Parser& p, ExprMode mode, SyntaxList& out) {
+  if (!can_begin_range_end(p, mode)) return Syntax::node(SyntaxKind::RangeExpr);
+  HF_TRY(Syntax end, parse_expr_prec(p, next_stronger(Prec::Range), mode.plain()));
+  out.push_back(std::move(end));
+  return Syntax::node(SyntaxKind::RangeExpr);
+}
+
+// `..`, `..end`, `..=end` where an operand starts.
+Result<Syntax> parse_prefix_range(Parser& p, ExprMode mode, SyntaxList attrs) {
+  HF_NEST(p);
+  SyntaxList children = std::move(attrs);
+  bump_range_op(p, children);
+  HF_CHECK(parse_range_end(p, mode, children));
+  return Syntax::node(SyntaxKind::RangeExpr, std::move(children));
+}
+
+// The right operand of a right-associative operator, one level deeper: `a = b = c = ...`
+// recurses once per operator.
+Result<Syntax> parse_nested_operand(Parser& p, Prec min, ExprMode mode) {
+  HF_NEST(p);
+  return parse_expr_prec(p, min, mode);
+}
+
+Error chained_comparison(const Parser& p) {
+  return Error::at(p.next_span(), "comparison operators cannot be chained");
+}
+
+// The operator at the cursor and its right operand, applied to `lhs`.
+Result<Syntax> apply_binary_op(Parser& p, Syntax lhs, BinaryOp op, ExprMode mode) {
+  SyntaxList children;
+  children.push_back(std::move(lhs));
+  if (op.kind == SyntaxKind::CastExpr) {
+    p.bump_into(children);
+    HF_TRY(Syntax type, parse_type_no_plus(p));
+    children.push_back(std::move(type));
+    return Syntax::node(SyntaxKind::CastExpr, std::move(children));
+  }
+  for (std::size_t i = 0; i < op.tokens; ++i) p.bump_into(children);
+  if (op.kind == SyntaxKind::RangeExpr) {
+    HF_CHECK(parse_range_end(p, mode, children));
+    if (peek_range_op(p)) return p.error_unexpected();
+    return Syntax::node(SyntaxKind::RangeExpr, std::move(children));
+  }
+  // Assignments group to the right, so their right operands nest; every other operator
+  // groups to the left, and its right operand binds more strongly, which bounds how deep
+  // that operand can recurse without a group.
+  bool right_assoc = op.prec == Prec::Assign;
+  Prec rhs_min = right_assoc ? Prec::Assign : next_stronger(op.prec);
+  ExprMode rhs_mode = op.prec == Prec::And ? mode.operand() : mode.plain();
+  HF_TRY(Syntax rhs, right_assoc ? parse_nested_operand(p, rhs_min, rhs_mode)
+                                 : parse_expr_prec(p, rhs_min, rhs_mode));
+  children.push_back(std::move(rhs));
+  if (op.prec == Prec::Compare) {
+    if (auto next = peek_binary_op(p); next && next->prec == Prec::Compare) {
+      return chained_comparison(p);
+    }
+  }
+  return Syntax::node(op.kind, std::move(children));
+}
+
+// Applies the operators at least as strong as `min` to `lhs`. Each application makes the
+// tree one level deeper on the left, and the printer and the visitors walk it recursively,
+// so the operators after it count one more level of nesting.
+Result<Syntax> climb(Parser& p, Syntax lhs, Prec min, ExprMode mode) {
+  std::optional<BinaryOp> op = peek_binary_op(p);
+  if (!op || op->prec < min) return lhs;
+  HF_TRY(Syntax applied, apply_binary_op(p, std::move(lhs), *op, mode));
+  HF_NEST(p);
+  return climb(p, std::move(applied), min, mode);
+}
+
+// --- prefix and postfix operators -----------------------------------------------------
+
+Result<Syntax> parse_prefixed(Parser& p, ExprMode mode);
+
+// `&`, `&mut`, `&raw const`, `&raw mut`; each `&` of `&&` is its own reference.
+Result<Syntax> parse_reference(Parser& p, ExprMode mode) {
+  SyntaxList children;
+  p.bump_into(children);
+  if (p.peek_keyword("raw") && (p.peek_keyword("const", 1) || p.peek_keyword("mut", 1))) {
+    p.bump_into(children);
+    p.bump_into(children);
+  } else {
+    p.eat_keyword("mut", children);
+  }
+  HF_TRY(Syntax operand, parse_prefixed(p, mode));
+  children.push_back(std::move(operand));
+  return Syntax::node(SyntaxKind::RefExpr, std::move(children));
+}
+
+Result<Syntax> parse_prefix_op(Parser& p, ExprMode mode, SyntaxKind kind) {
+  SyntaxList children;
+  p.bump_into(children);
+  HF_TRY(Syntax operand, parse_prefixed(p, mode));
+  children.push_back(std::move(operand));
+  return Syntax::node(kind, std::move(children));
+}
+
+bool is_decimal_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// `x.0.1` arrives as `x` `.` `0.1`: a float literal of two decimal parts.
+bool is_tuple_index_pair(std::string_view s) {
+  std::size_t dot = s.find('.');
+  return dot != std::string_view::npos && is_decimal_digits(s.substr(0, dot)) &&
+         is_decimal_digits(s.substr(dot + 1));
+}
+
+Result<void> parse_call_args(Parser& p, SyntaxList& out) {
+  return parse_comma_separated(p, out, [](Parser& q) { return parse_expr(q); });
+}
+
+// After `receiver .`: `await`, a field, a tuple index, or a method call.
+Result<Syntax> parse_dot_suffix(Parser& p, SyntaxList children) {
+  const TokenTree* t = p.peek();
+  if (p.peek_keyword("await")) {
+    p.bump_into(children);
+    return Syntax::node(SyntaxKind::AwaitExpr, std::move(children));
+  }
+  if (p.peek_keyword("match") && p.peek_group(Delimiter::Brace, 1)) {
+    return parse_match_arms_after(p, std::move(children));
+  }
+  if (t && t->is_literal() && is_decimal_digits(t->text())) {
+    p.bump_into(children);
+    return Syntax::node(SyntaxKind::FieldExpr, std::move(children));
+  }
+  if (t && t->is_literal() && is_tuple_index_pair(t->text())) {
+    p.bump_into(children);
+    return Syntax::node(SyntaxKind::TupleIndexChainExpr, std::move(children));
+  }
+  if (!p.peek_ident()) {
+    SyntaxList ignored;
+    HF_CHECK(p.expect_ident(ignored));
+  }
+  if (p.peek_group(Delimiter::Parenthesis, 1) || p.peek_punct("::", 1)) {
+    HF_TRY(Syntax segment, parse_path_segment(p, PathStyle::Expr));
+    children.push_back(std::move(segment));
+    HF_TRY(Syntax args, p.parse_group(Delimiter::Parenthesis, parse_call_args));
+    children.push_back(std::move(args));
+    return Syntax::node(SyntaxKind::MethodCallExpr, std::move(children));
+  }
+  p.bump_into(children);
+  return Syntax::node(SyntaxKind::FieldExpr, std::move(children));
+}
+
+Result<void> parse_index(Parser& p, SyntaxList& out) {
+  HF_TRY(Syntax index, parse_expr(p));
+  out.push_back(std::move(index));
+  return {};
+}
+
+// One postfix operator applied to `e`: `?`, `.suffix`, a call or an index.
+Result<Syntax> apply_postfix_op(Parser& p, Syntax e) {
+  SyntaxList children;
+  children.push_back(std::move(e));
+  if (p.peek_punct("?")) {
+    p.bump_into(children);
+    return Syntax::node(SyntaxKind::TryExpr, std::move(children));
+  }
+  if (p.peek_punct(".")) {
+    p.bump_into(children);
+    return parse_dot_suffix(p, std::move(children));
+  }
+  bool call = p.peek_group(Delimiter::Parenthesis);
+  HF_TRY(Syntax group, call ? p.parse_group(Delimiter::Parenthesis, parse_call_args)
+                            : p.parse_group(Delimiter::Bracket, parse_index));
+  children.push_back(std::move(group));
+  return Syntax::node(call ? SyntaxKind::CallExpr : SyntaxKind::IndexExpr, std::move(children));
+}
+
+// The postfix operators after an atom, each one level deeper on the left (see `climb`). At the
+// start of a statement a block-like expression takes only `.` and `?`, as in rustc: `match x
+// {}.f()` continues, `{ f } (1)` is two statements.
+Result<Syntax> parse_postfix(Parser& p, Syntax e, ExprMode mode) {
+  bool complete = mode.stmt && expr_is_block_like(e);
+  bool more =
+      p.peek_punct("?") || (p.peek_punct(".") && !p.peek_punct("..")) ||
+      (!complete && (p.peek_group(Delimiter::Parenthesis) || p.peek_group(Delimiter::Bracket)));
+  if (!more) return e;
+  HF_TRY(Syntax applied, apply_postfix_op(p, std::move(e)));
+  HF_NEST(p);
+  return parse_postfix(p, std::move(applied), mode.plain());
+}
+
+// Prefix operators bind tighter than any binary operator and looser than postfix ones:
+// `-x.f()` is `-(x.f())`, `-x as u8` is `(-x) as u8`.
+Result<Syntax> parse_prefixed(Parser& p, ExprMode mode) {
+  bool prefix = p.peek_punct("-") || p.peek_punct("!") || p.peek_punct("*") || p.peek_punct("&") ||
+                p.peek_keyword("box");
+  if (prefix) {
+    HF_NEST(p);
+    ExprMode inner = mode.plain();
+    if (p.peek_punct("&")) return parse_reference(p, inner);
+    if (p.peek_keyword("box")) return parse_prefix_op(p, inner, SyntaxKind::BoxExpr);
+    return parse_prefix_op(p, inner, SyntaxKind::UnaryExpr);
+  }
+  HF_TRY(Syntax atom, parse_atom(p, mode));
+  return parse_postfix(p, std::move(atom), mode);
+}
+
+}  // namespace
+
+Result<Syntax> parse_expr_prec(Parser& p, Prec min, ExprMode mode, SyntaxList attrs) {
+  HF_TRY(SyntaxList more, parse_outer_attributes(p));
+  for (Syntax& a : more) attrs.push_back(std::move(a));
+  // A range without a start takes no operator after it: `..a..b` is an error.
+  if (peek_range_op(p)) return parse_prefix_range(p, mode, std::move(attrs));
+  HF_TRY(Syntax lhs, parse_prefixed(p, mode));
+  if (!attrs.empty()) lhs = with_attrs(std::move(attrs), std::move(lhs));
+  if (mode.stmt && expr_is_block_like(lhs)) return lhs;
+  return climb(p, std::move(lhs), min, mode.operand());
+}
+
+Syntax with_attrs(SyntaxList attrs, Syntax node) {
+  SyntaxList& children = node.children_mut();
+  children.insert(children.begin(), std::make_move_iterator(attrs.begin()),
+                  std::make_move_iterator(attrs.end()));
+  return node;
+}
+
+bool peek_literal(const Parser& p, std::size_t n) {
+  const TokenTree* t = p.peek(n);
+  return t && (t->is_literal() || t->is_ident("true") || t->is_ident("false"));
+}
+
+bool peek_value_path_start(const Parser& p) {
+  return !p.peek_keyword("_") && peek_path_start(p, true);
+}
+
+bool peek_path_group(const Parser& p) {
+  if (!p.peek_group(Delimiter::None)) return false;
+  Parser inner = p.enter(*p.peek());
+  return parse_path(inner, PathStyle::Expr).ok() && inner.at_end();
+}
+
+bool peek_macro_bang(const Parser& p) {
+  if (!p.peek_punct("!") || p.peek_punct("!=")) return false;
+  const TokenTree* g = p.peek(1);
+  return g && g->is_group() && g->delimiter() != Delimiter::None;
+}
+
+bool can_begin_expr(const Parser& p, ExprMode mode) {
+  const TokenTree* t = p.peek();
+  if (!t) return false;
+  switch (t->kind()) {
+    case TokenKind::Literal:
+      return true;
+    case TokenKind::Group:
+      return !(t->is_group(Delimiter::Brace) && mode.no_struct);
+    case TokenKind::Ident: {
+      if (t->raw() || !is_keyword(t->text())) return true;
+      static constexpr std::string_view kExprKeywords[] = {
+          "true",     "false", "self",   "Self",  "super", "crate", "if",     "match",  "loop",
+          "while",    "for",   "unsafe", "const", "async", "move",  "static", "return", "break",
+          "continue", "yield", "become", "box",   "let",   "try",   "do"};
+      for (std::string_view k : kExprKeywords) {
+        if (t->text() == k) return true;
+      }
+      return false;
+    }
+    case TokenKind::Punct:
+      break;
+  }
+  for (char c : std::string_view("-!*&|<#")) {
+    if (t->is_punct(c)) return true;
+  }
+  return p.peek_punct("..") || p.peek_punct("::") || p.peek_lifetime();
+}
+
+}  // namespace body
+
+using body::ExprMode;
+
+Result<Syntax> parse_expr(Parser& p) { return body::parse_expr_mode(p, ExprMode{}); }
+
+Result<Syntax> parse_expr_no_struct(Parser& p) {
+  return body::parse_expr_mode(p, ExprMode{true, false, false});
+}
+
+Result<Syntax> parse_stmt_expr(Parser& p, SyntaxList attrs) {
+  return body::parse_expr_prec(p, body::Prec::Assign, ExprMode{false, true, false},
+                               std::move(attrs));
+}
 
 }  // namespace holdfast::syntax

@@ -1,16 +1,182 @@
 #include "syntax/parse/generics.hpp"
 
+#include "syntax/parse/attributes.hpp"
+#include "syntax/parse/macros.hpp"
+#include "syntax/parse/paths.hpp"
+#include "syntax/parse/types.hpp"
+
 namespace holdfast::syntax {
 
-// Placeholders until the generics grammar lands.
+namespace {
+
+// [`:` Bounds] into `children`.
+Result<void> parse_optional_bounds(Parser& p, SyntaxList& children) {
+  if (!p.peek_punct(":") || p.peek_punct("::")) return {};
+  p.bump_into(children);
+  HF_TRY(Syntax bounds, parse_bounds(p, true));
+  children.push_back(std::move(bounds));
+  return {};
+}
+
+Result<Syntax> parse_lifetime_param(Parser& p, SyntaxList children) {
+  HF_TRY(Syntax lifetime, parse_lifetime(p));
+  children.push_back(std::move(lifetime));
+  HF_CHECK(parse_optional_bounds(p, children));
+  return Syntax::node(SyntaxKind::LifetimeParam, std::move(children));
+}
+
+Result<Syntax> parse_const_param(Parser& p, SyntaxList children) {
+  p.bump_into(children);
+  SyntaxList name;
+  HF_CHECK(p.expect_ident(name));
+  children.push_back(Syntax::node(SyntaxKind::Name, std::move(name)));
+  HF_CHECK(p.expect_punct(":", children));
+  HF_TRY(Syntax ty, parse_type(p));
+  children.push_back(std::move(ty));
+  if (p.eat_punct("=", children)) {
+    HF_TRY(Syntax value, parse_const_arg(p));
+    children.push_back(std::move(value));
+  }
+  return Syntax::node(SyntaxKind::ConstParam, std::move(children));
+}
+
+Result<Syntax> parse_type_param(Parser& p, SyntaxList children) {
+  SyntaxList name;
+  HF_CHECK(p.expect_ident(name));
+  children.push_back(Syntax::node(SyntaxKind::Name, std::move(name)));
+  HF_CHECK(parse_optional_bounds(p, children));
+  if (p.eat_punct("=", children)) {
+    HF_TRY(Syntax ty, parse_type(p));
+    children.push_back(std::move(ty));
+  }
+  return Syntax::node(SyntaxKind::TypeParam, std::move(children));
+}
+
+Result<Syntax> parse_generic_param(Parser& p) {
+  HF_TRY(SyntaxList attrs, parse_outer_attributes(p));
+  if (p.peek_lifetime()) return parse_lifetime_param(p, std::move(attrs));
+  if (p.peek_keyword("const")) return parse_const_param(p, std::move(attrs));
+  return parse_type_param(p, std::move(attrs));
+}
+
+Result<Syntax> parse_generic_param_list(Parser& p) {
+  HF_NEST(p);
+  SyntaxList children;
+  HF_CHECK(p.expect_punct("<", children));
+  while (!p.peek_punct(">")) {
+    HF_TRY(Syntax param, parse_generic_param(p));
+    children.push_back(std::move(param));
+    if (!p.eat_punct(",", children)) break;
+  }
+  if (!p.eat_punct(">", children)) return p.error_expected("`,` or `>`");
+  return Syntax::node(SyntaxKind::Generics, std::move(children));
+}
+
+// A where clause ends at the item's body, its `;`, or the `=` of a type alias.
+bool peek_predicate_start(const Parser& p) {
+  if (p.at_end() || p.peek_group(Delimiter::Brace)) return false;
+  return !p.peek_punct(";") && !p.peek_punct("=");
+}
+
+Result<Syntax> parse_predicate(Parser& p) {
+  SyntaxList children;
+  if (p.peek_lifetime()) {
+    HF_TRY(Syntax lifetime, parse_lifetime(p));
+    children.push_back(std::move(lifetime));
+    HF_CHECK(p.expect_punct(":", children));
+    HF_TRY(Syntax bounds, parse_bounds(p, true));
+    children.push_back(std::move(bounds));
+    return Syntax::node(SyntaxKind::LifetimePredicate, std::move(children));
+  }
+  if (p.peek_keyword("for") && p.peek_punct("<", 1)) {
+    HF_TRY(Syntax binder, parse_for_lifetimes(p));
+    children.push_back(std::move(binder));
+  }
+  HF_TRY(Syntax ty, parse_type_no_plus(p));
+  children.push_back(std::move(ty));
+  if (!p.peek_punct(":") || p.peek_punct("::")) return p.error_expected("`:`");
+  p.bump_into(children);
+  HF_TRY(Syntax bounds, parse_bounds(p, true));
+  children.push_back(std::move(bounds));
+  return Syntax::node(SyntaxKind::TypePredicate, std::move(children));
+}
+
+}  // namespace
+
 Result<Syntax> parse_generics(Parser& p) {
   if (!p.peek_punct("<")) return Syntax::node(SyntaxKind::Generics);
-  return p.error_unexpected();
+  return parse_generic_param_list(p);
 }
 
 Result<Syntax> parse_where_clause(Parser& p) {
-  if (!p.peek_keyword("where")) return Syntax::node(SyntaxKind::WhereClause);
-  return p.error_unexpected();
+  SyntaxList children;
+  if (!p.eat_keyword("where", children)) return Syntax::node(SyntaxKind::WhereClause);
+  while (peek_predicate_start(p)) {
+    HF_TRY(Syntax predicate, parse_predicate(p));
+    children.push_back(std::move(predicate));
+    if (!p.eat_punct(",", children)) break;
+  }
+  return Syntax::node(SyntaxKind::WhereClause, std::move(children));
 }
+
+Result<Syntax> parse_for_lifetimes(Parser& p) {
+  SyntaxList children;
+  HF_CHECK(p.expect_keyword("for", children));
+  HF_TRY(Syntax params, parse_generic_param_list(p));
+  children.push_back(std::move(params));
+  return Syntax::node(SyntaxKind::ForLifetimes, std::move(children));
+}
+
+std::vector<const Syntax*> generic_params(const Syntax& generics) {
+  std::vector<const Syntax*> out;
+  for (const Syntax& c : generics.children()) {
+    if (!c.is_token()) out.push_back(&c);
+  }
+  return out;
+}
+
+const Syntax& generic_param_name(const Syntax& param) {
+  if (param.is(SyntaxKind::LifetimeParam)) return *param.child(SyntaxKind::Lifetime);
+  return *param.child(SyntaxKind::Name);
+}
+
+const Syntax* generic_param_bounds(const Syntax& param) {
+  return param.child(SyntaxKind::Bounds);
+}
+
+const Syntax* generic_param_default(const Syntax& param) {
+  const auto& c = param.children();
+  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+    if (c[i].is_punct('=')) return &c[i + 1];
+  }
+  return nullptr;
+}
+
+const Syntax& const_param_type(const Syntax& param) {
+  const auto& c = param.children();
+  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+    if (c[i].is_punct(':')) return c[i + 1];
+  }
+  return c.back();
+}
+
+std::vector<const Syntax*> where_predicates(const Syntax& where) {
+  std::vector<const Syntax*> out;
+  for (const Syntax& c : where.children()) {
+    if (!c.is_token()) out.push_back(&c);
+  }
+  return out;
+}
+
+const Syntax& predicate_subject(const Syntax& predicate) {
+  for (const Syntax& c : predicate.children()) {
+    if (!c.is(SyntaxKind::ForLifetimes)) return c;
+  }
+  return predicate.children().front();
+}
+
+const Syntax& predicate_bounds(const Syntax& predicate) { return predicate.children().back(); }
+
+const Syntax* for_lifetimes(const Syntax& node) { return node.child(SyntaxKind::ForLifetimes); }
 
 }  // namespace holdfast::syntax

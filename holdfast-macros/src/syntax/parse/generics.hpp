@@ -1,5 +1,7 @@
-// Generic parameters and where clauses.
+// Generic parameters, higher-ranked lifetimes and where clauses.
 #pragma once
+
+#include <vector>
 
 #include "syntax/parse/parser.hpp"
 
@@ -9,5 +11,27 @@ namespace holdfast::syntax {
 Result<Syntax> parse_generics(Parser& p);
 // `where ...`; a WhereClause node without children when there is none.
 Result<Syntax> parse_where_clause(Parser& p);
+// `for<'a, 'b>` as a ForLifetimes node.
+Result<Syntax> parse_for_lifetimes(Parser& p);
+
+// --- accessors ---
+// The parameters of a Generics node in order: LifetimeParam, TypeParam, ConstParam.
+std::vector<const Syntax*> generic_params(const Syntax& generics);
+// The declared name of a parameter: the Lifetime of a LifetimeParam, the Name otherwise.
+const Syntax& generic_param_name(const Syntax& param);
+// The Bounds after `:` of a LifetimeParam or TypeParam, or null.
+const Syntax* generic_param_bounds(const Syntax& param);
+// The default after `=` of a TypeParam (a type) or ConstParam (a ConstArg), or null.
+const Syntax* generic_param_default(const Syntax& param);
+// The type of a ConstParam.
+const Syntax& const_param_type(const Syntax& param);
+// The predicates of a WhereClause: LifetimePredicate and TypePredicate nodes.
+std::vector<const Syntax*> where_predicates(const Syntax& where);
+// The bounded Lifetime or type of a predicate.
+const Syntax& predicate_subject(const Syntax& predicate);
+// The Bounds after `:` of a predicate.
+const Syntax& predicate_bounds(const Syntax& predicate);
+// The ForLifetimes of a TypePredicate or TraitBound, or null.
+const Syntax* for_lifetimes(const Syntax& node);
 
 }  // namespace holdfast::syntax

@@ -1,5 +1,5 @@
 // Macro invocations `path!(...)`, `path![...]`, `path!{...}`, and lifetimes, which every
-// grammar area meets.
+// grammar area meets; and the one-child node that every area builds.
 #pragma once
 
 #include "syntax/parse/parser.hpp"
@@ -9,6 +9,9 @@ namespace holdfast::syntax {
 // At `!` after an already parsed path: the MacroCall node `path ! group`, the group's
 // tokens kept unparsed.
 Result<Syntax> parse_macro_call_after_path(Parser& p, Syntax path);
+
+// A node with one child, moved in (a braced list would copy the child's whole subtree).
+Syntax node_of(SyntaxKind kind, Syntax child);
 
 // `'name` as a Lifetime node.
 Result<Syntax> parse_lifetime(Parser& p);

@@ -1,13 +1,372 @@
 #include "syntax/parse/patterns.hpp"
 
+#include "syntax/parse/attributes.hpp"
+#include "syntax/parse/body_internal.hpp"
+#include "syntax/parse/macros.hpp"
+#include "syntax/parse/paths.hpp"
+#include "syntax/parse/statements.hpp"
+
 namespace holdfast::syntax {
 
-// Placeholder until the pattern grammar lands.
-Result<Syntax> parse_pattern(Parser& p) { return parse_pattern_no_alt(p); }
+namespace {
+
+using body::parse_comma_separated;
+using body::peek_literal;
+using body::peek_value_path_start;
+
+Result<Syntax> parse_pattern_no_range(Parser& p);
+
+Result<void> parse_pattern_list(Parser& p, SyntaxList& out) {
+  return parse_comma_separated(p, out, [](Parser& q) { return parse_pattern(q); });
+}
+
+// --- literals and range bounds -------------------------------------------------------
+
+// `-`? then a literal token, `true` or `false`.
+bool peek_literal_pattern(const Parser& p) {
+  if (p.peek_punct("-")) return p.peek(1) && p.peek(1)->is_literal();
+  return peek_literal(p);
+}
+
+Result<Syntax> parse_literal_pattern(Parser& p) {
+  SyntaxList children;
+  p.eat_punct("-", children);
+  p.bump_into(children);
+  return Syntax::node(SyntaxKind::LitPat, std::move(children));
+}
+
+bool peek_range_op(const Parser& p) {
+  return p.peek_punct("..=") || p.peek_punct("...") || p.peek_punct("..");
+}
+
+void bump_range_op(Parser& p, SyntaxList& out) {
+  if (!p.eat_punct("..=", out) && !p.eat_punct("...", out)) p.eat_punct("..", out);
+}
+
+// What a range's upper bound can start with; a half-open `a..` ends before anything else.
+bool peek_range_bound(const Parser& p) {
+  return peek_literal_pattern(p) || peek_value_path_start(p) || p.peek_group(Delimiter::None) ||
+         (p.peek_keyword("const") && p.peek_group(Delimiter::Brace, 1));
+}
+
+Result<Syntax> parse_const_block_pattern(Parser& p) {
+  SyntaxList children;
+  p.bump_into(children);
+  HF_TRY(Syntax block, parse_block(p));
+  children.push_back(std::move(block));
+  return Syntax::node(SyntaxKind::ConstBlockPat, std::move(children));
+}
+
+Result<Syntax> parse_range_bound(Parser& p) {
+  if (peek_literal_pattern(p)) return parse_literal_pattern(p);
+  if (p.peek_keyword("const")) return parse_const_block_pattern(p);
+  if (p.peek_group(Delimiter::None)) return parse_pattern_no_range(p);
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+  return Syntax::node(SyntaxKind::PathPat, {std::move(path)});
+}
+
+// `lower..=upper`, `lower..upper`, `lower...upper` (obsolete) or `lower..`, after `lower`.
+Result<Syntax> parse_range_after(Parser& p, Syntax lower) {
+  SyntaxList children;
+  children.push_back(std::move(lower));
+  bool half_open = p.peek_punct("..") && !p.peek_punct("..=") && !p.peek_punct("...");
+  bump_range_op(p, children);
+  if (peek_range_bound(p)) {
+    HF_TRY(Syntax upper, parse_range_bound(p));
+    children.push_back(std::move(upper));
+  } else if (!half_open) {
+    return p.error_expected("a pattern");
+  }
+  return Syntax::node(SyntaxKind::RangePat, std::move(children));
+}
+
+// `..` (rest) or `..upper`, `..=upper`.
+Result<Syntax> parse_leading_dots(Parser& p) {
+  SyntaxList children;
+  bool inclusive = p.peek_punct("..=");
+  bump_range_op(p, children);
+  if (!peek_range_bound(p)) {
+    if (inclusive) return p.error_expected("a pattern");
+    return Syntax::node(SyntaxKind::RestPat, std::move(children));
+  }
+  HF_TRY(Syntax upper, parse_range_bound(p));
+  children.push_back(std::move(upper));
+  return Syntax::node(SyntaxKind::RangePat, std::move(children));
+}
+
+// --- bindings ------------------------------------------------------------------------
+
+// `[ref] [mut] name [@ subpattern]`.
+Result<Syntax> parse_ident_pattern(Parser& p) {
+  SyntaxList children;
+  p.eat_keyword("ref", children);
+  p.eat_keyword("mut", children);
+  HF_CHECK(p.expect_ident(children));
+  if (p.eat_punct("@", children)) {
+    HF_NEST(p);
+    HF_TRY(Syntax sub, parse_pattern_no_alt(p));
+    children.push_back(std::move(sub));
+  }
+  return Syntax::node(SyntaxKind::IdentPat, std::move(children));
+}
+
+// `&pat`, `&mut pat`; `&&pat` is two references, one `&` each.
+Result<Syntax> parse_prefixed_pattern(Parser& p, SyntaxKind kind) {
+  HF_NEST(p);
+  SyntaxList children;
+  p.bump_into(children);
+  if (kind == SyntaxKind::RefPat) p.eat_keyword("mut", children);
+  HF_TRY(Syntax inner, parse_pattern_no_range(p));
+  children.push_back(std::move(inner));
+  return Syntax::node(kind, std::move(children));
+}
+
+// --- structs -------------------------------------------------------------------------
+
+// `name: pat`, `0: pat`, or a shorthand binding `[box] [ref] [mut] name`.
+Result<Syntax> parse_struct_pat_field(Parser& p, SyntaxList attrs) {
+  SyntaxList children = std::move(attrs);
+  const TokenTree* t = p.peek();
+  bool named =
+      t && (t->is_literal() || p.peek_ident()) && p.peek_punct(":", 1) && !p.peek_punct("::", 1);
+  if (named) {
+    p.bump_into(children);
+    p.bump_into(children);
+    HF_TRY(Syntax pat, parse_pattern(p));
+    children.push_back(std::move(pat));
+  } else if (p.peek_keyword("box")) {
+    SyntaxList boxed;
+    p.bump_into(boxed);
+    HF_TRY(Syntax binding, parse_ident_pattern(p));
+    boxed.push_back(std::move(binding));
+    children.push_back(Syntax::node(SyntaxKind::BoxPat, std::move(boxed)));
+  } else {
+    HF_TRY(Syntax binding, parse_ident_pattern(p));
+    children.push_back(std::move(binding));
+  }
+  return Syntax::node(SyntaxKind::StructPatField, std::move(children));
+}
+
+Result<void> parse_struct_pat_body(Parser& p, SyntaxList& out) {
+  while (!p.at_end()) {
+    HF_TRY(SyntaxList attrs, parse_outer_attributes(p));
+    if (p.peek_punct("..")) {
+      SyntaxList rest = std::move(attrs);
+      p.eat_punct("..", rest);
+      out.push_back(Syntax::node(SyntaxKind::RestPat, std::move(rest)));
+      return {};
+    }
+    HF_TRY(Syntax field, parse_struct_pat_field(p, std::move(attrs)));
+    out.push_back(std::move(field));
+    if (p.at_end()) break;
+    HF_CHECK(p.expect_punct(",", out));
+  }
+  return {};
+}
+
+// After a path: `path(...)`, `path { ... }`, a range, or the path itself.
+Result<Syntax> parse_after_path(Parser& p, Syntax path) {
+  SyntaxList children;
+  children.push_back(std::move(path));
+  if (p.peek_group(Delimiter::Parenthesis)) {
+    HF_TRY(Syntax elems, p.parse_group(Delimiter::Parenthesis, parse_pattern_list));
+    children.push_back(std::move(elems));
+    return Syntax::node(SyntaxKind::TupleStructPat, std::move(children));
+  }
+  if (p.peek_group(Delimiter::Brace)) {
+    HF_TRY(Syntax body, p.parse_group(Delimiter::Brace, parse_struct_pat_body));
+    children.push_back(std::move(body));
+    return Syntax::node(SyntaxKind::StructPat, std::move(children));
+  }
+  return Syntax::node(SyntaxKind::PathPat, std::move(children));
+}
+
+Result<Syntax> parse_path_pattern(Parser& p) {
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+  if (body::peek_macro_bang(p)) {
+    HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
+    return Syntax::node(SyntaxKind::MacroPat, {std::move(call)});
+  }
+  return parse_after_path(p, std::move(path));
+}
+
+// A binding unless a path, a call-like or struct pattern, a macro, or a range follows the
+// name (`X..=Y` names constants).
+bool peek_binding(const Parser& p) {
+  if (p.peek_keyword("ref") || p.peek_keyword("mut")) return true;
+  if (!p.peek_ident()) return false;
+  return !p.peek_punct("::", 1) && !p.peek_group(Delimiter::Parenthesis, 1) &&
+         !p.peek_group(Delimiter::Brace, 1) && !p.peek_punct("!", 1) && !p.peek_punct("..", 1);
+}
+
+// --- groups --------------------------------------------------------------------------
+
+// `()`, `(a,)`, `(a, b)` and `(..)` are tuples; `(a)` is parenthesised.
+Result<Syntax> parse_paren_pattern(Parser& p) {
+  HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis, parse_pattern_list));
+  const SyntaxList& c = group.children();
+  bool paren = c.size() == 1 && !c.front().is(SyntaxKind::RestPat);
+  return Syntax::node(paren ? SyntaxKind::ParenPat : SyntaxKind::TuplePat, {std::move(group)});
+}
+
+Result<Syntax> parse_slice_pattern(Parser& p) {
+  HF_TRY(Syntax group, p.parse_group(Delimiter::Bracket, parse_pattern_list));
+  return Syntax::node(SyntaxKind::SlicePat, {std::move(group)});
+}
+
+Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
+  HF_TRY(Syntax pat, parse_pattern(p));
+  out.push_back(std::move(pat));
+  return {};
+}
+
+// An invisible group from a macro_rules fragment is one pattern; a `$p:path` fragment can
+// still start a longer path or a tuple-struct or struct pattern.
+Result<Syntax> parse_none_group_pattern(Parser& p) {
+  bool extends_path = p.peek_punct("::", 1) || p.peek_group(Delimiter::Parenthesis, 1) ||
+                      p.peek_group(Delimiter::Brace, 1);
+  if (extends_path && body::peek_path_group(p)) return parse_path_pattern(p);
+  HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_pattern));
+  return Syntax::node(SyntaxKind::NoneGroupPat, {std::move(group)});
+}
+
+// A pattern that cannot be a range's lower bound.
+Result<Syntax> parse_pattern_no_range(Parser& p) {
+  const TokenTree* t = p.peek();
+  if (!t) return p.error_expected("a pattern");
+  if (t->is_ident("_")) return Syntax::node(SyntaxKind::WildcardPat, {p.bump()});
+  if (peek_literal_pattern(p)) return parse_literal_pattern(p);
+  if (p.peek_punct("&")) return parse_prefixed_pattern(p, SyntaxKind::RefPat);
+  if (p.peek_keyword("box")) return parse_prefixed_pattern(p, SyntaxKind::BoxPat);
+  if (p.peek_punct("..")) return parse_leading_dots(p);
+  if (p.peek_group(Delimiter::Parenthesis)) return parse_paren_pattern(p);
+  if (p.peek_group(Delimiter::Bracket)) return parse_slice_pattern(p);
+  if (p.peek_group(Delimiter::None)) return parse_none_group_pattern(p);
+  if (p.peek_keyword("const") && p.peek_group(Delimiter::Brace, 1)) {
+    return parse_const_block_pattern(p);
+  }
+  if (peek_binding(p)) return parse_ident_pattern(p);
+  if (peek_value_path_start(p)) return parse_path_pattern(p);
+  if (t->is_ident() && !t->raw() && is_keyword(t->text())) {
+    return Error::at(t->span(), "expected a pattern, found keyword `" + t->text() + "`");
+  }
+  return p.error_expected("a pattern");
+}
+
+bool can_be_range_bound(const Syntax& pat) {
+  return pat.is(SyntaxKind::LitPat) || pat.is(SyntaxKind::PathPat) ||
+         pat.is(SyntaxKind::ConstBlockPat) || pat.is(SyntaxKind::NoneGroupPat);
+}
+
+}  // namespace
 
 Result<Syntax> parse_pattern_no_alt(Parser& p) {
-  if (p.at_end()) return p.error_expected("a pattern");
-  return Syntax::node(SyntaxKind::TokenTrees, {p.bump()});
+  HF_TRY(Syntax pat, parse_pattern_no_range(p));
+  if (peek_range_op(p) && can_be_range_bound(pat)) return parse_range_after(p, std::move(pat));
+  return pat;
 }
+
+Result<Syntax> parse_pattern(Parser& p) {
+  SyntaxList children;
+  bool leading = p.eat_punct("|", children);
+  HF_TRY(Syntax first, parse_pattern_no_alt(p));
+  children.push_back(std::move(first));
+  while (p.peek_punct("|") && !p.peek_punct("||")) {
+    p.eat_punct("|", children);
+    HF_TRY(Syntax alt, parse_pattern_no_alt(p));
+    children.push_back(std::move(alt));
+  }
+  if (children.size() == 1 && !leading) return std::move(children.front());
+  return Syntax::node(SyntaxKind::OrPat, std::move(children));
+}
+
+// --- accessors -----------------------------------------------------------------------
+
+bool is_pattern(const Syntax& pat) {
+  switch (pat.kind()) {
+#define HF_NODE(name)
+#define HF_PAT_NODE(name) case SyntaxKind::name:
+#include "syntax/kinds/patterns.def"
+#undef HF_PAT_NODE
+#undef HF_NODE
+    return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+bool has_keyword(const Syntax& node, std::string_view keyword) {
+  for (const Syntax& c : node.children()) {
+    if (c.is_ident(keyword)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const TokenTree& ident_pat_name(const Syntax& pat) {
+  for (const Syntax& c : pat.children()) {
+    if (c.is_token() && !c.is_ident("ref") && !c.is_ident("mut")) return c.token();
+  }
+  return pat.children().front().token();
+}
+
+bool ident_pat_is_ref(const Syntax& pat) { return pat.children().front().is_ident("ref"); }
+
+bool ident_pat_is_mut(const Syntax& pat) {
+  for (const Syntax& c : pat.children()) {
+    if (c.is_ident("mut")) return true;
+    if (!c.is_ident("ref")) return false;
+  }
+  return false;
+}
+
+const Syntax* ident_pat_subpattern(const Syntax& pat) {
+  const Syntax& last = pat.children().back();
+  return last.is_node() ? &last : nullptr;
+}
+
+const Syntax& pat_path(const Syntax& pat) { return pat.children().front(); }
+
+std::vector<const Syntax*> pat_elements(const Syntax& pat) {
+  std::vector<const Syntax*> out;
+  const Syntax& list = pat.is(SyntaxKind::OrPat) ? pat : pat.children().back();
+  for (const Syntax& c : list.children()) {
+    if (is_pattern(c)) out.push_back(&c);
+  }
+  return out;
+}
+
+std::vector<const Syntax*> struct_pat_fields(const Syntax& pat) {
+  std::vector<const Syntax*> out;
+  for (const Syntax& c : pat.children().back().children()) {
+    if (c.is(SyntaxKind::StructPatField)) out.push_back(&c);
+  }
+  return out;
+}
+
+bool struct_pat_has_rest(const Syntax& pat) {
+  return pat.children().back().child(SyntaxKind::RestPat) != nullptr;
+}
+
+const Syntax& struct_pat_field_pattern(const Syntax& field) { return field.children().back(); }
+
+const TokenTree& struct_pat_field_name(const Syntax& field) {
+  for (const Syntax& c : field.children()) {
+    if (c.is_token()) return c.token();
+    if (c.is(SyntaxKind::IdentPat)) return ident_pat_name(c);
+    if (c.is(SyntaxKind::BoxPat)) return ident_pat_name(c.children().back());
+  }
+  return field.children().front().token();
+}
+
+const Syntax& pat_inner(const Syntax& pat) {
+  const Syntax& last = pat.children().back();
+  return last.is_group() ? last.children().front() : last;
+}
+
+bool ref_pat_is_mut(const Syntax& pat) { return has_keyword(pat, "mut"); }
 
 }  // namespace holdfast::syntax

@@ -1,11 +1,186 @@
 #include "syntax/parse/statements.hpp"
 
+#include "syntax/parse/attributes.hpp"
+#include "syntax/parse/body_internal.hpp"
+#include "syntax/parse/expressions.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/parse/macros.hpp"
+#include "syntax/parse/patterns.hpp"
+#include "syntax/parse/types.hpp"
+
 namespace holdfast::syntax {
 
-// Placeholder until the statement grammar lands: the block's contents stay unparsed.
-Result<Syntax> parse_block(Parser& p) {
-  if (!p.peek_group(Delimiter::Brace)) return p.error_expected("`{`");
-  return Syntax::node(SyntaxKind::TokenTrees, {p.bump()});
+namespace {
+
+// An invisible group holding a `let` (a `$s:stmt` fragment). Item fragments are the item
+// grammar's; expression fragments are operands.
+bool peek_let_group(const Parser& p) {
+  const TokenTree* t = p.peek();
+  if (!t || !t->is_group(Delimiter::None)) return false;
+  Parser inner = p.enter(*t);
+  if (!parse_outer_attributes(inner).ok()) return false;
+  return inner.peek_keyword("let");
 }
+
+// --- statements ----------------------------------------------------------------------
+
+Result<void> push_block(Parser& p, SyntaxList& out) {
+  HF_TRY(Syntax block, parse_block(p));
+  out.push_back(std::move(block));
+  return {};
+}
+
+// `let pat [: T] [= init [else { ... }]];`; inside a `$s:stmt` fragment the `;` is
+// outside the group, so `semicolon` is false there.
+Result<Syntax> parse_let_stmt(Parser& p, SyntaxList attrs, bool semicolon) {
+  SyntaxList children = std::move(attrs);
+  p.bump_into(children);
+  HF_TRY(Syntax pat, parse_pattern(p));
+  children.push_back(std::move(pat));
+  if (p.eat_punct(":", children)) {
+    HF_TRY(Syntax type, parse_type(p));
+    children.push_back(std::move(type));
+  }
+  if (p.eat_punct("=", children)) {
+    HF_TRY(Syntax init, parse_expr(p));
+    children.push_back(std::move(init));
+    if (p.peek_keyword("else")) {
+      SyntaxList otherwise;
+      p.bump_into(otherwise);
+      HF_CHECK(push_block(p, otherwise));
+      children.push_back(Syntax::node(SyntaxKind::LetElse, std::move(otherwise)));
+    }
+  }
+  if (semicolon || !p.at_end()) HF_CHECK(p.expect_punct(";", children));
+  return Syntax::node(SyntaxKind::LetStmt, std::move(children));
+}
+
+// An expression statement, or a macro statement when a macro call stands alone: braced,
+// or followed by `;`, or last in the block (rustc's rule; `m!().f();` is an expression).
+Result<Syntax> parse_expr_or_macro_stmt(Parser& p, SyntaxList attrs) {
+  HF_TRY(Syntax e, parse_stmt_expr(p, std::move(attrs)));
+  if (e.is(SyntaxKind::MacroExpr) && (expr_is_block_like(e) || p.peek_punct(";") || p.at_end())) {
+    SyntaxList children = std::move(e.children_mut());
+    p.eat_punct(";", children);
+    return Syntax::node(SyntaxKind::MacroStmt, std::move(children));
+  }
+  bool block_like = expr_is_block_like(e);
+  SyntaxList children;
+  children.push_back(std::move(e));
+  if (!p.eat_punct(";", children) && !p.at_end() && !block_like) {
+    return p.error_expected("`;`");
+  }
+  return Syntax::node(SyntaxKind::ExprStmt, std::move(children));
+}
+
+Result<Syntax> parse_stmt_in(Parser& p, bool semicolon);
+
+Result<void> parse_group_statements(Parser& p, SyntaxList& out) {
+  while (!p.at_end()) {
+    HF_TRY(Syntax stmt, parse_stmt_in(p, false));
+    out.push_back(std::move(stmt));
+  }
+  return {};
+}
+
+Result<Syntax> parse_statement_group(Parser& p) {
+  SyntaxList children;
+  HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_group_statements));
+  children.push_back(std::move(group));
+  p.eat_punct(";", children);
+  return Syntax::node(SyntaxKind::NoneGroupStmt, std::move(children));
+}
+
+Result<Syntax> parse_stmt_in(Parser& p, bool semicolon) {
+  if (p.peek_punct(";")) return Syntax::node(SyntaxKind::EmptyStmt, {p.bump()});
+  if (peek_let_group(p)) return parse_statement_group(p);
+  if (peek_item_start(p)) return parse_item(p);
+  HF_TRY(SyntaxList attrs, parse_outer_attributes(p));
+  if (p.peek_keyword("let")) return parse_let_stmt(p, std::move(attrs), semicolon);
+  return parse_expr_or_macro_stmt(p, std::move(attrs));
+}
+
+Result<void> parse_block_contents(Parser& p, SyntaxList& out) {
+  HF_TRY(SyntaxList attrs, parse_inner_attributes(p));
+  for (Syntax& a : attrs) out.push_back(std::move(a));
+  while (!p.at_end()) {
+    HF_TRY(Syntax stmt, parse_stmt(p));
+    out.push_back(std::move(stmt));
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<Syntax> parse_stmt(Parser& p) { return parse_stmt_in(p, true); }
+
+Result<Syntax> parse_block(Parser& p) {
+  HF_TRY(Syntax group, p.parse_group(Delimiter::Brace, parse_block_contents));
+  return Syntax::node(SyntaxKind::Block, {std::move(group)});
+}
+
+// --- accessors -----------------------------------------------------------------------
+
+std::vector<const Syntax*> block_inner_attrs(const Syntax& block) {
+  std::vector<const Syntax*> out;
+  for (const Syntax& c : block.children().front().children()) {
+    if (!c.is(SyntaxKind::Attribute)) break;
+    out.push_back(&c);
+  }
+  return out;
+}
+
+std::vector<const Syntax*> block_statements(const Syntax& block) {
+  std::vector<const Syntax*> out;
+  for (const Syntax& c : block.children().front().children()) {
+    if (out.empty() && c.is(SyntaxKind::Attribute)) continue;
+    out.push_back(&c);
+  }
+  return out;
+}
+
+const Syntax* block_tail(const Syntax& block) {
+  auto stmts = block_statements(block);
+  if (stmts.empty()) return nullptr;
+  const Syntax& last = *stmts.back();
+  bool tail = (last.is(SyntaxKind::ExprStmt) || last.is(SyntaxKind::MacroStmt)) &&
+              !stmt_has_semicolon(last);
+  return tail ? &last : nullptr;
+}
+
+const Syntax& expr_stmt_expr(const Syntax& stmt) { return stmt.children().front(); }
+
+bool stmt_has_semicolon(const Syntax& stmt) { return stmt.children().back().is_punct(';'); }
+
+namespace {
+
+// The LetStmt child after the token `text`, or null.
+const Syntax* after_token(const Syntax& stmt, char punct) {
+  const auto& c = stmt.children();
+  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+    if (c[i].is_punct(punct)) return &c[i + 1];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const Syntax& let_stmt_pattern(const Syntax& stmt) {
+  const auto& c = stmt.children();
+  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+    if (c[i].is_ident("let")) return c[i + 1];
+  }
+  return c.front();
+}
+
+const Syntax* let_stmt_type(const Syntax& stmt) { return after_token(stmt, ':'); }
+const Syntax* let_stmt_init(const Syntax& stmt) { return after_token(stmt, '='); }
+
+const Syntax* let_stmt_else(const Syntax& stmt) {
+  const Syntax* otherwise = stmt.child(SyntaxKind::LetElse);
+  return otherwise ? &otherwise->children().back() : nullptr;
+}
+
+const Syntax& macro_stmt_call(const Syntax& stmt) { return *stmt.child(SyntaxKind::MacroCall); }
 
 }  // namespace holdfast::syntax

@@ -1,10 +1,414 @@
 #include "syntax/parse/types.hpp"
 
+#include "syntax/parse/attributes.hpp"
+#include "syntax/parse/expressions.hpp"
+#include "syntax/parse/generics.hpp"
+#include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
 
 namespace holdfast::syntax {
 
-// Placeholder until the type grammar lands: a path.
-Result<Syntax> parse_type(Parser& p) { return parse_path(p, PathStyle::Type); }
+namespace {
+
+Result<Syntax> parse_type_with(Parser& p, bool allow_plus);
+
+// `(...)`: `()` and `(A,)` are tuples, `(A)` is parenthesised.
+Result<Syntax> parse_paren_type(Parser& p) {
+  bool tuple = false;
+  HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis,
+                                     [&tuple](Parser& inner, SyntaxList& out) -> Result<void> {
+    tuple = inner.at_end();
+    while (!inner.at_end()) {
+      HF_TRY(Syntax ty, parse_type(inner));
+      out.push_back(std::move(ty));
+      if (inner.at_end()) break;
+      HF_CHECK(inner.expect_punct(",", out));
+      tuple = true;
+    }
+    return {};
+  }));
+  return node_of(tuple ? SyntaxKind::TypeTuple : SyntaxKind::TypeParen, std::move(group));
+}
+
+// `[T]` or `[T; N]`.
+Result<Syntax> parse_bracket_type(Parser& p) {
+  bool array = false;
+  HF_TRY(Syntax group, p.parse_group(Delimiter::Bracket,
+                                     [&array](Parser& inner, SyntaxList& out) -> Result<void> {
+    HF_TRY(Syntax element, parse_type(inner));
+    out.push_back(std::move(element));
+    if (!inner.at_end()) {
+      HF_CHECK(inner.expect_punct(";", out));
+      HF_TRY(Syntax len, parse_expr(inner));
+      out.push_back(std::move(len));
+      array = true;
+    }
+    return {};
+  }));
+  return node_of(array ? SyntaxKind::TypeArray : SyntaxKind::TypeSlice, std::move(group));
+}
+
+// `$t:ty`.
+Result<Syntax> parse_type_group(Parser& p) {
+  HF_TRY(Syntax group, p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
+    HF_TRY(Syntax ty, parse_type(inner));
+    out.push_back(std::move(ty));
+    return {};
+  }));
+  return node_of(SyntaxKind::TypeGroup, std::move(group));
+}
+
+Result<Syntax> parse_reference(Parser& p) {
+  HF_NEST(p);
+  SyntaxList children;
+  p.bump_into(children);
+  if (p.peek_lifetime()) {
+    HF_TRY(Syntax lifetime, parse_lifetime(p));
+    children.push_back(std::move(lifetime));
+  }
+  p.eat_keyword("mut", children);
+  HF_TRY(Syntax referent, parse_type_no_plus(p));
+  children.push_back(std::move(referent));
+  return Syntax::node(SyntaxKind::TypeReference, std::move(children));
+}
+
+Result<Syntax> parse_pointer(Parser& p) {
+  HF_NEST(p);
+  SyntaxList children;
+  p.bump_into(children);
+  if (!p.eat_keyword("const", children) && !p.eat_keyword("mut", children)) {
+    return p.error_expected("`mut` or `const`");
+  }
+  HF_TRY(Syntax pointee, parse_type_no_plus(p));
+  children.push_back(std::move(pointee));
+  return Syntax::node(SyntaxKind::TypePtr, std::move(children));
+}
+
+bool peek_fn_ptr_start(const Parser& p) {
+  return p.peek_keyword("fn") || p.peek_keyword("unsafe") || p.peek_keyword("extern");
+}
+
+// A parameter name: `x:` or `_:`, not the `a::` of a path.
+bool peek_param_name(const Parser& p) {
+  const TokenTree* t = p.peek();
+  bool name = p.peek_ident() || (t && t->is_ident("_"));
+  return name && p.peek_punct(":", 1) && !p.peek_punct("::", 1);
+}
+
+Result<Syntax> parse_fn_ptr_param(Parser& p) {
+  HF_TRY(SyntaxList children, parse_outer_attributes(p));
+  if (peek_param_name(p)) {
+    children.push_back(node_of(SyntaxKind::Name, p.bump()));
+    p.bump_into(children);
+  }
+  if (p.eat_punct("...", children)) {
+    return Syntax::node(SyntaxKind::VariadicParam, std::move(children));
+  }
+  HF_TRY(Syntax ty, parse_type(p));
+  children.push_back(std::move(ty));
+  return Syntax::node(SyntaxKind::FnPtrParam, std::move(children));
+}
+
+Result<void> parse_fn_ptr_params(Parser& p, SyntaxList& out) {
+  while (!p.at_end()) {
+    HF_TRY(Syntax param, parse_fn_ptr_param(p));
+    out.push_back(std::move(param));
+    if (!p.at_end()) HF_CHECK(p.expect_punct(",", out));
+  }
+  return {};
+}
+
+// After any `for<...>` already in `children`: [`unsafe`] [Abi] `fn` `(params)` [-> T].
+Result<Syntax> parse_fn_ptr(Parser& p, SyntaxList children) {
+  p.eat_keyword("unsafe", children);
+  if (p.peek_keyword("extern")) {
+    HF_TRY(Syntax abi, parse_abi(p));
+    children.push_back(std::move(abi));
+  }
+  HF_CHECK(p.expect_keyword("fn", children));
+  HF_TRY(Syntax params, p.parse_group(Delimiter::Parenthesis, parse_fn_ptr_params));
+  children.push_back(std::move(params));
+  HF_CHECK(parse_optional_return_type(p, children, false));
+  return Syntax::node(SyntaxKind::TypeFnPtr, std::move(children));
+}
+
+// `for<'a>` starts a fn pointer or a trait object; the lifetimes are short, so looking
+// past them on a fork is cheap.
+Result<Syntax> parse_for_type(Parser& p, bool allow_plus) {
+  Parser ahead = p;
+  HF_TRY(Syntax binder, parse_for_lifetimes(ahead));
+  if (peek_fn_ptr_start(ahead)) {
+    p = ahead;
+    SyntaxList children;
+    children.push_back(std::move(binder));
+    return parse_fn_ptr(p, std::move(children));
+  }
+  HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
+  return node_of(SyntaxKind::TypeTraitObject, std::move(bounds));
+}
+
+// `impl Bounds` / `dyn Bounds`: at least one bound.
+Result<Syntax> parse_keyword_bounds_type(Parser& p, SyntaxKind kind, bool allow_plus) {
+  SyntaxList children;
+  p.bump_into(children);
+  if (!peek_bound_start(p)) return p.error_expected("a trait bound");
+  HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
+  children.push_back(std::move(bounds));
+  return Syntax::node(kind, std::move(children));
+}
+
+Result<Syntax> parse_leaf_type(Parser& p, SyntaxKind kind) {
+  return node_of(kind, p.bump());
+}
+
+// Each level of nesting is counted once: by the group (`[T]`, `(T)`, `$t`), by `<` of
+// generic arguments, or here for the kinds that nest without either.
+Result<Syntax> parse_type_with(Parser& p, bool allow_plus) {
+  const TokenTree* t = p.peek();
+  if (!t) return p.error_expected("type");
+  if (t->is_group(Delimiter::None)) return parse_type_group(p);
+  if (t->is_group(Delimiter::Parenthesis)) return parse_paren_type(p);
+  if (t->is_group(Delimiter::Bracket)) return parse_bracket_type(p);
+  if (t->is_punct('&')) return parse_reference(p);
+  if (t->is_punct('*')) return parse_pointer(p);
+  if (t->is_punct('!')) return parse_leaf_type(p, SyntaxKind::TypeNever);
+  if (t->is_ident("_")) return parse_leaf_type(p, SyntaxKind::TypeInfer);
+  if (peek_fn_ptr_start(p)) return parse_fn_ptr(p, {});
+  if (t->is_ident("for")) return parse_for_type(p, allow_plus);
+  if (t->is_ident("impl")) {
+    return parse_keyword_bounds_type(p, SyntaxKind::TypeImplTrait, allow_plus);
+  }
+  if (t->is_ident("dyn")) {
+    return parse_keyword_bounds_type(p, SyntaxKind::TypeTraitObject, allow_plus);
+  }
+  if (p.peek_lifetime() || t->is_punct('?')) {
+    HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
+    return node_of(SyntaxKind::TypeTraitObject, std::move(bounds));
+  }
+  if (peek_path_start(p, true)) {
+    HF_TRY(Syntax path, parse_path(p, PathStyle::Type));
+    return parse_type_after_path(p, std::move(path), allow_plus);
+  }
+  return p.error_expected("type");
+}
+
+bool peek_bracket_const(const Parser& p) {
+  const TokenTree* t = p.peek();
+  return t && t->is_group(Delimiter::Bracket) && t->stream().size() == 1 &&
+         t->stream()[0].is_ident("const");
+}
+
+// `use<'a, T, Self>`.
+Result<Syntax> parse_use_bound(Parser& p) {
+  SyntaxList children;
+  p.bump_into(children);
+  HF_CHECK(p.expect_punct("<", children));
+  while (!p.peek_punct(">")) {
+    if (p.peek_lifetime()) {
+      HF_TRY(Syntax lifetime, parse_lifetime(p));
+      children.push_back(std::move(lifetime));
+    } else if (p.peek_keyword("Self")) {
+      p.bump_into(children);
+    } else {
+      HF_CHECK(p.expect_ident(children));
+    }
+    if (!p.eat_punct(",", children)) break;
+  }
+  if (!p.eat_punct(">", children)) return p.error_expected("`,` or `>`");
+  return Syntax::node(SyntaxKind::UseBound, std::move(children));
+}
+
+Result<Syntax> parse_trait_bound(Parser& p);
+
+Result<void> parse_parenthesized_bound(Parser& p, SyntaxList& out) {
+  HF_TRY(Syntax inner, parse_trait_bound(p));
+  out.push_back(std::move(inner));
+  return {};
+}
+
+// [`for<..>`] [`const` | `~const` | `[const]`] [`async`] [`?` | `!`] [`for<..>`] Path.
+Result<Syntax> parse_trait_bound(Parser& p) {
+  SyntaxList children;
+  if (p.peek_group(Delimiter::Parenthesis)) {
+    HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis, parse_parenthesized_bound));
+    children.push_back(std::move(group));
+    return Syntax::node(SyntaxKind::TraitBound, std::move(children));
+  }
+  bool binder = p.peek_keyword("for");
+  if (binder) {
+    HF_TRY(Syntax lifetimes, parse_for_lifetimes(p));
+    children.push_back(std::move(lifetimes));
+  }
+  if (peek_bracket_const(p)) {
+    p.bump_into(children);
+  } else if (p.peek_punct("~") && p.peek_keyword("const", 1)) {
+    p.bump_into(children);
+    p.bump_into(children);
+  } else {
+    p.eat_keyword("const", children);
+  }
+  p.eat_keyword("async", children);
+  if (!p.eat_punct("?", children)) p.eat_punct("!", children);
+  if (!binder && p.peek_keyword("for")) {
+    HF_TRY(Syntax lifetimes, parse_for_lifetimes(p));
+    children.push_back(std::move(lifetimes));
+  }
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Type));
+  children.push_back(std::move(path));
+  return Syntax::node(SyntaxKind::TraitBound, std::move(children));
+}
+
+Result<Syntax> parse_bound(Parser& p) {
+  if (p.peek_lifetime()) return parse_lifetime(p);
+  if (p.peek_keyword("use") && p.peek_punct("<", 1)) return parse_use_bound(p);
+  return parse_trait_bound(p);
+}
+
+// Continues a bound list whose first bounds are already in `children`.
+Result<Syntax> parse_bounds_rest(Parser& p, bool allow_plus, SyntaxList children) {
+  while (peek_bound_start(p)) {
+    HF_TRY(Syntax bound, parse_bound(p));
+    children.push_back(std::move(bound));
+    if (!allow_plus || !p.eat_punct("+", children)) break;
+  }
+  return Syntax::node(SyntaxKind::Bounds, std::move(children));
+}
+
+}  // namespace
+
+Result<Syntax> parse_type(Parser& p) { return parse_type_with(p, true); }
+Result<Syntax> parse_type_no_plus(Parser& p) { return parse_type_with(p, false); }
+
+Result<Syntax> parse_type_after_path(Parser& p, Syntax path, bool allow_plus) {
+  if (p.peek_punct("!") && !p.peek_punct("!=")) {
+    HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
+    return node_of(SyntaxKind::TypeMacro, std::move(call));
+  }
+  if (allow_plus && p.peek_punct("+")) {
+    SyntaxList bounds;
+    bounds.push_back(node_of(SyntaxKind::TraitBound, std::move(path)));
+    p.bump_into(bounds);
+    HF_TRY(Syntax all, parse_bounds_rest(p, true, std::move(bounds)));
+    return node_of(SyntaxKind::TypeTraitObject, std::move(all));
+  }
+  return node_of(SyntaxKind::TypePath, std::move(path));
+}
+
+bool peek_bound_start(const Parser& p) {
+  if (p.peek_lifetime() || p.peek_punct("?") || p.peek_keyword("for")) return true;
+  if (p.peek_group(Delimiter::Parenthesis) || peek_bracket_const(p)) return true;
+  if (p.peek_punct("~") && p.peek_keyword("const", 1)) return true;
+  if (p.peek_punct("!") && !p.peek_punct("!=")) return true;
+  if (p.peek_keyword("const") || p.peek_keyword("async")) return true;
+  if (p.peek_keyword("use")) return p.peek_punct("<", 1);
+  return peek_path_start(p, false);
+}
+
+Result<Syntax> parse_bounds(Parser& p, bool allow_plus) {
+  return parse_bounds_rest(p, allow_plus, {});
+}
+
+Result<void> parse_optional_return_type(Parser& p, SyntaxList& out, bool allow_plus) {
+  if (!p.peek_punct("->")) return {};
+  HF_NEST(p);
+  SyntaxList children;
+  p.eat_punct("->", children);
+  HF_TRY(Syntax ty, parse_type_with(p, allow_plus));
+  children.push_back(std::move(ty));
+  out.push_back(Syntax::node(SyntaxKind::ReturnType, std::move(children)));
+  return {};
+}
+
+Result<Syntax> parse_abi(Parser& p) {
+  SyntaxList children;
+  HF_CHECK(p.expect_keyword("extern", children));
+  if (const TokenTree* t = p.peek(); t && t->is_literal()) p.bump_into(children);
+  return Syntax::node(SyntaxKind::Abi, std::move(children));
+}
+
+bool is_type(const Syntax& node) {
+  switch (node.kind()) {
+    case SyntaxKind::TypePath:
+    case SyntaxKind::TypeReference:
+    case SyntaxKind::TypePtr:
+    case SyntaxKind::TypeSlice:
+    case SyntaxKind::TypeArray:
+    case SyntaxKind::TypeTuple:
+    case SyntaxKind::TypeParen:
+    case SyntaxKind::TypeFnPtr:
+    case SyntaxKind::TypeImplTrait:
+    case SyntaxKind::TypeTraitObject:
+    case SyntaxKind::TypeNever:
+    case SyntaxKind::TypeInfer:
+    case SyntaxKind::TypeMacro:
+    case SyntaxKind::TypeGroup:
+      return true;
+    default:
+      return false;
+  }
+}
+
+const Syntax* type_path(const Syntax& type) {
+  return type.is(SyntaxKind::TypePath) ? &type.children().front() : nullptr;
+}
+
+const Syntax* type_element(const Syntax& type) {
+  switch (type.kind()) {
+    case SyntaxKind::TypeReference:
+    case SyntaxKind::TypePtr:
+      return &type.children().back();
+    case SyntaxKind::TypeSlice:
+    case SyntaxKind::TypeArray:
+    case SyntaxKind::TypeParen:
+    case SyntaxKind::TypeGroup:
+      return &type.children().front().children().front();
+    default:
+      return nullptr;
+  }
+}
+
+const Syntax* reference_lifetime(const Syntax& type) {
+  return type.is(SyntaxKind::TypeReference) ? type.child(SyntaxKind::Lifetime) : nullptr;
+}
+
+bool type_is_mut(const Syntax& type) {
+  if (!type.is(SyntaxKind::TypeReference) && !type.is(SyntaxKind::TypePtr)) return false;
+  for (const Syntax& c : type.children()) {
+    if (c.is_ident("mut")) return true;
+  }
+  return false;
+}
+
+std::vector<const Syntax*> tuple_elements(const Syntax& type) {
+  std::vector<const Syntax*> out;
+  if (!type.is(SyntaxKind::TypeTuple)) return out;
+  for (const Syntax& c : type.children().front().children()) {
+    if (!c.is_token()) out.push_back(&c);
+  }
+  return out;
+}
+
+const Syntax* type_bounds(const Syntax& type) {
+  if (!type.is(SyntaxKind::TypeImplTrait) && !type.is(SyntaxKind::TypeTraitObject)) {
+    return nullptr;
+  }
+  return type.child(SyntaxKind::Bounds);
+}
+
+std::vector<const Syntax*> bounds_list(const Syntax& bounds) {
+  std::vector<const Syntax*> out;
+  for (const Syntax& c : bounds.children()) {
+    if (!c.is_token()) out.push_back(&c);
+  }
+  return out;
+}
+
+const Syntax& trait_bound_path(const Syntax& bound) {
+  const Syntax& last = bound.children().back();
+  if (last.is_group()) return trait_bound_path(last.children().front());
+  return last;
+}
+
+const Syntax& return_type_type(const Syntax& ret) { return ret.children().back(); }
 
 }  // namespace holdfast::syntax

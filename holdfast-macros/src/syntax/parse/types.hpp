@@ -1,10 +1,52 @@
-// Types.
+// Types and type parameter bounds.
 #pragma once
+
+#include <vector>
 
 #include "syntax/parse/parser.hpp"
 
 namespace holdfast::syntax {
 
+// A type, where `A + B` is a bare trait object (`Box<Trait + Send>`).
 Result<Syntax> parse_type(Parser& p);
+// A type that stops before `+`: after `&` and `*const`, in `Fn() -> T` and fn pointer
+// return types, and for `as` casts, where `+` would belong to an enclosing bound list.
+Result<Syntax> parse_type_no_plus(Parser& p);
+// Finishes a type whose path is already parsed: a macro call `path!(...)`, a trait object
+// `path + Bound` (when `allow_plus`), or a TypePath.
+Result<Syntax> parse_type_after_path(Parser& p, Syntax path, bool allow_plus);
+
+// Bounds separated by `+` (only one without `allow_plus`), possibly none, as a Bounds node.
+Result<Syntax> parse_bounds(Parser& p, bool allow_plus);
+// True when a bound can start at the cursor.
+bool peek_bound_start(const Parser& p);
+// Appends a ReturnType node when `->` is next. Only fn items allow `+` in it
+// (`-> impl A + B`); in `Fn() -> T` and fn pointers a `+` belongs to the enclosing bounds.
+Result<void> parse_optional_return_type(Parser& p, SyntaxList& out, bool allow_plus);
+// `extern` with an optional ABI string, as an Abi node.
+Result<Syntax> parse_abi(Parser& p);
+
+// --- accessors ---
+// True for the kinds a type parses to (TypePath, TypeReference, ...).
+bool is_type(const Syntax& node);
+// The Path of a TypePath, or null for other kinds.
+const Syntax* type_path(const Syntax& type);
+// The element type of a TypeReference, TypePtr, TypeSlice, TypeArray, TypeParen or
+// TypeGroup, or null for other kinds.
+const Syntax* type_element(const Syntax& type);
+// The Lifetime of a TypeReference, or null.
+const Syntax* reference_lifetime(const Syntax& type);
+// True for `&mut T` and `*mut T`.
+bool type_is_mut(const Syntax& type);
+// The element types of a TypeTuple.
+std::vector<const Syntax*> tuple_elements(const Syntax& type);
+// The Bounds of a TypeImplTrait or TypeTraitObject, or null.
+const Syntax* type_bounds(const Syntax& type);
+// The bounds of a Bounds node in order: TraitBound, Lifetime, UseBound.
+std::vector<const Syntax*> bounds_list(const Syntax& bounds);
+// The Path of a TraitBound, looking through parentheses.
+const Syntax& trait_bound_path(const Syntax& bound);
+// The type after `->` of a ReturnType.
+const Syntax& return_type_type(const Syntax& ret);
 
 }  // namespace holdfast::syntax

@@ -29,9 +29,22 @@ Result<void> parse_restriction(Parser& p, SyntaxList& out) {
 
 }  // namespace
 
+bool peek_visibility_fragment(const Parser& p) {
+  if (!p.peek_group(Delimiter::None)) return false;
+  const TokenStream& s = p.peek()->stream();
+  return s.empty() || s[0].is_ident("pub");
+}
+
 Result<Syntax> parse_visibility(Parser& p) {
   SyntaxList children;
-  if (p.eat_keyword("pub", children)) {
+  if (peek_visibility_fragment(p)) {
+    HF_TRY(Syntax group, p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
+      HF_TRY(Syntax vis, parse_visibility(inner));
+      out.push_back(std::move(vis));
+      return {};
+    }));
+    children.push_back(std::move(group));
+  } else if (p.eat_keyword("pub", children)) {
     if (p.peek_group(Delimiter::Parenthesis) && is_restriction(*p.peek())) {
       HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis, parse_restriction));
       children.push_back(std::move(group));
@@ -40,6 +53,11 @@ Result<Syntax> parse_visibility(Parser& p) {
   return Syntax::node(SyntaxKind::Visibility, std::move(children));
 }
 
-bool visibility_is_inherited(const Syntax& vis) { return vis.children().empty(); }
+bool visibility_is_inherited(const Syntax& vis) {
+  if (vis.children().empty()) return true;
+  const Syntax& first = vis.children().front();
+  if (!first.is_group(Delimiter::None)) return false;
+  return visibility_is_inherited(first.children().front());
+}
 
 }  // namespace holdfast::syntax

@@ -5,9 +5,15 @@
 
 namespace holdfast::syntax {
 
-// A Visibility node; without children when the item has no visibility.
+// A Visibility node; without children when the item has no visibility. A `$v:vis`
+// fragment is a Visibility node holding the none-delimited group, which holds a
+// Visibility node.
 Result<Syntax> parse_visibility(Parser& p);
 
+// A none-delimited group that is a `$v:vis`: empty, or starting with `pub`.
+bool peek_visibility_fragment(const Parser& p);
+
+// No `pub` at all (looking through a `$v:vis` group).
 bool visibility_is_inherited(const Syntax& vis);
 
 }  // namespace holdfast::syntax

@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include "body_test_support.hpp"
+#include "syntax/parse/expressions.hpp"
+#include "syntax/parse/paths.hpp"
+#include "syntax/parse/statements.hpp"
+
+namespace holdfast::syntax {
+namespace {
+
+using testing::nest_tokens;
+using testing::Source;
+using testing::tree_of;
+using testing::tree_of_tokens;
+using testing::with_fragment;
+
+struct Case {
+  std::string_view text;
+  std::string_view tree;
+};
+
+void expect_trees(const Case* begin, const Case* end, Result<Syntax> (*parse)(Parser&)) {
+  for (const Case* c = begin; c != end; ++c) {
+    EXPECT_EQ(tree_of(c->text, parse), c->tree) << c->text;
+  }
+}
+
+template <std::size_t N>
+void expect_trees(const Case (&cases)[N], Result<Syntax> (*parse)(Parser&) = parse_expr) {
+  expect_trees(cases, cases + N, parse);
+}
+
+TEST(ParseExpressions, BinaryPrecedenceAndAssociativity) {
+  const Case cases[] = {
+      {"a + b * c", "(BinaryExpr a + (BinaryExpr b * c))"},
+      {"a * b + c", "(BinaryExpr (BinaryExpr a * b) + c)"},
+      {"a - b - c", "(BinaryExpr (BinaryExpr a - b) - c)"},
+      {"a / b % c", "(BinaryExpr (BinaryExpr a / b) % c)"},
+      {"a << b + c", "(BinaryExpr a < < (BinaryExpr b + c))"},
+      {"a >> b << c", "(BinaryExpr (BinaryExpr a > > b) < < c)"},
+      {"a & b ^ c | d", "(BinaryExpr (BinaryExpr (BinaryExpr a & b) ^ c) | d)"},
+      {"a | b ^ c & d", "(BinaryExpr a | (BinaryExpr b ^ (BinaryExpr c & d)))"},
+      {"a == b | c", "(BinaryExpr a = = (BinaryExpr b | c))"},
+      {"a < b && c >= d", "(BinaryExpr (BinaryExpr a < b) & & (BinaryExpr c > = d))"},
+      {"a || b && c", "(BinaryExpr a | | (BinaryExpr b & & c))"},
+      {"a && b || c && d", "(BinaryExpr (BinaryExpr a & & b) | | (BinaryExpr c & & d))"},
+      {"a != b", "(BinaryExpr a ! = b)"},
+      {"a = b = c", "(AssignExpr a = (AssignExpr b = c))"},
+      {"a += b -= c", "(CompoundAssignExpr a + = (CompoundAssignExpr b - = c))"},
+      {"a <<= b >>= 1", "(CompoundAssignExpr a < < = (CompoundAssignExpr b > > = 1))"},
+      {"a = b || c", "(AssignExpr a = (BinaryExpr b | | c))"},
+      {"a & &b", "(BinaryExpr a & (RefExpr & b))"},
+      {"a&&b", "(BinaryExpr a & & b)"},
+      {"a - -1", "(BinaryExpr a - (UnaryExpr - 1))"},
+      {"a * (b + c)", "(BinaryExpr a * (ParenExpr ((BinaryExpr b + c))))"},
+  };
+  expect_trees(cases);
+}
+
+TEST(ParseExpressions, ComparisonsDoNotChain) {
+  const Case cases[] = {
+      {"a < b < c", "error 1:6-1:6: comparison operators cannot be chained"},
+      {"a == b != c", "error 1:7-1:7: comparison operators cannot be chained"},
+      {"a <= b > c", "error 1:7-1:7: comparison operators cannot be chained"},
+      {"a < b && b < c", "(BinaryExpr (BinaryExpr a < b) & & (BinaryExpr b < c))"},
+  };
+  expect_trees(cases);
+}
+
+TEST(ParseExpressions, PrefixPostfixAndCasts) {
+  const Case cases[] = {
+      {"-1", "(UnaryExpr - 1)"},
+      {"-a * b", "(BinaryExpr (UnaryExpr - a) * b)"},
+      {"-a.b()", "(UnaryExpr - (MethodCallExpr a . (PathSegment b) ()))"},
+      {"!a?", "(UnaryExpr ! (TryExpr a ?))"},
+      {"*a[0]", "(UnaryExpr * (IndexExpr a [0]))"},
+      {"&mut *x", "(RefExpr & mut (UnaryExpr * x))"},
+      {"&&x", "(RefExpr & (RefExpr & x))"},
+      {"&raw const x", "(RefExpr & raw const x)"},
+      {"&raw mut x", "(RefExpr & raw mut x)"},
+      {"&raw", "(RefExpr & raw)"},
+      {"box x", "(BoxExpr box x)"},
+      {"x as u8 as i32",
+       "(CastExpr (CastExpr x as (TypePath (Path (PathSegment u8)))) as (TypePath (Path "
+       "(PathSegment i32))))"},
+      {"-x as u8", "(CastExpr (UnaryExpr - x) as (TypePath (Path (PathSegment u8))))"},
+      {"a + b as u8", "(BinaryExpr a + (CastExpr b as (TypePath (Path (PathSegment u8)))))"},
+      {"x as u8 > y", "(BinaryExpr (CastExpr x as (TypePath (Path (PathSegment u8)))) > y)"},
+      {"&x as *const u8",
+       "(CastExpr (RefExpr & x) as (TypePtr * const (TypePath (Path (PathSegment u8)))))"},
+      {"x.await?", "(TryExpr (AwaitExpr x . await) ?)"},
+      {"a.b.c()", "(MethodCallExpr (FieldExpr a . b) . (PathSegment c) ())"},
+      {"f(a, b)[0]", "(IndexExpr (CallExpr f (a , b)) [0])"},
+      {"f()()", "(CallExpr (CallExpr f ()) ())"},
+      {"x.0", "(FieldExpr x . 0)"},
+      {"x.0.1", "(TupleIndexChainExpr x . 0.1)"},
+      {"x.0.1.2", "(FieldExpr (TupleIndexChainExpr x . 0.1) . 2)"},
+      {"x.r#type", "(FieldExpr x . r#type)"},
+      {"x.f::<T>(1)",
+       "(MethodCallExpr x . (PathSegment f (GenericArgs : : < (TypePath (Path (PathSegment "
+       "T))) >)) (1))"},
+      {"1.0.max(2.0)", "(MethodCallExpr 1.0 . (PathSegment max) (2.0))"},
+  };
+  expect_trees(cases);
+}
+
+TEST(ParseExpressions, Ranges) {
+  const Case cases[] = {
+      {"a..b", "(RangeExpr a . . b)"},
+      {"a..", "(RangeExpr a . .)"},
+      {"..b", "(RangeExpr . . b)"},
+      {"..", "(RangeExpr . .)"},
+      {"a..=b", "(RangeExpr a . . = b)"},
+      {"..=b", "(RangeExpr . . = b)"},
+      {"a + 1..b * 2", "(RangeExpr (BinaryExpr a + 1) . . (BinaryExpr b * 2))"},
+      {"a || b..c", "(RangeExpr (BinaryExpr a | | b) . . c)"},
+      {"x = a..b", "(AssignExpr x = (RangeExpr a . . b))"},
+      {"x = ..", "(AssignExpr x = (RangeExpr . .))"},
+      {"f(..)", "(CallExpr f ((RangeExpr . .)))"},
+      {"(a..)", "(ParenExpr ((RangeExpr a . .)))"},
+      {"a..b..c", "error 1:4-1:4: unexpected token"},
+      {"..a..b", "error 1:3-1:3: unexpected token"},
+      {"a...b", "error 1:1-1:1: unexpected token"},
+  };
+  expect_trees(cases);
+}
+
+TEST(ParseExpressions, Atoms) {
+  const Case cases[] = {
+      {"()", "(TupleExpr ())"},
+      {"(a,)", "(TupleExpr (a ,))"},
+      {"(a, b)", "(TupleExpr (a , b))"},
+      {"(a)", "(ParenExpr (a))"},
+      {"[]", "(ArrayExpr [])"},
+      {"[1, 2,]", "(ArrayExpr [1 , 2 ,])"},
+      {"[0; n]", "(ArrayRepeatExpr [0 ; n])"},
+      {"true", "true"},
+      {"_", "(UnderscoreExpr _)"},
+      {"b'x'", "b'x'"},
+      {"self.x", "(FieldExpr self . x)"},
+      {"a::b::<T>::c",
+       "(PathExpr (Path (PathSegment a) : : (PathSegment b (GenericArgs : : < (TypePath "
+       "(Path (PathSegment T))) >)) : : (PathSegment c)))"},
+      {"<T as Tr>::f()",
+       "(CallExpr (PathExpr (Path (QSelf < (TypePath (Path (PathSegment T))) as (Path "
+       "(PathSegment Tr)) >) : : (PathSegment f))) ())"},
+      {"m!(a) + 1", "(BinaryExpr (MacroExpr (MacroCall (Path (PathSegment m)) ! (a))) + 1)"},
+      {"S { a, b: 1, ..base }",
+       "(StructExpr (Path (PathSegment S)) {(StructExprField a) , (StructExprField b : 1) , "
+       "(StructBase . . base)})"},
+      {"S { 0: x, }", "(StructExpr (Path (PathSegment S)) {(StructExprField 0 : x) ,})"},
+      {"S { .. }", "(StructExpr (Path (PathSegment S)) {(StructBase . .)})"},
+      {"S { #[cfg(x)] a }",
+       "(StructExpr (Path (PathSegment S)) {(StructExprField (Attribute # [(AttrMeta (Path "
+       "(PathSegment cfg)) (AttrArgs (x)))]) a)})"},
+      {"Self { a }", "(StructExpr (Path (PathSegment Self)) {(StructExprField a)})"},
+      {"builtin # offset_of(S, f)", "(BuiltinExpr builtin # offset_of (S , f))"},
+      {"#[a] x + y",
+       "(BinaryExpr (PathExpr (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Path "
+       "(PathSegment x))) + y)"},
+      {"unsafe { x }", "(UnsafeBlockExpr unsafe (Block {(ExprStmt x)}))"},
+      {"const { 1 }", "(ConstBlockExpr const (Block {(ExprStmt 1)}))"},
+      {"async move {}", "(AsyncBlockExpr async move (Block {}))"},
+      {"try { x? }", "(TryBlockExpr try (Block {(ExprStmt (TryExpr x ?))}))"},
+      {"'a: { break 'a 1 }",
+       "(BlockExpr (Label (Lifetime ' a) :) (Block {(ExprStmt (BreakExpr break (Lifetime ' "
+       "a) 1))}))"},
+  };
+  expect_trees(cases);
+}
+
+TEST(ParseExpressions, ClosuresAndJumps) {
+  const Case cases[] = {
+      {"|x| x + 1",
+       "(ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) |) (BinaryExpr x + 1))"},
+      {"|| ()", "(ClosureExpr (ClosureParams | |) (TupleExpr ()))"},
+      {"move |a, (b, c)| a",
+       "(ClosureExpr move (ClosureParams | (ClosureParam (IdentPat a)) , (ClosureParam "
+       "(TuplePat ((IdentPat b) , (IdentPat c)))) |) a)"},
+      {"|x: u8| -> u8 { x }",
+       "(ClosureExpr (ClosureParams | (ClosureParam (IdentPat x) : (TypePath (Path "
+       "(PathSegment u8)))) |) (ReturnType - > (TypePath (Path (PathSegment u8)))) "
+       "(BlockExpr (Block {(ExprStmt x)})))"},
+      {"async move |x| x",
+       "(ClosureExpr async move (ClosureParams | (ClosureParam (IdentPat x)) |) x)"},
+      {"static || 1", "(ClosureExpr static (ClosureParams | |) 1)"},
+      {"for<'a> |x: &'a u8| x",
+       "(ClosureExpr (ForLifetimes for (Generics < (LifetimeParam (Lifetime ' a)) >)) "
+       "(ClosureParams | (ClosureParam (IdentPat x) : (TypeReference & (Lifetime ' a) "
+       "(TypePath (Path (PathSegment u8))))) |) x)"},
+      {"|&x| x", "(ClosureExpr (ClosureParams | (ClosureParam (RefPat & (IdentPat x))) |) x)"},
+      {"x = |a| a = 1",
+       "(AssignExpr x = (ClosureExpr (ClosureParams | (ClosureParam (IdentPat a)) |) "
+       "(AssignExpr a = 1)))"},
+      {"|x| -> u8 x", "error 1:10-1:10: expected `{`"},
+      {"return", "(ReturnExpr return)"},
+      {"return a + b", "(ReturnExpr return (BinaryExpr a + b))"},
+      {"break 'a x", "(BreakExpr break (Lifetime ' a) x)"},
+      {"continue 'a", "(ContinueExpr continue (Lifetime ' a))"},
+      {"(break, continue)", "(TupleExpr ((BreakExpr break) , (ContinueExpr continue)))"},
+      {"yield 1", "(YieldExpr yield 1)"},
+      {"become f(x)", "(BecomeExpr become (CallExpr f (x)))"},
+      {"do yeet 1", "(YeetExpr do yeet 1)"},
+      {"(do yeet)", "(ParenExpr ((YeetExpr do yeet)))"},
+  };
+  expect_trees(cases);
+}
+
+// Where a struct literal cannot start, `S {` is `S` followed by a block.
+TEST(ParseExpressions, ConditionsExcludeStructLiterals) {
+  const Case cases[] = {
+      {"if x == S {}", "(IfExpr if (BinaryExpr x = = S) (Block {}))"},
+      {"if S { a: 1 }.f() {}",
+       "error 1:8-1:8: expected `;`"},  // as in rustc: the block ends at `}`
+      {"if (S { a: 1 }) {}",
+       "(IfExpr if (ParenExpr ((StructExpr (Path (PathSegment S)) {(StructExprField a : "
+       "1)}))) (Block {}))"},
+      {"if f(S {}) {}",
+       "(IfExpr if (CallExpr f ((StructExpr (Path (PathSegment S)) {}))) (Block {}))"},
+      {"match S { _ => S {} }",
+       "(MatchExpr match S {(MatchArm (WildcardPat _) = > (StructExpr (Path (PathSegment S)) "
+       "{}))})"},
+      {"while x < N {}", "(WhileExpr while (BinaryExpr x < N) (Block {}))"},
+      {"for i in 0..n {}", "(ForExpr for (IdentPat i) in (RangeExpr 0 . . n) (Block {}))"},
+      {"for i in 0.. {}", "(ForExpr for (IdentPat i) in (RangeExpr 0 . .) (Block {}))"},
+      {"for x in v.iter().map(|x| S { x }) {}",
+       "(ForExpr for (IdentPat x) in (MethodCallExpr (MethodCallExpr v . (PathSegment iter) "
+       "()) . (PathSegment map) ((ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) "
+       "|) (StructExpr (Path (PathSegment S)) {(StructExprField x)})))) (Block {}))"},
+      {"if let S { a } = s {}",
+       "(IfExpr if (LetExpr let (StructPat (Path (PathSegment S)) {(StructPatField "
+       "(IdentPat a))}) = s) (Block {}))"},
+  };
+  expect_trees(cases);
+}
+
+TEST(ParseExpressions, IfLetChainsAndMatch) {
+  const Case cases[] = {
+      {"if let Some(x) = y && z {}",
+       "(IfExpr if (BinaryExpr (LetExpr let (TupleStructPat (Path (PathSegment Some)) "
+       "((IdentPat x))) = y) & & z) (Block {}))"},
+      {"if let A = b && c && let D = e {}",
+       "(IfExpr if (BinaryExpr (BinaryExpr (LetExpr let (IdentPat A) = b) & & c) & & (LetExpr "
+       "let (IdentPat D) = e)) (Block {}))"},
+      {"if let A = a == b {}",
+       "(IfExpr if (LetExpr let (IdentPat A) = (BinaryExpr a = = b)) (Block {}))"},
+      {"while let Some(x) = it.next() {}",
+       "(WhileExpr while (LetExpr let (TupleStructPat (Path (PathSegment Some)) ((IdentPat "
+       "x))) = (MethodCallExpr it . (PathSegment next) ())) (Block {}))"},
+      {"if a {} else if b {} else {}",
+       "(IfExpr if a (Block {}) else (IfExpr if b (Block {}) else (Block {})))"},
+      {"(let x = 1)", "error 1:1-1:1: expected an expression, found `let` statement"},
+      {"if a {} else b", "error 1:13-1:13: expected `{`"},
+      {"match x { #[a] A | B if c => {} _ => 1, }",
+       "(MatchExpr match x {(MatchArm (Attribute # [(AttrMeta (Path (PathSegment a)))]) "
+       "(OrPat (IdentPat A) | (IdentPat B)) (MatchGuard if c) = > (BlockExpr (Block {}))) "
+       "(MatchArm (WildcardPat _) = > 1 ,)})"},
+      {"match x { A => if a {} else {} B => loop {} C => m!{} D => x }",
+       "(MatchExpr match x {(MatchArm (IdentPat A) = > (IfExpr if a (Block {}) else (Block "
+       "{}))) (MatchArm (IdentPat B) = > (LoopExpr loop (Block {}))) (MatchArm (IdentPat C) = "
+       "> (MacroExpr (MacroCall (Path (PathSegment m)) ! {}))) (MatchArm (IdentPat D) = > "
+       "x)})"},
+      // `- 1` after a block-like arm body starts the next arm's pattern.
+      {"match x { A => {} - 1 }", "error 1:22-1:22: unexpected end of input, expected `=>`"},
+      {"match x { A => 1 B => 2 }", "error 1:17-1:17: expected `,`"},
+      {"match x { #![a] }",
+       "(MatchExpr match x {(Attribute # ! [(AttrMeta (Path (PathSegment a)))])})"},
+      {"match x { A => {}.f(), }",
+       "(MatchExpr match x {(MatchArm (IdentPat A) = > (MethodCallExpr (BlockExpr (Block {})) "
+       ". (PathSegment f) ()) ,)})"},
+      {"match x { A if x == S {} => 1 }",
+       "(MatchExpr match x {(MatchArm (IdentPat A) (MatchGuard if (BinaryExpr x = = (StructExpr "
+       "(Path (PathSegment S)) {}))) = > 1)})"},
+      {"match x { A if let Some(y) = z => y }",
+       "(MatchExpr match x {(MatchArm (IdentPat A) (MatchGuard if (LetExpr let "
+       "(TupleStructPat (Path (PathSegment Some)) ((IdentPat y))) = z)) = > y)})"},
+      {"x.f().match { _ => 1 }",
+       "(MatchExpr (MethodCallExpr x . (PathSegment f) ()) . match {(MatchArm (WildcardPat _) = > "
+       "1)})"},
+      {"'outer: for x in y { continue 'outer; }",
+       "(ForExpr (Label (Lifetime ' outer) :) for (IdentPat x) in y (Block {(ExprStmt "
+       "(ContinueExpr continue (Lifetime ' outer)) ;)}))"},
+      {"'a: x", "error 1:4-1:4: expected `loop`, `while`, `for` or a block after a label"},
+  };
+  expect_trees(cases);
+}
+
+TEST(ParseExpressions, ErrorsPointAtTheOffendingToken) {
+  const Case cases[] = {
+      {"(a b)", "error 1:3-1:3: expected `,`"},
+      {"a +", "error call site-call site: unexpected end of input, expected an expression"},
+      {"(a +)", "error 1:4-1:4: unexpected end of input, expected an expression"},
+      {"f(,)", "error 1:2-1:2: expected an expression"},
+      {"x.", "error call site-call site: unexpected end of input, expected identifier"},
+      {"x.fn", "error 1:2-1:2: expected identifier, found keyword `fn`"},
+      {"S { a: }", "error 1:7-1:7: unexpected end of input, expected an expression"},
+      {"S { a b }", "error 1:6-1:6: expected `,`"},
+      {"[1; 2, 3]", "error 1:5-1:5: unexpected token"},
+      {"impl", "error 1:0-1:0: expected an expression, found keyword `impl`"},
+      {"|x", "error call site-call site: unexpected end of input, expected `|`"},
+      {"match x { A }", "error 1:12-1:12: unexpected end of input, expected `=>`"},
+      {"if x", "error call site-call site: unexpected end of input, expected `{`"},
+      {"x as", "error call site-call site: unexpected end of input, expected type"},
+  };
+  expect_trees(cases);
+}
+
+TEST(ParseExpressions, NoneDelimitedGroupsAreOperands) {
+  const struct {
+    TokenStream tokens;
+    std::string_view tree;
+  } cases[] = {
+      // `$e * c` with `$e` = `a + b` keeps the fragment's grouping.
+      {with_fragment("x * c", 0, "a + b"), "(BinaryExpr (NoneGroupExpr «(BinaryExpr a + b)») * c)"},
+      {with_fragment("-x", 1, "1"), "(UnaryExpr - (NoneGroupExpr «1»))"},
+      {with_fragment("x.f()", 0, "{ 1 }"),
+       "(MethodCallExpr (NoneGroupExpr «(BlockExpr (Block {(ExprStmt 1)}))») . (PathSegment f) "
+       "())"},
+      {with_fragment("x(1)", 0, "a::f"),
+       "(CallExpr (NoneGroupExpr «(PathExpr (Path (PathSegment a) : : (PathSegment f)))») (1))"},
+      // A `$p:path` fragment names a struct literal's type or starts a longer path.
+      {with_fragment("x { a: 1 }", 0, "a::S"),
+       "(StructExpr (Path «(Path (PathSegment a) : : (PathSegment S))») {(StructExprField a : "
+       "1)})"},
+      {with_fragment("x::C", 0, "a::T"),
+       "(PathExpr (Path «(Path (PathSegment a) : : (PathSegment T))» : : (PathSegment C)))"},
+      // In a condition a group before a block is the condition.
+      {with_fragment("if x {}", 1, "a"), "(IfExpr if (NoneGroupExpr «a») (Block {}))"},
+      {with_fragment("x", 0, "a b"), "error unexpected token"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tree_of_tokens(c.tokens, parse_expr), c.tree) << to_string(c.tokens);
+  }
+}
+
+TEST(ParseExpressions, Accessors) {
+  Source closure("move |a, b: u8| a + b");
+  auto c = testing::parse_source(closure, parse_expr);
+  ASSERT_TRUE(c.ok());
+  EXPECT_TRUE(closure_is_move(c.value()));
+  EXPECT_FALSE(closure_is_async(c.value()));
+  auto params = closure_params(c.value());
+  ASSERT_EQ(params.size(), 2u);
+  EXPECT_EQ(debug_tree(closure_param_pattern(*params[1])), "(IdentPat b)");
+  EXPECT_EQ(closure_param_type(*params[0]), nullptr);
+  ASSERT_NE(closure_param_type(*params[1]), nullptr);
+  const Syntax& body = closure_body(c.value());
+  EXPECT_EQ(binary_op(body), "+");
+  EXPECT_EQ(to_string(print(binary_lhs(body))), "a");
+  EXPECT_EQ(to_string(print(binary_rhs(body))), "b");
+  EXPECT_EQ(closure_return_type(c.value()), nullptr);
+
+  Source method("#[a] self.inner.get::<T>(x, y)");
+  auto m = testing::parse_source(method, parse_expr);
+  ASSERT_TRUE(m.ok());
+  EXPECT_EQ(expr_attrs(m.value()).size(), 1u);
+  EXPECT_EQ(to_string(print(method_call_receiver(m.value()))), "self . inner");
+  EXPECT_EQ(field_expr_name(method_call_receiver(m.value())).text(), "inner");
+  EXPECT_EQ(method_call_name(m.value()).text(), "get");
+  EXPECT_TRUE(segment_has_arguments(method_call_segment(m.value())));
+  EXPECT_EQ(call_args(m.value()).size(), 2u);
+
+  Source literal("Point { x, y: 2, ..Default::default() }");
+  auto s = testing::parse_source(literal, parse_expr);
+  ASSERT_TRUE(s.ok());
+  EXPECT_TRUE(path_is_ident(struct_expr_path(s.value()), "Point"));
+  auto fields = struct_expr_fields(s.value());
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(struct_field_name(*fields[0]).text(), "x");
+  EXPECT_EQ(struct_field_value(*fields[0]), nullptr);
+  EXPECT_EQ(to_string(print(*struct_field_value(*fields[1]))), "2");
+  ASSERT_NE(struct_expr_base(s.value()), nullptr);
+
+  Source chain("x.0.1");
+  auto t = testing::parse_source(chain, parse_expr);
+  ASSERT_TRUE(t.ok());
+  EXPECT_EQ(tuple_index_chain(t.value()), (std::vector<std::string>{"0", "1"}));
+
+  Source range("a..=b");
+  auto r = testing::parse_source(range, parse_expr);
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(range_is_inclusive(r.value()));
+  EXPECT_EQ(to_string(print(*range_start(r.value()))), "a");
+  EXPECT_EQ(to_string(print(*range_end(r.value()))), "b");
+  Source open("..b");
+  auto o = testing::parse_source(open, parse_expr);
+  ASSERT_TRUE(o.ok());
+  EXPECT_EQ(range_start(o.value()), nullptr);
+  EXPECT_FALSE(range_is_inclusive(o.value()));
+  EXPECT_EQ(to_string(print(*range_end(o.value()))), "b");
+
+  Source iff("if a { 1 } else { 2 }");
+  auto i = testing::parse_source(iff, parse_expr);
+  ASSERT_TRUE(i.ok());
+  EXPECT_EQ(to_string(print(condition_of(i.value()))), "a");
+  EXPECT_EQ(to_string(print(block_of(i.value()))), "{1}");
+  ASSERT_NE(if_else(i.value()), nullptr);
+  EXPECT_EQ(to_string(print(*if_else(i.value()))), "{2}");
+  EXPECT_TRUE(expr_is_block_like(i.value()));
+
+  Source arms("match x { A if g => 1, _ => 2 }");
+  auto a = testing::parse_source(arms, parse_expr);
+  ASSERT_TRUE(a.ok());
+  EXPECT_EQ(to_string(print(match_scrutinee(a.value()))), "x");
+  auto list = match_arms(a.value());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(to_string(print(arm_pattern(*list[0]))), "A");
+  EXPECT_EQ(to_string(print(*arm_guard(*list[0]))), "g");
+  EXPECT_EQ(to_string(print(arm_body(*list[1]))), "2");
+  EXPECT_EQ(arm_guard(*list[1]), nullptr);
+
+  Source loop("'a: for p in it { break 'a 3 }");
+  auto f = testing::parse_source(loop, parse_expr);
+  ASSERT_TRUE(f.ok());
+  EXPECT_NE(label_of(f.value()), nullptr);
+  EXPECT_EQ(to_string(print(for_pattern(f.value()))), "p");
+  EXPECT_EQ(to_string(print(for_iterator(f.value()))), "it");
+  const Syntax& brk = expr_stmt_expr(*block_statements(block_of(f.value())).front());
+  EXPECT_EQ(to_string(print(*jump_value(brk))), "3");
+  EXPECT_EQ(to_string(print(*label_of(brk))), "'a");
+}
+
+// Every recursive construct nests to the limit and fails cleanly past it.
+TEST(ParseExpressions, NestingLimit) {
+  const std::string_view levels[] = {
+      "(HOLE)",
+      "[HOLE]",
+      "- HOLE",
+      "& HOLE",
+      "!HOLE",
+      "|x| HOLE",
+      "f(HOLE)",
+      "return HOLE",
+      "{ HOLE }",
+      "HOLE + x",
+      "x + (HOLE)",
+      "x = HOLE",
+      "HOLE.f()",
+      "HOLE?",
+      "S { a: HOLE }",
+      "x[HOLE]",
+      "unsafe { HOLE }",
+      "if x {} else HOLE",
+      "match x { _ => HOLE }",
+      "'a: loop { HOLE }",
+  };
+  for (std::string_view level : levels) {
+    for (int depth : {250, 300}) {
+      TokenStream tokens = nest_tokens(level, "x", depth);
+      std::string got = tree_of_tokens(tokens, parse_expr);
+      bool too_deep = got.find("input nested too deeply") != std::string::npos;
+      EXPECT_EQ(too_deep, depth == 300) << level << " x" << depth << ": " << got.substr(0, 80);
+    }
+  }
+  // The plain group and prefix constructs take exactly 256 levels.
+  for (std::string_view level : {"(HOLE)", "- HOLE", "& HOLE", "|x| HOLE", "x = HOLE", "HOLE + x",
+                                 "HOLE.f", "f(HOLE)", "x * (HOLE)"}) {
+    EXPECT_EQ(tree_of_tokens(nest_tokens(level, "x", 256), parse_expr).find("error"),
+              std::string::npos)
+        << level;
+    EXPECT_NE(tree_of_tokens(nest_tokens(level, "x", 257), parse_expr).find("too deeply"),
+              std::string::npos)
+        << level;
+  }
+}
+
+}  // namespace
+}  // namespace holdfast::syntax

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "body_test_support.hpp"
+#include "syntax/parse/patterns.hpp"
+
+namespace holdfast::syntax {
+namespace {
+
+using testing::nest_tokens;
+using testing::Source;
+using testing::tree_of;
+using testing::tree_of_tokens;
+using testing::with_fragment;
+
+struct Case {
+  std::string_view text;
+  std::string_view tree;
+};
+
+template <std::size_t N>
+void expect_patterns(const Case (&cases)[N], Result<Syntax> (*parse)(Parser&) = parse_pattern) {
+  for (const Case& c : cases) EXPECT_EQ(tree_of(c.text, parse), c.tree) << c.text;
+}
+
+TEST(ParsePatterns, LiteralsAndRanges) {
+  const Case cases[] = {
+      {"1", "(LitPat 1)"},
+      {"-1", "(LitPat - 1)"},
+      {"b'a'", "(LitPat b'a')"},
+      {"\"s\"", "(LitPat \"s\")"},
+      {"true", "(LitPat true)"},
+      {"1..=5", "(RangePat (LitPat 1) . . = (LitPat 5))"},
+      {"-5..-1", "(RangePat (LitPat - 5) . . (LitPat - 1))"},
+      {"1..", "(RangePat (LitPat 1) . .)"},
+      {"..=5", "(RangePat . . = (LitPat 5))"},
+      {"..5", "(RangePat . . (LitPat 5))"},
+      {"'a'...'z'", "(RangePat (LitPat 'a') . . . (LitPat 'z'))"},
+      {"i32::MIN..=0",
+       "(RangePat (PathPat (Path (PathSegment i32) : : (PathSegment MIN))) . . = (LitPat 0))"},
+      {"A..=B",
+       "(RangePat (PathPat (Path (PathSegment A))) . . = (PathPat (Path (PathSegment B))))"},
+      {"0..=9 | 11", "(OrPat (RangePat (LitPat 0) . . = (LitPat 9)) | (LitPat 11))"},
+      {"x @ 1..=5", "(IdentPat x @ (RangePat (LitPat 1) . . = (LitPat 5)))"},
+      {"1..=", "error call site-call site: unexpected end of input, expected a pattern"},
+      {"..=,", "error 1:3-1:3: expected a pattern"},
+  };
+  expect_patterns(cases);
+}
+
+TEST(ParsePatterns, BindingsPathsAndStructures) {
+  const Case cases[] = {
+      {"_", "(WildcardPat _)"},
+      {"x", "(IdentPat x)"},
+      {"ref mut x @ Some(_)",
+       "(IdentPat ref mut x @ (TupleStructPat (Path (PathSegment Some)) ((WildcardPat _))))"},
+      {"mut x", "(IdentPat mut x)"},
+      {"None", "(IdentPat None)"},
+      {"a::B", "(PathPat (Path (PathSegment a) : : (PathSegment B)))"},
+      {"Self::X", "(PathPat (Path (PathSegment Self) : : (PathSegment X)))"},
+      {"<T as Tr>::C",
+       "(PathPat (Path (QSelf < (TypePath (Path (PathSegment T))) as (Path (PathSegment Tr)) >) : "
+       ": "
+       "(PathSegment C)))"},
+      {"P(a, ..)", "(TupleStructPat (Path (PathSegment P)) ((IdentPat a) , (RestPat . .)))"},
+      {"P { a, b: c, ref d, .. }",
+       "(StructPat (Path (PathSegment P)) {(StructPatField (IdentPat a)) , (StructPatField b : "
+       "(IdentPat c)) , (StructPatField (IdentPat ref d)) , (RestPat . .)})"},
+      {"S { 0: x, box y }",
+       "(StructPat (Path (PathSegment S)) {(StructPatField 0 : (IdentPat x)) , (StructPatField "
+       "(BoxPat box (IdentPat y)))})"},
+      {"S { #[cfg(x)] a, }",
+       "(StructPat (Path (PathSegment S)) {(StructPatField (Attribute # [(AttrMeta (Path "
+       "(PathSegment "
+       "cfg)) (AttrArgs (x)))]) (IdentPat a)) ,})"},
+      {"()", "(TuplePat ())"},
+      {"(a,)", "(TuplePat ((IdentPat a) ,))"},
+      {"(a)", "(ParenPat ((IdentPat a)))"},
+      {"(..)", "(TuplePat ((RestPat . .)))"},
+      {"(A | B, c)", "(TuplePat ((OrPat (IdentPat A) | (IdentPat B)) , (IdentPat c)))"},
+      {"[a, .., b]", "(SlicePat [(IdentPat a) , (RestPat . .) , (IdentPat b)])"},
+      {"[first, rest @ ..]", "(SlicePat [(IdentPat first) , (IdentPat rest @ (RestPat . .))])"},
+      {"&mut p", "(RefPat & mut (IdentPat p))"},
+      {"&&p", "(RefPat & (RefPat & (IdentPat p)))"},
+      {"&(a, b)", "(RefPat & (TuplePat ((IdentPat a) , (IdentPat b))))"},
+      {"box p", "(BoxPat box (IdentPat p))"},
+      {"| A | B", "(OrPat | (IdentPat A) | (IdentPat B))"},
+      {"m!(x)", "(MacroPat (MacroCall (Path (PathSegment m)) ! (x)))"},
+      {"const { 1 }", "(ConstBlockPat const (Block {(ExprStmt 1)}))"},
+      {"S::<T>(x)",
+       "(TupleStructPat (Path (PathSegment S (GenericArgs : : < (TypePath (Path (PathSegment T))) "
+       ">))) "
+       "((IdentPat x)))"},
+  };
+  expect_patterns(cases);
+}
+
+TEST(ParsePatterns, Errors) {
+  const Case cases[] = {
+      {"ref 1", "error 1:4-1:4: expected identifier"},
+      {"(a b)", "error 1:3-1:3: expected `,`"},
+      {"fn", "error 1:0-1:0: expected a pattern, found keyword `fn`"},
+      {"S { a: }", "error 1:7-1:7: unexpected end of input, expected a pattern"},
+      {"A ||", "error 1:2-1:2: unexpected token"},
+      {"", "error call site-call site: unexpected end of input, expected a pattern"},
+  };
+  expect_patterns(cases);
+  // Without alternatives a `|` ends the pattern (closure and function parameters).
+  EXPECT_EQ(tree_of("A | B", parse_pattern_no_alt), "error 1:2-1:2: unexpected token");
+}
+
+TEST(ParsePatterns, NoneDelimitedGroups) {
+  const struct {
+    TokenStream tokens;
+    std::string_view tree;
+  } cases[] = {
+      {with_fragment("p | None", 0, "Some(x)"),
+       "(OrPat (NoneGroupPat «(TupleStructPat (Path (PathSegment Some)) ((IdentPat x)))») | "
+       "(IdentPat "
+       "None))"},
+      {with_fragment("&p", 1, "A | B"),
+       "(RefPat & (NoneGroupPat «(OrPat (IdentPat A) | (IdentPat B))»))"},
+      // A `$p:path` fragment still takes a tuple-struct or struct pattern's fields.
+      {with_fragment("p(a)", 0, "a::B"),
+       "(TupleStructPat (Path «(Path (PathSegment a) : : (PathSegment B))») ((IdentPat a)))"},
+      {with_fragment("p { .. }", 0, "S"),
+       "(StructPat (Path «(Path (PathSegment S))») {(RestPat . .)})"},
+      {with_fragment("p..=9", 0, "0"), "(RangePat (NoneGroupPat «(LitPat 0)») . . = (LitPat 9))"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tree_of_tokens(c.tokens, parse_pattern), c.tree) << to_string(c.tokens);
+  }
+}
+
+TEST(ParsePatterns, Accessors) {
+  Source ident("ref mut x @ (a, _)");
+  auto i = testing::parse_source(ident, parse_pattern);
+  ASSERT_TRUE(i.ok());
+  EXPECT_TRUE(is_pattern(i.value()));
+  EXPECT_EQ(ident_pat_name(i.value()).text(), "x");
+  EXPECT_TRUE(ident_pat_is_ref(i.value()));
+  EXPECT_TRUE(ident_pat_is_mut(i.value()));
+  ASSERT_NE(ident_pat_subpattern(i.value()), nullptr);
+  const Syntax& tuple = *ident_pat_subpattern(i.value());
+  EXPECT_EQ(pat_elements(tuple).size(), 2u);
+
+  Source mut_only("mut y");
+  auto m = testing::parse_source(mut_only, parse_pattern);
+  ASSERT_TRUE(m.ok());
+  EXPECT_FALSE(ident_pat_is_ref(m.value()));
+  EXPECT_TRUE(ident_pat_is_mut(m.value()));
+  EXPECT_EQ(ident_pat_subpattern(m.value()), nullptr);
+
+  Source strukt("S { a, b: ref c, .. }");
+  auto s = testing::parse_source(strukt, parse_pattern);
+  ASSERT_TRUE(s.ok());
+  EXPECT_EQ(to_string(print(pat_path(s.value()))), "S");
+  auto fields = struct_pat_fields(s.value());
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(struct_pat_field_name(*fields[0]).text(), "a");
+  EXPECT_EQ(struct_pat_field_name(*fields[1]).text(), "b");
+  EXPECT_EQ(ident_pat_name(struct_pat_field_pattern(*fields[1])).text(), "c");
+  EXPECT_TRUE(struct_pat_has_rest(s.value()));
+
+  Source alts("A | B(x) | C");
+  auto o = testing::parse_source(alts, parse_pattern);
+  ASSERT_TRUE(o.ok());
+  EXPECT_EQ(pat_elements(o.value()).size(), 3u);
+
+  Source reference("&mut (x)");
+  auto r = testing::parse_source(reference, parse_pattern);
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(ref_pat_is_mut(r.value()));
+  EXPECT_EQ(pat_inner(r.value()).kind(), SyntaxKind::ParenPat);
+  EXPECT_EQ(debug_tree(pat_inner(pat_inner(r.value()))), "(IdentPat x)");
+}
+
+TEST(ParsePatterns, NestingLimit) {
+  for (std::string_view level : {"&HOLE", "(HOLE,)", "[HOLE]", "box HOLE", "x @ HOLE", "S(HOLE)",
+                                 "S { a: HOLE }", "(HOLE)"}) {
+    EXPECT_EQ(tree_of_tokens(nest_tokens(level, "x", 256), parse_pattern).find("error"),
+              std::string::npos)
+        << level;
+    EXPECT_NE(tree_of_tokens(nest_tokens(level, "x", 300), parse_pattern).find("too deeply"),
+              std::string::npos)
+        << level;
+  }
+}
+
+}  // namespace
+}  // namespace holdfast::syntax

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "body_test_support.hpp"
+#include "syntax/parse/expressions.hpp"
+#include "syntax/parse/statements.hpp"
+
+namespace holdfast::syntax {
+namespace {
+
+using testing::nest_tokens;
+using testing::Source;
+using testing::tree_of;
+using testing::tree_of_tokens;
+using testing::with_fragment;
+
+struct Case {
+  std::string_view text;
+  std::string_view tree;
+};
+
+template <std::size_t N>
+void expect_blocks(const Case (&cases)[N]) {
+  for (const Case& c : cases) EXPECT_EQ(tree_of(c.text, parse_block), c.tree) << c.text;
+}
+
+// A statement that starts with a block-like expression ends with it: no binary operator,
+// call or index continues it, though `.` and `?` do.
+TEST(ParseStatements, BlockLikeExpressionsEndStatements) {
+  const Case cases[] = {
+      {"{ if a {} -1 }",
+       "(Block {(ExprStmt (IfExpr if a (Block {}))) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ { 1 } - 1 }",
+       "(Block {(ExprStmt (BlockExpr (Block {(ExprStmt 1)}))) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ match x {} *p = 1; }",
+       "(Block {(ExprStmt (MatchExpr match x {})) (ExprStmt (AssignExpr (UnaryExpr * p) = 1) ;)})"},
+      {"{ loop {} (a, b) }",
+       "(Block {(ExprStmt (LoopExpr loop (Block {}))) (ExprStmt (TupleExpr (a , b)))})"},
+      {"{ unsafe { f } [1] }",
+       "(Block {(ExprStmt (UnsafeBlockExpr unsafe (Block {(ExprStmt f)}))) (ExprStmt (ArrayExpr "
+       "[1]))})"},
+      {"{ 'a: while x {} &y }",
+       "(Block {(ExprStmt (WhileExpr (Label (Lifetime ' a) :) while x (Block {}))) (ExprStmt "
+       "(RefExpr & y))})"},
+      {"{ const {} x }", "(Block {(ExprStmt (ConstBlockExpr const (Block {}))) (ExprStmt x)})"},
+      {"{ for x in y {} x }",
+       "(Block {(ExprStmt (ForExpr for (IdentPat x) in y (Block {}))) (ExprStmt x)})"},
+      // In an expression position the same tokens are one expression.
+      {"{ x = { 1 } - 1; }",
+       "(Block {(ExprStmt (AssignExpr x = (BinaryExpr (BlockExpr (Block {(ExprStmt 1)})) - 1)) "
+       ";)})"},
+      {"{ (if a { 1 } else { 2 }) - 1 }",
+       "(Block {(ExprStmt (BinaryExpr (ParenExpr ((IfExpr if a (Block {(ExprStmt 1)}) else (Block "
+       "{(ExprStmt 2)})))) - 1))})"},
+      // `.` and `?` continue; after them the expression is an ordinary one.
+      {"{ match x {}.f() + 1 }",
+       "(Block {(ExprStmt (BinaryExpr (MethodCallExpr (MatchExpr match x {}) . (PathSegment f) ()) "
+       "+ "
+       "1))})"},
+      {"{ if a {} else {}?; }",
+       "(Block {(ExprStmt (TryExpr (IfExpr if a (Block {}) else (Block {})) ?) ;)})"},
+      {"{ async {} - 1 }",
+       "(Block {(ExprStmt (BinaryExpr (AsyncBlockExpr async (Block {})) - 1))})"},
+      {"{ a b }", "error 1:4-1:4: expected `;`"},
+      {"{ if a {} else {} as u8 }", "error 1:18-1:18: expected an expression, found keyword `as`"},
+  };
+  expect_blocks(cases);
+}
+
+TEST(ParseStatements, MacroStatements) {
+  const Case cases[] = {
+      {"{ m!{} - 1 }",
+       "(Block {(MacroStmt (MacroCall (Path (PathSegment m)) ! {})) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ m!(); n![] }",
+       "(Block {(MacroStmt (MacroCall (Path (PathSegment m)) ! ()) ;) (MacroStmt (MacroCall (Path "
+       "(PathSegment n)) ! []))})"},
+      {"{ m!() - 1 }",
+       "(Block {(ExprStmt (BinaryExpr (MacroExpr (MacroCall (Path (PathSegment m)) ! ())) - 1))})"},
+      {"{ vec![].len() }",
+       "(Block {(ExprStmt (MethodCallExpr (MacroExpr (MacroCall (Path (PathSegment vec)) ! [])) . "
+       "(PathSegment len) ()))})"},
+      {"{ m! {}.f(); }",
+       "(Block {(ExprStmt (MethodCallExpr (MacroExpr (MacroCall (Path (PathSegment m)) ! {})) . "
+       "(PathSegment f) ()) ;)})"},
+      {"{ #[a] std::println!(\"x\"); }",
+       "(Block {(MacroStmt (Attribute # [(AttrMeta (Path (PathSegment a)))]) (MacroCall (Path "
+       "(PathSegment std) : : (PathSegment println)) ! (\"x\")) ;)})"},
+      {"{ x != y }", "(Block {(ExprStmt (BinaryExpr x ! = y))})"},
+      {"{ m!() n!() }", "error 1:7-1:7: expected `;`"},
+  };
+  expect_blocks(cases);
+}
+
+TEST(ParseStatements, LetAndLetElse) {
+  const Case cases[] = {
+      {"{ let x; }", "(Block {(LetStmt let (IdentPat x) ;)})"},
+      {"{ let x: u8 = 1; }",
+       "(Block {(LetStmt let (IdentPat x) : (TypePath (Path (PathSegment u8))) = 1 ;)})"},
+      {"{ let Some(x) = y else { return }; }",
+       "(Block {(LetStmt let (TupleStructPat (Path (PathSegment Some)) ((IdentPat x))) = y "
+       "(LetElse "
+       "else (Block {(ExprStmt (ReturnExpr return))})) ;)})"},
+      {"{ let (a, b) = t; }",
+       "(Block {(LetStmt let (TuplePat ((IdentPat a) , (IdentPat b))) = t ;)})"},
+      {"{ #[cfg(x)] let mut v = vec![]; }",
+       "(Block {(LetStmt (Attribute # [(AttrMeta (Path (PathSegment cfg)) (AttrArgs (x)))]) let "
+       "(IdentPat mut v) = (MacroExpr (MacroCall (Path (PathSegment vec)) ! [])) ;)})"},
+      {"{ let A | B = x; }", "(Block {(LetStmt let (OrPat (IdentPat A) | (IdentPat B)) = x ;)})"},
+      {"{ let x = 1 }", "error 1:12-1:12: unexpected end of input, expected `;`"},
+      {"{ let x = 1 else }", "error 1:17-1:17: unexpected end of input, expected `{`"},
+      {"{ let = 1; }", "error 1:6-1:6: expected a pattern"},
+  };
+  expect_blocks(cases);
+
+  Source source("{ let Some(x): Option<u8> = y else { return }; }");
+  auto block = testing::parse_source(source, parse_block);
+  ASSERT_TRUE(block.ok());
+  const Syntax& let = *block_statements(block.value()).front();
+  EXPECT_EQ(to_string(print(let_stmt_pattern(let))), "Some (x)");
+  EXPECT_EQ(to_string(print(*let_stmt_type(let))), "Option < u8 >");
+  EXPECT_EQ(to_string(print(*let_stmt_init(let))), "y");
+  EXPECT_EQ(to_string(print(*let_stmt_else(let))), "{return}");
+  Source bare("{ let x; }");
+  auto b = testing::parse_source(bare, parse_block);
+  ASSERT_TRUE(b.ok());
+  const Syntax& plain = *block_statements(b.value()).front();
+  EXPECT_EQ(let_stmt_type(plain), nullptr);
+  EXPECT_EQ(let_stmt_init(plain), nullptr);
+  EXPECT_EQ(let_stmt_else(plain), nullptr);
+}
+
+TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
+  const Case cases[] = {
+      {"{ #![allow(x)] ; ; }",
+       "(Block {(Attribute # ! [(AttrMeta (Path (PathSegment allow)) (AttrArgs (x)))]) (EmptyStmt "
+       ";) "
+       "(EmptyStmt ;)})"},
+      {"{ #[a] { x } }",
+       "(Block {(ExprStmt (BlockExpr (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Block "
+       "{(ExprStmt x)})))})"},
+      {"{ const {} }", "(Block {(ExprStmt (ConstBlockExpr const (Block {})))})"},
+      {"{ unsafe {} }", "(Block {(ExprStmt (UnsafeBlockExpr unsafe (Block {})))})"},
+      {"{ union.f() }", "(Block {(ExprStmt (MethodCallExpr union . (PathSegment f) ()))})"},
+  };
+  expect_blocks(cases);
+  // Items are the item grammar's nodes, whatever keyword starts them.
+  const struct {
+    std::string_view text;
+    SyntaxKind kind;
+  } items[] = {
+      {"{ fn f() {} }", SyntaxKind::Fn},
+      {"{ #[cfg(x)] struct S; }", SyntaxKind::Struct},
+      {"{ const X: u8 = 1; }", SyntaxKind::Const},
+      {"{ const fn f() {} }", SyntaxKind::Fn},
+      {"{ unsafe fn f() {} }", SyntaxKind::Fn},
+      {"{ unsafe impl S for T {} }", SyntaxKind::Impl},
+      {"{ static X: u8 = 1; }", SyntaxKind::Static},
+      {"{ union U { a: u8 } }", SyntaxKind::Union},
+      {"{ use a::b; }", SyntaxKind::Use},
+      {"{ macro_rules! m { () => {} } }", SyntaxKind::MacroRules},
+      {"{ pub(crate) enum E {} }", SyntaxKind::Enum},
+      {"{ extern \"C\" { fn f(); } }", SyntaxKind::ExternBlock},
+  };
+  for (const auto& item : items) {
+    Source source(item.text);
+    auto block = testing::parse_source(source, parse_block);
+    ASSERT_TRUE(block.ok()) << item.text << ": " << source.describe(block.error());
+    auto stmts = block_statements(block.value());
+    ASSERT_EQ(stmts.size(), 1u) << item.text;
+    EXPECT_EQ(kind_name(stmts[0]->kind()), kind_name(item.kind)) << item.text;
+  }
+}
+
+TEST(ParseStatements, TailAndAccessors) {
+  Source source("{ #![a] let x = 1; f(x); x + 1 }");
+  auto block = testing::parse_source(source, parse_block);
+  ASSERT_TRUE(block.ok());
+  EXPECT_EQ(block_inner_attrs(block.value()).size(), 1u);
+  auto stmts = block_statements(block.value());
+  ASSERT_EQ(stmts.size(), 3u);
+  EXPECT_TRUE(stmt_has_semicolon(*stmts[1]));
+  ASSERT_NE(block_tail(block.value()), nullptr);
+  EXPECT_EQ(to_string(print(expr_stmt_expr(*block_tail(block.value())))), "x + 1");
+
+  for (std::string_view text : {"{ f(); }", "{ if a {} }", "{}"}) {
+    Source s(text);
+    auto b = testing::parse_source(s, parse_block);
+    ASSERT_TRUE(b.ok()) << text;
+    const Syntax* tail = block_tail(b.value());
+    // A block-like statement at the end is the block's value too.
+    EXPECT_EQ(tail != nullptr, text == "{ if a {} }") << text;
+  }
+  Source mac("{ m!{} }");
+  auto m = testing::parse_source(mac, parse_block);
+  ASSERT_TRUE(m.ok());
+  EXPECT_EQ(to_string(print(macro_stmt_call(*block_statements(m.value()).front()))), "m ! {}");
+}
+
+TEST(ParseStatements, NoneDelimitedStatementFragments) {
+  auto block_with = [](std::string_view inner_text, std::size_t index, std::string_view fragment) {
+    TokenStream tokens = Source(inner_text).take_tokens();
+    tokens.at(index) =
+        TokenTree::group(Delimiter::None, Source(fragment).take_tokens(), Span::call_site());
+    return TokenStream{TokenTree::group(Delimiter::Brace, std::move(tokens), Span::call_site())};
+  };
+  const struct {
+    std::string_view text;
+    std::size_t index;
+    std::string_view fragment;
+    std::string_view tree;
+  } fragments[] = {
+      // `$s; x` with `$s` = `let x = 1`: the `;` is outside the group.
+      {"s; x", 0, "let x = 1",
+       "(Block {(NoneGroupStmt «(LetStmt let (IdentPat x) = 1)» ;) (ExprStmt x)})"},
+      {"s", 0, "#[a] let x = 1",
+       "(Block {(NoneGroupStmt «(LetStmt (Attribute # [(AttrMeta (Path (PathSegment a)))]) let "
+       "(IdentPat x) = 1)»)})"},
+      {"s; x", 0, "f()", "(Block {(ExprStmt (NoneGroupExpr «(CallExpr f ())») ;) (ExprStmt x)})"},
+      // An `$i:item` group is the item grammar's.
+      {"s x", 0, "fn f() {}",
+       "(Block {(ItemGroup «(Fn (Visibility) fn (Name f) (Generics) () (WhereClause) (Block {}))») "
+       "(ExprStmt x)})"},
+      {"s; x", 0, "let x", "(Block {(NoneGroupStmt «(LetStmt let (IdentPat x))» ;) (ExprStmt x)})"},
+  };
+  for (const auto& f : fragments) {
+    EXPECT_EQ(tree_of_tokens(block_with(f.text, f.index, f.fragment), parse_block), f.tree)
+        << f.fragment;
+  }
+}
+
+TEST(ParseStatements, NestingLimit) {
+  for (std::string_view level :
+       {"{ HOLE }", "{ let x = HOLE; }", "{ if x HOLE }", "{ x; HOLE }", "{ fn f() HOLE }"}) {
+    EXPECT_EQ(tree_of_tokens(nest_tokens(level, "{}", 250), parse_block).find("error"),
+              std::string::npos)
+        << level;
+    EXPECT_NE(tree_of_tokens(nest_tokens(level, "{}", 300), parse_block).find("too deeply"),
+              std::string::npos)
+        << level;
+  }
+  // A block is one level: exactly 256 of them are accepted.
+  EXPECT_EQ(tree_of_tokens(nest_tokens("{ HOLE }", "x", 256), parse_block).find("error"),
+            std::string::npos);
+  EXPECT_NE(tree_of_tokens(nest_tokens("{ HOLE }", "x", 257), parse_block).find("too deeply"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace holdfast::syntax

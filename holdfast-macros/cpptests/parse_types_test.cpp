@@ -1,0 +1,302 @@
+// Paths, types and bounds: tree shapes, none-delimited groups, errors and depth.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "decl_test_support.hpp"
+#include "syntax/parse/paths.hpp"
+#include "syntax/parse/types.hpp"
+
+namespace holdfast::syntax {
+namespace {
+
+using testing::lex;
+using testing::none_group;
+using testing::parse_all;
+using testing::tree_or_error;
+
+struct Case {
+  const char* text;
+  const char* tree;
+};
+
+std::string type_tree(std::string_view text) { return tree_or_error(text, parse_type); }
+
+Result<Syntax> parse_expr_path(Parser& p) { return parse_path(p, PathStyle::Expr); }
+Result<Syntax> parse_mod_path(Parser& p) { return parse_path(p, PathStyle::Mod); }
+
+const Case kTypeCases[] = {
+    {"Vec<Vec<T>>",
+     "(TypePath (Path (PathSegment Vec (GenericArgs < (TypePath (Path (PathSegment Vec "
+     "(GenericArgs < (TypePath (Path (PathSegment T))) >)))) >))))"},
+    {"::std::vec::Vec<T,>",
+     "(TypePath (Path : : (PathSegment std) : : (PathSegment vec) : : (PathSegment Vec "
+     "(GenericArgs < (TypePath (Path (PathSegment T))) , >))))"},
+    {"a::b<T>::c",
+     "(TypePath (Path (PathSegment a) : : (PathSegment b (GenericArgs < (TypePath (Path "
+     "(PathSegment T))) >)) : : (PathSegment c)))"},
+    {"Vec::<u8>",
+     "(TypePath (Path (PathSegment Vec (GenericArgs : : < (TypePath (Path (PathSegment u8))) "
+     ">))))"},
+    {"crate::a::Self", "(TypePath (Path (PathSegment crate) : : (PathSegment a) : : (PathSegment Self)))"},
+    {"<T as Trait<U>>::X",
+     "(TypePath (Path (QSelf < (TypePath (Path (PathSegment T))) as (Path (PathSegment Trait "
+     "(GenericArgs < (TypePath (Path (PathSegment U))) >))) >) : : (PathSegment X)))"},
+    {"<T>::X", "(TypePath (Path (QSelf < (TypePath (Path (PathSegment T))) >) : : (PathSegment X)))"},
+    {"<<T as A>::B as C>::D",
+     "(TypePath (Path (QSelf < (TypePath (Path (QSelf < (TypePath (Path (PathSegment T))) as "
+     "(Path (PathSegment A)) >) : : (PathSegment B))) as (Path (PathSegment C)) >) : : "
+     "(PathSegment D)))"},
+    // Lifetimes, types, each form of const argument, and associated item arguments.
+    {"S<'a, T, 3, {N}, -1, true, N>",
+     "(TypePath (Path (PathSegment S (GenericArgs < (Lifetime ' a) , (TypePath (Path "
+     "(PathSegment T))) , (ConstArg 3) , (ConstArg (TokenTrees {N})) , (ConstArg - 1) , "
+     "(ConstArg true) , (TypePath (Path (PathSegment N))) >))))"},
+    {"I<Item = u8, Assoc<T> = U, Item: Copy + 'a, N = 3>",
+     "(TypePath (Path (PathSegment I (GenericArgs < (AssocEquality Item = (TypePath (Path "
+     "(PathSegment u8)))) , (AssocEquality Assoc (GenericArgs < (TypePath (Path (PathSegment "
+     "T))) >) = (TypePath (Path (PathSegment U)))) , (AssocConstraint Item : (Bounds "
+     "(TraitBound (Path (PathSegment Copy))) + (Lifetime ' a))) , (AssocEquality N = "
+     "(ConstArg 3)) >))))"},
+    // A generic argument that starts like an associated item but is a type.
+    {"S<Vec<T>::Item>",
+     "(TypePath (Path (PathSegment S (GenericArgs < (TypePath (Path (PathSegment Vec "
+     "(GenericArgs < (TypePath (Path (PathSegment T))) >)) : : (PathSegment Item))) >))))"},
+    {"Box<Trait + Send>",
+     "(TypePath (Path (PathSegment Box (GenericArgs < (TypeTraitObject (Bounds (TraitBound "
+     "(Path (PathSegment Trait))) + (TraitBound (Path (PathSegment Send))))) >))))"},
+    // `->` binds tighter than `+`: Send bounds the trait object, not the return type.
+    {"Box<dyn Fn(u8, &str) -> u8 + Send + 'static>",
+     "(TypePath (Path (PathSegment Box (GenericArgs < (TypeTraitObject dyn (Bounds "
+     "(TraitBound (Path (PathSegment Fn (ParenthesizedArgs ((TypePath (Path (PathSegment "
+     "u8))) , (TypeReference & (TypePath (Path (PathSegment str))))) (ReturnType - > "
+     "(TypePath (Path (PathSegment u8)))))))) + (TraitBound (Path (PathSegment Send))) + "
+     "(Lifetime ' static))) >))))"},
+    {"T::method(..)",
+     "(TypePath (Path (PathSegment T) : : (PathSegment method (ParenthesizedArgs (. .)))))"},
+    {"&'a mut T",
+     "(TypeReference & (Lifetime ' a) mut (TypePath (Path (PathSegment T))))"},
+    {"&&T", "(TypeReference & (TypeReference & (TypePath (Path (PathSegment T)))))"},
+    {"*const T", "(TypePtr * const (TypePath (Path (PathSegment T))))"},
+    {"*mut [u8]", "(TypePtr * mut (TypeSlice [(TypePath (Path (PathSegment u8)))]))"},
+    {"[u8; 4]", "(TypeArray [(TypePath (Path (PathSegment u8))) ; (TokenTrees 4)])"},
+    {"()", "(TypeTuple ())"},
+    {"(A,)", "(TypeTuple ((TypePath (Path (PathSegment A))) ,))"},
+    {"(A)", "(TypeParen ((TypePath (Path (PathSegment A)))))"},
+    {"(A, B)", "(TypeTuple ((TypePath (Path (PathSegment A))) , (TypePath (Path (PathSegment B)))))"},
+    {"!", "(TypeNever !)"},
+    {"_", "(TypeInfer _)"},
+    {"m!(x)", "(TypeMacro (MacroCall (Path (PathSegment m)) ! (x)))"},
+    {"for<'a> fn(&'a u8, ...) -> u8",
+     "(TypeFnPtr (ForLifetimes for (Generics < (LifetimeParam (Lifetime ' a)) >)) fn "
+     "((FnPtrParam (TypeReference & (Lifetime ' a) (TypePath (Path (PathSegment u8))))) , "
+     "(VariadicParam . . .)) (ReturnType - > (TypePath (Path (PathSegment u8)))))"},
+    {"unsafe extern \"C\" fn(x: i32, _: u8, #[a] args: ...)",
+     "(TypeFnPtr unsafe (Abi extern \"C\") fn ((FnPtrParam (Name x) : (TypePath (Path "
+     "(PathSegment i32)))) , (FnPtrParam (Name _) : (TypePath (Path (PathSegment u8)))) , "
+     "(VariadicParam (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Name args) : . . .)))"},
+    {"extern fn()", "(TypeFnPtr (Abi extern) fn ())"},
+    {"impl Iterator<Item = u8> + use<'a, T, Self>",
+     "(TypeImplTrait impl (Bounds (TraitBound (Path (PathSegment Iterator (GenericArgs < "
+     "(AssocEquality Item = (TypePath (Path (PathSegment u8)))) >)))) + (UseBound use < "
+     "(Lifetime ' a) , T , Self >)))"},
+    {"dyn for<'a> Fn(&'a u8)",
+     "(TypeTraitObject dyn (Bounds (TraitBound (ForLifetimes for (Generics < (LifetimeParam "
+     "(Lifetime ' a)) >)) (Path (PathSegment Fn (ParenthesizedArgs ((TypeReference & "
+     "(Lifetime ' a) (TypePath (Path (PathSegment u8)))))))))))"},
+    {"for<'a> Fn(&'a u8) + Send",
+     "(TypeTraitObject (Bounds (TraitBound (ForLifetimes for (Generics < (LifetimeParam "
+     "(Lifetime ' a)) >)) (Path (PathSegment Fn (ParenthesizedArgs ((TypeReference & "
+     "(Lifetime ' a) (TypePath (Path (PathSegment u8))))))))) + (TraitBound (Path "
+     "(PathSegment Send)))))"},
+    {"impl ?Sized + (?Sized) + 'a +",
+     "(TypeImplTrait impl (Bounds (TraitBound ? (Path (PathSegment Sized))) + (TraitBound "
+     "((TraitBound ? (Path (PathSegment Sized))))) + (Lifetime ' a) +))"},
+    {"impl [const] Fn() + ~const X + const Y + async Fn() + !Z",
+     "(TypeImplTrait impl (Bounds (TraitBound [const] (Path (PathSegment Fn "
+     "(ParenthesizedArgs ())))) + (TraitBound ~ const (Path (PathSegment X))) + (TraitBound "
+     "const (Path (PathSegment Y))) + (TraitBound async (Path (PathSegment Fn "
+     "(ParenthesizedArgs ())))) + (TraitBound ! (Path (PathSegment Z)))))"},
+    // After `&`, `+` cannot continue the type: the parse stops before it.
+    {"&dyn A + B", "error 1:8: unexpected token"},
+};
+
+TEST(ParseTypes, TreeShapes) {
+  for (const Case& c : kTypeCases) EXPECT_EQ(type_tree(c.text), c.tree) << c.text;
+}
+
+TEST(ParseTypes, ExpressionPathsTakeArgumentsOnlyAfterColons) {
+  const Case cases[] = {
+      {"Vec::<T>::new",
+       "(Path (PathSegment Vec (GenericArgs : : < (TypePath (Path (PathSegment T))) >)) : : "
+       "(PathSegment new))"},
+      {"<T as Tr>::f",
+       "(Path (QSelf < (TypePath (Path (PathSegment T))) as (Path (PathSegment Tr)) >) : : "
+       "(PathSegment f))"},
+      {"super::super::w", "(Path (PathSegment super) : : (PathSegment super) : : (PathSegment w))"},
+      // `<` after a segment is a comparison for the expression parser to take.
+      {"a < b", "error 1:3: unexpected token"},
+      {"f(x)", "error 1:2: unexpected token"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tree_or_error(c.text, parse_expr_path), c.tree) << c.text;
+}
+
+TEST(ParseTypes, ModulePathsStopBeforeUseTreeTails) {
+  const Case cases[] = {
+      {"a::b", "(Path (PathSegment a) : : (PathSegment b))"},
+      {"a::{b}", "error 1:2: unexpected token"},
+      {"a::*", "error 1:2: unexpected token"},
+      {"a::b<T>", "error 1:5: unexpected token"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tree_or_error(c.text, parse_mod_path), c.tree) << c.text;
+}
+
+TEST(ParseTypes, ErrorsPointAtTheOffendingToken) {
+  const Case cases[] = {
+      {"Vec<T", "error end: unexpected end of input, expected `,` or `>`"},
+      {"HashMap<K V>", "error 1:11: expected `,` or `>`"},
+      {"Vec<T,,>", "error 1:7: expected type"},
+      {"&", "error end: unexpected end of input, expected type"},
+      {"*u8", "error 1:2: expected `mut` or `const`"},
+      {"impl", "error end: unexpected end of input, expected a trait bound"},
+      {"dyn + A", "error 1:5: expected a trait bound"},
+      {"[u8; ]", "error 1:6: unexpected end of input, expected an expression"},
+      {"[u8, 3]", "error 1:4: expected `;`"},
+      {"(A B)", "error 1:4: expected `,`"},
+      {"<T as>::X", "error 1:6: expected identifier"},
+      {"<T>", "error end: unexpected end of input, expected `::`"},
+      {"a::", "error end: unexpected end of input, expected identifier"},
+      {"a::fn", "error 1:4: expected identifier, found keyword `fn`"},
+      {"Fn(u8) ->", "error end: unexpected end of input, expected type"},
+      {"fn(u8 u8)", "error 1:7: expected `,`"},
+      {"impl use<'a, 3>", "error 1:14: expected identifier"},
+      {",", "error 1:1: expected type"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(type_tree(c.text), c.tree) << c.text;
+}
+
+// `$t:ty`, `$p:path` and expression fragments arrive as none-delimited groups.
+TEST(ParseTypes, NoneDelimitedGroups) {
+  TokenStream ty = lex("Vec<u8>").tokens;
+  {
+    TokenStream input = {none_group(ty)};
+    auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(debug_tree(r.value()),
+              "(TypeGroup «(TypePath (Path (PathSegment Vec (GenericArgs < (TypePath "
+              "(Path (PathSegment u8))) >))))»)");
+    EXPECT_EQ(type_element(r.value())->kind(), SyntaxKind::TypePath);
+  }
+  {
+    // `&$t` and `[$t; 2]`.
+    TokenStream input = lex("& x").tokens;
+    input.back() = none_group(ty);
+    auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(type_element(r.value())->kind(), SyntaxKind::TypeGroup);
+  }
+  {
+    // `$p::Item` where `$p` is `a::b`, in a trait bound.
+    TokenStream input = lex("impl x::Item").tokens;
+    input[1] = none_group(lex("a::b").tokens);
+    auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+    ASSERT_TRUE(r.ok());
+    const Syntax& path = trait_bound_path(*bounds_list(*type_bounds(r.value()))[0]);
+    std::vector<std::string> names;
+    for (const Syntax* s : path_segments(path)) names.push_back(segment_ident(*s).text());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "Item"}));
+  }
+  {
+    // `S<$n>` where `$n` is a literal or an expression: a const argument; `S<$t>`: a type.
+    for (const char* inner : {"3", "-1", "{ N }"}) {
+      TokenStream input = lex("S<x>").tokens;
+      input[2] = none_group(lex(inner).tokens);
+      auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+      ASSERT_TRUE(r.ok()) << inner;
+      const Syntax* args = segment_generic_args(*path_segments(*type_path(r.value()))[0]);
+      EXPECT_EQ(generic_args_list(*args)[0]->kind(), SyntaxKind::ConstArg) << inner;
+    }
+    TokenStream input = lex("S<x>").tokens;
+    input[2] = none_group(ty);
+    auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+    ASSERT_TRUE(r.ok());
+    const Syntax* args = segment_generic_args(*path_segments(*type_path(r.value()))[0]);
+    EXPECT_EQ(generic_args_list(*args)[0]->kind(), SyntaxKind::TypeGroup);
+  }
+  {
+    // A group whose contents are not a whole type is an error, not a partial parse.
+    TokenStream input = {none_group(lex("u8 u8").tokens)};
+    EXPECT_FALSE(parse_all(testing::Lexed{input, {}}, parse_type).ok());
+  }
+}
+
+TEST(ParseTypes, Accessors) {
+  auto r = parse_all(lex("&'a mut (A, B)"), parse_type);
+  ASSERT_TRUE(r.ok());
+  const Syntax& ref = r.value();
+  EXPECT_TRUE(is_type(ref));
+  EXPECT_TRUE(type_is_mut(ref));
+  ASSERT_NE(reference_lifetime(ref), nullptr);
+  EXPECT_EQ(to_string(print(*reference_lifetime(ref))), "'a");
+  const Syntax* tuple = type_element(ref);
+  ASSERT_EQ(tuple_elements(*tuple).size(), 2u);
+  EXPECT_EQ(to_string(print(*tuple_elements(*tuple)[1])), "B");
+
+  auto q = parse_all(lex("<T as ::a::Tr>::X"), parse_type);
+  ASSERT_TRUE(q.ok());
+  const Syntax& path = *type_path(q.value());
+  EXPECT_NE(path_qself(path), nullptr);
+  EXPECT_FALSE(path_has_leading_colon(path));
+  EXPECT_FALSE(path_is_ident(path, "X"));
+
+  auto f = parse_all(lex("Fn(u8) -> bool"), parse_type);
+  ASSERT_TRUE(f.ok());
+  const Syntax* seg = path_segments(*type_path(f.value()))[0];
+  ASSERT_NE(segment_parenthesized_args(*seg), nullptr);
+  const Syntax* ret = segment_parenthesized_args(*seg)->child(SyntaxKind::ReturnType);
+  ASSERT_NE(ret, nullptr);
+  EXPECT_EQ(to_string(print(return_type_type(*ret))), "bool");
+
+  auto a = parse_all(lex("I<Item = u8>"), parse_type);
+  ASSERT_TRUE(a.ok());
+  const Syntax* arg = generic_args_list(*segment_generic_args(*path_segments(*type_path(a.value()))[0]))[0];
+  EXPECT_EQ(to_string(print(assoc_arg_value(*arg))), "u8");
+}
+
+std::string repeated(std::string_view unit, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += unit;
+  return out;
+}
+
+// Each construct nests 256 levels deep and refuses 300 with the nesting error.
+TEST(ParseTypes, NestingLimit) {
+  struct Deep {
+    const char* prefix;
+    const char* open;
+    const char* core;
+    const char* close;
+  };
+  const Deep shapes[] = {
+      {"", "&", "T", ""},       {"", "*const ", "T", ""}, {"", "Vec<", "T", ">"},
+      {"", "[", "T", "]"},      {"", "(", "T", ")"},      {"", "fn() -> ", "T", ""},
+      {"", "<", "T", ">::X"},   {"dyn ", "(", "T", ")"},  {"", "I<A = ", "T", ">"},
+      {"", "Fn(", "T", ")"},    {"", "impl I<", "T", ">"},
+  };
+  for (const Deep& d : shapes) {
+    for (int depth : {256, 300}) {
+      std::string text =
+          d.prefix + repeated(d.open, depth) + d.core + repeated(d.close, depth);
+      auto r = parse_all(lex(text), parse_type);
+      if (depth == 256) {
+        EXPECT_TRUE(r.ok()) << d.open << depth;
+      } else {
+        ASSERT_FALSE(r.ok()) << d.open << depth;
+        EXPECT_EQ(r.error().messages()[0].text, nesting_limit_message()) << d.open;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace holdfast::syntax
