@@ -51,7 +51,8 @@ Result<Syntax> parse_impl(Parser& p, SyntaxList children) {
     children.push_back(Syntax::node(SyntaxKind::Generics));
   }
   p.eat_keyword("const", children);
-  if (p.eat_punct("!", children)) {
+  // `impl !Trait for T`, but `impl ! { }` is an inherent impl of the never type.
+  if (p.peek_punct("!") && !p.peek_group(Delimiter::Brace, 1) && p.eat_punct("!", children)) {
     HF_TRY(Syntax trait, parse_path(p, PathStyle::Type));
     children.push_back(std::move(trait));
     HF_CHECK(p.expect_keyword("for", children));
