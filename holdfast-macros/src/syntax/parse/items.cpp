@@ -99,6 +99,20 @@ ItemStart classify_item(const Parser& p) {
   return ItemStart::None;
 }
 
+// An item form this grammar does not know (newer or unstable syntax) starts with a word
+// and ends at the first `;` or braced group at its level; it is kept whole.
+Result<Syntax> parse_opaque_item(Parser& p, SyntaxList children) {
+  const TokenTree* first = p.peek();
+  if (!first || !first->is_ident()) return p.error_expected("item");
+  std::size_t n = 0;
+  for (const TokenTree* t = first; t && !t->is_punct(';') && !t->is_group(Delimiter::Brace);
+       t = p.peek(++n)) {
+  }
+  if (!p.peek(n)) return p.error_expected("item");
+  for (std::size_t i = 0; i <= n; ++i) p.bump_into(children);
+  return Syntax::node(SyntaxKind::OpaqueItem, std::move(children));
+}
+
 Result<Syntax> parse_classified(Parser& p, ItemStart start, SyntaxList children) {
   switch (start) {
     case ItemStart::Struct: return items::parse_struct(p, std::move(children));
@@ -119,7 +133,7 @@ Result<Syntax> parse_classified(Parser& p, ItemStart start, SyntaxList children)
     case ItemStart::MacroItem: return items::parse_macro_item(p, std::move(children));
     case ItemStart::None: break;
   }
-  return p.error_expected("item");
+  return parse_opaque_item(p, std::move(children));
 }
 
 // `$i:item`: the group holds exactly one item.
