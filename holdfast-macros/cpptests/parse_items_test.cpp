@@ -280,6 +280,31 @@ TEST(ParseItems, NoneDelimitedFragments) {
     EXPECT_FALSE(parse_all(input, parse_item).ok());
   }
   {
+    // `impl $Trait for $Type {}` with `$Trait:path` and `$Type:ty`.
+    TokenStream input = lex("impl x for y {}");
+    input[1] = none_group(lex("a::Tr<u8>"));
+    input[3] = none_group(lex("S"));
+    auto r = parse_all(input, parse_item);
+    ASSERT_TRUE(r.ok());
+    ASSERT_NE(impl_trait_path(r.value()), nullptr);
+    std::vector<std::string> names;
+    for (const Syntax* s : path_segments(*impl_trait_path(r.value()))) {
+      names.push_back(segment_ident(*s).text());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "Tr"}));
+    EXPECT_EQ(impl_self_type(r.value()).kind(), SyntaxKind::TypeGroup);
+  }
+  {
+    // `#[$m]` with `$m:meta` matching `derive(Debug)`.
+    TokenStream input = lex("#[x] struct S;");
+    input[1].stream_mut()[0] = none_group(lex("derive(Debug)"));
+    auto r = parse_all(input, parse_item);
+    ASSERT_TRUE(r.ok());
+    const Syntax& attr = *item_attributes(r.value())[0];
+    EXPECT_TRUE(path_is_ident(attribute_path(attr), "derive"));
+    EXPECT_EQ(text_of(attribute_args(attr)), "(Debug)");
+  }
+  {
     // `$t:ty` fields.
     TokenStream input = lex("struct S(x, u8);");
     input[2].stream_mut()[0] = none_group(lex("Vec<u8>"));
