@@ -1,6 +1,7 @@
 // Paths, types and bounds: tree shapes, none-delimited groups, errors and depth.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "decl_test_support.hpp"
@@ -118,7 +119,7 @@ const Case kTypeCases[] = {
      "const (Path (PathSegment Y))) + (TraitBound async (Path (PathSegment Fn "
      "(ParenthesizedArgs ())))) + (TraitBound ! (Path (PathSegment Z)))))"},
     // After `&`, `+` cannot continue the type: the parse stops before it.
-    {"&dyn A + B", "error 1:8: unexpected token"},
+    {"&dyn A + B", "error 1:7: unexpected token"},
 };
 
 TEST(ParseTypes, TreeShapes) {
@@ -135,8 +136,8 @@ TEST(ParseTypes, ExpressionPathsTakeArgumentsOnlyAfterColons) {
        "(PathSegment f))"},
       {"super::super::w", "(Path (PathSegment super) : : (PathSegment super) : : (PathSegment w))"},
       // `<` after a segment is a comparison for the expression parser to take.
-      {"a < b", "error 1:3: unexpected token"},
-      {"f(x)", "error 1:2: unexpected token"},
+      {"a < b", "error 1:2: unexpected token"},
+      {"f(x)", "error 1:1: unexpected token"},
   };
   for (const Case& c : cases) EXPECT_EQ(tree_or_error(c.text, parse_expr_path), c.tree) << c.text;
 }
@@ -144,43 +145,43 @@ TEST(ParseTypes, ExpressionPathsTakeArgumentsOnlyAfterColons) {
 TEST(ParseTypes, ModulePathsStopBeforeUseTreeTails) {
   const Case cases[] = {
       {"a::b", "(Path (PathSegment a) : : (PathSegment b))"},
-      {"a::{b}", "error 1:2: unexpected token"},
-      {"a::*", "error 1:2: unexpected token"},
-      {"a::b<T>", "error 1:5: unexpected token"},
+      {"a::{b}", "error 1:1: unexpected token"},
+      {"a::*", "error 1:1: unexpected token"},
+      {"a::b<T>", "error 1:4: unexpected token"},
   };
   for (const Case& c : cases) EXPECT_EQ(tree_or_error(c.text, parse_mod_path), c.tree) << c.text;
 }
 
 TEST(ParseTypes, ErrorsPointAtTheOffendingToken) {
   const Case cases[] = {
-      {"Vec<T", "error end: unexpected end of input, expected `,` or `>`"},
-      {"HashMap<K V>", "error 1:11: expected `,` or `>`"},
-      {"Vec<T,,>", "error 1:7: expected type"},
-      {"&", "error end: unexpected end of input, expected type"},
-      {"*u8", "error 1:2: expected `mut` or `const`"},
-      {"impl", "error end: unexpected end of input, expected a trait bound"},
-      {"dyn + A", "error 1:5: expected a trait bound"},
-      {"[u8; ]", "error 1:6: unexpected end of input, expected an expression"},
-      {"[u8, 3]", "error 1:4: expected `;`"},
-      {"(A B)", "error 1:4: expected `,`"},
-      {"<T as>::X", "error 1:6: expected identifier"},
-      {"<T>", "error end: unexpected end of input, expected `::`"},
-      {"a::", "error end: unexpected end of input, expected identifier"},
-      {"a::fn", "error 1:4: expected identifier, found keyword `fn`"},
-      {"Fn(u8) ->", "error end: unexpected end of input, expected type"},
-      {"fn(u8 u8)", "error 1:7: expected `,`"},
-      {"impl use<'a, 3>", "error 1:14: expected identifier"},
-      {",", "error 1:1: expected type"},
+      {"Vec<T", "error call site: unexpected end of input, expected `,` or `>`"},
+      {"HashMap<K V>", "error 1:10: expected `,` or `>`"},
+      {"Vec<T,,>", "error 1:6: expected type"},
+      {"&", "error call site: unexpected end of input, expected type"},
+      {"*u8", "error 1:1: expected `mut` or `const`"},
+      {"impl", "error call site: unexpected end of input, expected a trait bound"},
+      {"dyn + A", "error 1:4: expected a trait bound"},
+      {"[u8; ]", "error 1:5: unexpected end of input, expected an expression"},
+      {"[u8, 3]", "error 1:3: expected `;`"},
+      {"(A B)", "error 1:3: expected `,`"},
+      {"<T as>::X", "error 1:5: expected identifier"},
+      {"<T>", "error call site: unexpected end of input, expected `::`"},
+      {"a::", "error call site: unexpected end of input, expected identifier"},
+      {"a::fn", "error 1:3: expected identifier, found keyword `fn`"},
+      {"Fn(u8) ->", "error call site: unexpected end of input, expected type"},
+      {"fn(u8 u8)", "error 1:6: expected `,`"},
+      {"impl use<'a, 3>", "error 1:13: expected identifier"},
+      {",", "error 1:0: expected type"},
   };
   for (const Case& c : cases) EXPECT_EQ(type_tree(c.text), c.tree) << c.text;
 }
 
 // `$t:ty`, `$p:path` and expression fragments arrive as none-delimited groups.
 TEST(ParseTypes, NoneDelimitedGroups) {
-  TokenStream ty = lex("Vec<u8>").tokens;
+  TokenStream ty = lex("Vec<u8>");
   {
     TokenStream input = {none_group(ty)};
-    auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+    auto r = parse_all(input, parse_type);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(debug_tree(r.value()),
               "(TypeGroup «(TypePath (Path (PathSegment Vec (GenericArgs < (TypePath "
@@ -189,17 +190,17 @@ TEST(ParseTypes, NoneDelimitedGroups) {
   }
   {
     // `&$t` and `[$t; 2]`.
-    TokenStream input = lex("& x").tokens;
+    TokenStream input = lex("& x");
     input.back() = none_group(ty);
-    auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+    auto r = parse_all(input, parse_type);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(type_element(r.value())->kind(), SyntaxKind::TypeGroup);
   }
   {
     // `$p::Item` where `$p` is `a::b`, in a trait bound.
-    TokenStream input = lex("impl x::Item").tokens;
-    input[1] = none_group(lex("a::b").tokens);
-    auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+    TokenStream input = lex("impl x::Item");
+    input[1] = none_group(lex("a::b"));
+    auto r = parse_all(input, parse_type);
     ASSERT_TRUE(r.ok());
     const Syntax& path = trait_bound_path(*bounds_list(*type_bounds(r.value()))[0]);
     std::vector<std::string> names;
@@ -209,24 +210,24 @@ TEST(ParseTypes, NoneDelimitedGroups) {
   {
     // `S<$n>` where `$n` is a literal or an expression: a const argument; `S<$t>`: a type.
     for (const char* inner : {"3", "-1", "{ N }"}) {
-      TokenStream input = lex("S<x>").tokens;
-      input[2] = none_group(lex(inner).tokens);
-      auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+      TokenStream input = lex("S<x>");
+      input[2] = none_group(lex(inner));
+      auto r = parse_all(input, parse_type);
       ASSERT_TRUE(r.ok()) << inner;
       const Syntax* args = segment_generic_args(*path_segments(*type_path(r.value()))[0]);
       EXPECT_EQ(generic_args_list(*args)[0]->kind(), SyntaxKind::ConstArg) << inner;
     }
-    TokenStream input = lex("S<x>").tokens;
+    TokenStream input = lex("S<x>");
     input[2] = none_group(ty);
-    auto r = parse_all(testing::Lexed{input, {}}, parse_type);
+    auto r = parse_all(input, parse_type);
     ASSERT_TRUE(r.ok());
     const Syntax* args = segment_generic_args(*path_segments(*type_path(r.value()))[0]);
     EXPECT_EQ(generic_args_list(*args)[0]->kind(), SyntaxKind::TypeGroup);
   }
   {
     // A group whose contents are not a whole type is an error, not a partial parse.
-    TokenStream input = {none_group(lex("u8 u8").tokens)};
-    EXPECT_FALSE(parse_all(testing::Lexed{input, {}}, parse_type).ok());
+    TokenStream input = {none_group(lex("u8 u8"))};
+    EXPECT_FALSE(parse_all(input, parse_type).ok());
   }
 }
 
@@ -263,36 +264,63 @@ TEST(ParseTypes, Accessors) {
   EXPECT_EQ(to_string(print(assoc_arg_value(*arg))), "u8");
 }
 
-std::string repeated(std::string_view unit, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += unit;
-  return out;
+// `prefix open^depth core close^depth`. A shape nesting through groups (`delim` set; `open`
+// and `close` are what stands outside each group) is built tree by tree, since the lexer
+// refuses nesting past the same limit the parser has.
+struct Deep {
+  const char* prefix;
+  const char* open;
+  const char* core;
+  const char* close;
+  std::optional<Delimiter> delim;
+};
+
+TokenStream deep_tokens(const Deep& d, int depth) {
+  TokenStream out;
+  if (d.delim) {
+    TokenStream inner = lex(d.core);
+    for (int i = 0; i < depth; ++i) {
+      TokenStream level = lex(d.open);
+      level.push_back(TokenTree::group(*d.delim, std::move(inner), Span::call_site()));
+      for (TokenTree& t : lex(d.close)) level.push_back(std::move(t));
+      inner = std::move(level);
+    }
+    out = lex(d.prefix);
+    for (TokenTree& t : inner) out.push_back(std::move(t));
+    return out;
+  }
+  std::string text = d.prefix;
+  for (int i = 0; i < depth; ++i) text += d.open;
+  text += d.core;
+  for (int i = 0; i < depth; ++i) text += d.close;
+  return lex(text);
 }
 
 // Each construct nests 256 levels deep and refuses 300 with the nesting error.
 TEST(ParseTypes, NestingLimit) {
-  struct Deep {
-    const char* prefix;
-    const char* open;
-    const char* core;
-    const char* close;
-  };
   const Deep shapes[] = {
-      {"", "&", "T", ""},       {"", "*const ", "T", ""}, {"", "Vec<", "T", ">"},
-      {"", "[", "T", "]"},      {"", "(", "T", ")"},      {"", "fn() -> ", "T", ""},
-      {"", "<", "T", ">::X"},   {"dyn ", "(", "T", ")"},  {"", "I<A = ", "T", ">"},
-      {"", "Fn(", "T", ")"},    {"", "impl I<", "T", ">"},
+      {"", "&", "T", "", {}},
+      {"", "*const ", "T", "", {}},
+      {"", "Vec<", "T", ">", {}},
+      {"", "fn() -> ", "T", "", {}},
+      {"", "<", "T", ">::X", {}},
+      {"", "I<A = ", "T", ">", {}},
+      {"", "impl I<", "T", ">", {}},
+      {"", "", "T", "", Delimiter::Bracket},
+      {"", "", "T", "", Delimiter::Parenthesis},
+      {"", "", "T", "", Delimiter::None},
+      {"dyn ", "", "T", "", Delimiter::Parenthesis},
+      {"", "Fn", "T", "", Delimiter::Parenthesis},
   };
   for (const Deep& d : shapes) {
+    std::string name = std::string(d.prefix) + d.open + "..." + d.close;
     for (int depth : {256, 300}) {
-      std::string text =
-          d.prefix + repeated(d.open, depth) + d.core + repeated(d.close, depth);
-      auto r = parse_all(lex(text), parse_type);
+      auto r = parse_all(deep_tokens(d, depth), parse_type);
       if (depth == 256) {
-        EXPECT_TRUE(r.ok()) << d.open << depth;
+        EXPECT_TRUE(r.ok()) << name;
       } else {
-        ASSERT_FALSE(r.ok()) << d.open << depth;
-        EXPECT_EQ(r.error().messages()[0].text, nesting_limit_message()) << d.open;
+        ASSERT_FALSE(r.ok()) << name;
+        EXPECT_EQ(r.error().messages()[0].text, nesting_limit_message()) << name;
       }
     }
   }

@@ -16,8 +16,14 @@ bool peek_inner_attribute(const Parser& p) {
 
 namespace {
 
-// Inside the brackets: `path`, `path(...)` (any delimiter) or `path = value`.
+// Inside the brackets: `path`, `path(...)` (any delimiter) or `path = value`; or a `$m:meta`
+// fragment, whose group holds them.
 Result<void> parse_attribute_meta(Parser& p, SyntaxList& out) {
+  if (p.peek_group(Delimiter::None) && !p.peek(1)) {
+    HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_attribute_meta));
+    out.push_back(std::move(group));
+    return {};
+  }
   SyntaxList meta;
   HF_TRY(Syntax path, parse_path(p, PathStyle::Attribute));
   meta.push_back(std::move(path));
@@ -59,7 +65,9 @@ Result<SyntaxList> parse_outer_attributes(Parser& p) { return parse_attributes(p
 Result<SyntaxList> parse_inner_attributes(Parser& p) { return parse_attributes(p, true); }
 
 const Syntax& attribute_meta(const Syntax& attribute) {
-  return attribute.children().back().children().front();
+  const Syntax* meta = &attribute.children().back().children().front();
+  while (meta->is_group()) meta = &meta->children().front();
+  return *meta;
 }
 
 const Syntax& attribute_path(const Syntax& attribute) {

@@ -15,7 +15,8 @@ bool peek_outer_attribute(const Parser& p);
 bool peek_inner_attribute(const Parser& p);
 
 // Accessors of an Attribute node.
-const Syntax& attribute_meta(const Syntax& attribute);  // the AttrMeta inside the brackets
+// The AttrMeta inside the brackets (inside a `$m:meta` group there).
+const Syntax& attribute_meta(const Syntax& attribute);
 const Syntax& attribute_path(const Syntax& attribute);  // the Path of the meta
 // The argument group of the list form `#[path(...)]`, or null.
 const Syntax* attribute_args(const Syntax& attribute);

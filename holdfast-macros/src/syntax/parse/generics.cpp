@@ -78,7 +78,9 @@ bool peek_predicate_start(const Parser& p) {
   return !p.peek_punct(";") && !p.peek_punct("=");
 }
 
-Result<Syntax> parse_predicate(Parser& p) {
+}  // namespace
+
+Result<Syntax> parse_where_predicate(Parser& p) {
   SyntaxList children;
   if (p.peek_lifetime()) {
     HF_TRY(Syntax lifetime, parse_lifetime(p));
@@ -101,8 +103,6 @@ Result<Syntax> parse_predicate(Parser& p) {
   return Syntax::node(SyntaxKind::TypePredicate, std::move(children));
 }
 
-}  // namespace
-
 Result<Syntax> parse_generics(Parser& p) {
   if (!p.peek_punct("<")) return Syntax::node(SyntaxKind::Generics);
   return parse_generic_param_list(p);
@@ -112,7 +112,7 @@ Result<Syntax> parse_where_clause(Parser& p) {
   SyntaxList children;
   if (!p.eat_keyword("where", children)) return Syntax::node(SyntaxKind::WhereClause);
   while (peek_predicate_start(p)) {
-    HF_TRY(Syntax predicate, parse_predicate(p));
+    HF_TRY(Syntax predicate, parse_where_predicate(p));
     children.push_back(std::move(predicate));
     if (!p.eat_punct(",", children)) break;
   }

@@ -11,6 +11,8 @@ namespace holdfast::syntax {
 Result<Syntax> parse_generics(Parser& p);
 // `where ...`; a WhereClause node without children when there is none.
 Result<Syntax> parse_where_clause(Parser& p);
+// One where-clause predicate: `T: Bound`, `'a: 'b`, `for<'a> F: Fn(&'a T)`.
+Result<Syntax> parse_where_predicate(Parser& p);
 // `for<'a, 'b>` as a ForLifetimes node.
 Result<Syntax> parse_for_lifetimes(Parser& p);
 

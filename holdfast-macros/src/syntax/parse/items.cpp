@@ -99,6 +99,20 @@ ItemStart classify_item(const Parser& p) {
   return ItemStart::None;
 }
 
+// An item form this grammar does not know (newer or unstable syntax) starts with a word
+// and ends at the first `;` or braced group at its level; it is kept whole.
+Result<Syntax> parse_opaque_item(Parser& p, SyntaxList children) {
+  const TokenTree* first = p.peek();
+  if (!first || !first->is_ident()) return p.error_expected("item");
+  std::size_t n = 0;
+  for (const TokenTree* t = first; t && !t->is_punct(';') && !t->is_group(Delimiter::Brace);
+       t = p.peek(++n)) {
+  }
+  if (!p.peek(n)) return p.error_expected("item");
+  for (std::size_t i = 0; i <= n; ++i) p.bump_into(children);
+  return Syntax::node(SyntaxKind::OpaqueItem, std::move(children));
+}
+
 Result<Syntax> parse_classified(Parser& p, ItemStart start, SyntaxList children) {
   switch (start) {
     case ItemStart::Struct: return items::parse_struct(p, std::move(children));
@@ -119,7 +133,7 @@ Result<Syntax> parse_classified(Parser& p, ItemStart start, SyntaxList children)
     case ItemStart::MacroItem: return items::parse_macro_item(p, std::move(children));
     case ItemStart::None: break;
   }
-  return p.error_expected("item");
+  return parse_opaque_item(p, std::move(children));
 }
 
 // `$i:item`: the group holds exactly one item.
@@ -136,13 +150,6 @@ Result<Syntax> parse_item_group(Parser& p, SyntaxList children) {
 // A none-delimited group in front of an item: a `$v:vis` (possibly empty) or an `$i:item`.
 bool peek_item_fragment(const Parser& p) {
   return p.peek_group(Delimiter::None) && !peek_visibility_fragment(p);
-}
-
-// Outer attributes are `#` followed by a bracket group.
-std::size_t skip_outer_attributes(const Parser& p) {
-  std::size_t n = 0;
-  while (p.peek_punct("#", n) && p.peek_group(Delimiter::Bracket, n + 1)) n += 2;
-  return n;
 }
 
 }  // namespace
@@ -186,19 +193,6 @@ Result<Syntax> parse_item(Parser& p) {
   HF_TRY(Syntax vis, parse_visibility(p));
   children.push_back(std::move(vis));
   return parse_classified(p, classify_item(p), std::move(children));
-}
-
-bool peek_item_start(const Parser& p) {
-  Parser ahead = p;
-  for (std::size_t n = skip_outer_attributes(p); n > 0; --n) ahead.bump();
-  if (ahead.peek_group(Delimiter::None)) {
-    if (peek_visibility_fragment(ahead)) return true;
-    Parser inner = ahead.enter(*ahead.peek());
-    return !inner.peek_group(Delimiter::None) && peek_item_start(inner);
-  }
-  if (ahead.peek_keyword("pub")) return true;
-  ItemStart start = classify_item(ahead);
-  return start != ItemStart::None && start != ItemStart::MacroItem;
 }
 
 }  // namespace holdfast::syntax

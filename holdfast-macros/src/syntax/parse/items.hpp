@@ -11,10 +11,6 @@ namespace holdfast::syntax {
 Result<Syntax> parse_file(Parser& p);
 // One item with its outer attributes and visibility.
 Result<Syntax> parse_item(Parser& p);
-// True when an item starts at the cursor after any attributes: what a statement parser
-// asks before `parse_item`. False for macro invocations (`m!(...)`), which a statement
-// parser treats as statements, though `parse_item` takes them as MacroItem.
-bool peek_item_start(const Parser& p);
 
 // --- accessors of items (an ItemGroup is looked through where an item is expected) ---
 // The item itself: the one inside an ItemGroup, otherwise `item`.
@@ -47,7 +43,7 @@ const Syntax* variant_discriminant(const Syntax& variant);
 // The Visibility of a field or variant.
 const Syntax& field_visibility(const Syntax& field);
 // The Name of a named field, null for a tuple field.
-const Syntax* field_name(const Syntax& field);
+const Syntax* field_decl_name(const Syntax& field);
 // The type of a field.
 const Syntax& field_type(const Syntax& field);
 

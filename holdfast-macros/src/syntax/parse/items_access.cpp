@@ -112,7 +112,7 @@ const Syntax& field_visibility(const Syntax& field) {
   return *field.child(SyntaxKind::Visibility);
 }
 
-const Syntax* field_name(const Syntax& field) { return field.child(SyntaxKind::Name); }
+const Syntax* field_decl_name(const Syntax& field) { return field.child(SyntaxKind::Name); }
 
 const Syntax& field_type(const Syntax& field) {
   if (const Syntax* ty = after_punct(field, ':')) return *ty;

@@ -29,6 +29,21 @@ bool peek_impl_generics(const Parser& p) {
          p.peek_punct("=", 2);
 }
 
+// The trait of `impl Trait for`, parsed as a type: a TypePath's Path, or for a `$t:path`
+// fragment the Path holding the group, as `$p:path` is parsed everywhere else.
+Result<Syntax> trait_path_of(Syntax ty) {
+  if (ty.is(SyntaxKind::TypePath)) return std::move(ty.children_mut().front());
+  if (ty.is(SyntaxKind::TypeGroup)) {
+    Syntax& group = ty.children_mut().front();
+    Syntax& inner = group.children_mut().front();
+    if (inner.is(SyntaxKind::TypePath)) {
+      inner = std::move(inner.children_mut().front());
+      return node_of(SyntaxKind::Path, std::move(group));
+    }
+  }
+  return error_covering(ty, "expected a trait path");
+}
+
 Result<void> parse_where_and_items(Parser& p, SyntaxList& children) {
   HF_TRY(Syntax where, parse_where_clause(p));
   children.push_back(std::move(where));
@@ -51,15 +66,16 @@ Result<Syntax> parse_impl(Parser& p, SyntaxList children) {
     children.push_back(Syntax::node(SyntaxKind::Generics));
   }
   p.eat_keyword("const", children);
-  if (p.eat_punct("!", children)) {
+  // `impl !Trait for T`, but `impl ! { }` is an inherent impl of the never type.
+  if (p.peek_punct("!") && !p.peek_group(Delimiter::Brace, 1) && p.eat_punct("!", children)) {
     HF_TRY(Syntax trait, parse_path(p, PathStyle::Type));
     children.push_back(std::move(trait));
     HF_CHECK(p.expect_keyword("for", children));
   }
   HF_TRY(Syntax ty, parse_type(p));
   if (p.peek_keyword("for")) {
-    if (!ty.is(SyntaxKind::TypePath)) return error_covering(ty, "expected a trait path");
-    children.push_back(std::move(ty.children_mut().front()));
+    HF_TRY(Syntax trait, trait_path_of(std::move(ty)));
+    children.push_back(std::move(trait));
     p.bump_into(children);
     HF_TRY(Syntax self_ty, parse_type(p));
     ty = std::move(self_ty);

@@ -25,9 +25,10 @@ bool allows_generic_args(PathStyle style) {
 }
 
 // `<` starting generic arguments right after a segment name, which only type paths allow.
+// `<=` is an operator, never arguments: `x as u32 <= y`.
 bool peek_args_after_segment(const Parser& p, PathStyle style) {
   if (p.peek_punct("::") && p.peek_punct("<", 2)) return allows_generic_args(style);
-  return style == PathStyle::Type && p.peek_punct("<");
+  return style == PathStyle::Type && p.peek_punct("<") && !p.peek_punct("<=");
 }
 
 // `(A, B)` of `Fn(A, B) -> C`: types, or the `..` of return type notation.

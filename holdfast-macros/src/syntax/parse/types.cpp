@@ -274,6 +274,13 @@ Result<Syntax> parse_bounds_rest(Parser& p, bool allow_plus, SyntaxList children
   return Syntax::node(SyntaxKind::Bounds, std::move(children));
 }
 
+// `Path + Bound` is a trait object only when a bound follows the `+`.
+bool peek_bound_after_plus(const Parser& p) {
+  Parser after = p;
+  after.skip();
+  return peek_bound_start(after);
+}
+
 }  // namespace
 
 Result<Syntax> parse_type(Parser& p) { return parse_type_with(p, true); }
@@ -284,7 +291,7 @@ Result<Syntax> parse_type_after_path(Parser& p, Syntax path, bool allow_plus) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
     return node_of(SyntaxKind::TypeMacro, std::move(call));
   }
-  if (allow_plus && p.peek_punct("+")) {
+  if (allow_plus && p.peek_punct("+") && peek_bound_after_plus(p)) {
     SyntaxList bounds;
     bounds.push_back(node_of(SyntaxKind::TraitBound, std::move(path)));
     p.bump_into(bounds);
