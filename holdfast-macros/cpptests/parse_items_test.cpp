@@ -95,20 +95,20 @@ const Case kItemCases[] = {
     {"struct U;", "(Struct (Visibility) struct (Name U) (Generics) (WhereClause) ;)"},
     {"struct D { a: u8 = 1 }",
      "(Struct (Visibility) struct (Name D) (Generics) (WhereClause) (FieldsNamed {(Field "
-     "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))) = (TokenTrees 1))}))"},
+     "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))) = (LitExpr 1))}))"},
     {"enum E<T> { #[a] A, B(T), C { x: u8 } = 3, }",
      "(Enum (Visibility) enum (Name E) (Generics < (TypeParam (Name T)) >) (WhereClause) "
      "(Variants {(Variant (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Visibility) (Name "
      "A)) , (Variant (Visibility) (Name B) (FieldsUnnamed ((Field (Visibility) (TypePath (Path "
      "(PathSegment T))))))) , (Variant (Visibility) (Name C) (FieldsNamed {(Field (Visibility) "
-     "(Name x) : (TypePath (Path (PathSegment u8))))}) = (TokenTrees 3)) ,}))"},
+     "(Name x) : (TypePath (Path (PathSegment u8))))}) = (LitExpr 3)) ,}))"},
     {"union U { a: u8 }",
      "(Union (Visibility) union (Name U) (Generics) (WhereClause) (FieldsNamed {(Field "
      "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))))}))"},
     {"pub(crate) const unsafe extern \"C\" fn f<T>(&'a mut self, x: T, ...) -> impl A + B "
      "where T: X;",
      "(Fn (Visibility pub (crate)) const unsafe (Abi extern \"C\") fn (Name f) (Generics < "
-     "(TypeParam (Name T)) >) ((SelfParam & (Lifetime ' a) mut self) , (FnParam (TokenTrees x) "
+     "(TypeParam (Name T)) >) ((SelfParam & (Lifetime ' a) mut self) , (FnParam (IdentPat x) "
      ": (TypePath (Path (PathSegment T)))) , (VariadicParam . . .)) (ReturnType - > "
      "(TypeImplTrait impl (Bounds (TraitBound (Path (PathSegment A))) + (TraitBound (Path "
      "(PathSegment B)))))) (WhereClause where (TypePredicate (TypePath (Path (PathSegment T))) "
@@ -116,11 +116,11 @@ const Case kItemCases[] = {
     {"fn drop(self: Pin<&mut Self>) {}",
      "(Fn (Visibility) fn (Name drop) (Generics) ((SelfParam self : (TypePath (Path "
      "(PathSegment Pin (GenericArgs < (TypeReference & mut (TypePath (Path (PathSegment "
-     "Self)))) >)))))) (WhereClause) (TokenTrees {}))"},
+     "Self)))) >)))))) (WhereClause) (Block {}))"},
     {"async gen fn f() {}",
-     "(Fn (Visibility) async gen fn (Name f) (Generics) () (WhereClause) (TokenTrees {}))"},
+     "(Fn (Visibility) async gen fn (Name f) (Generics) () (WhereClause) (Block {}))"},
     {"default fn f() {}",
-     "(Fn (Visibility) default fn (Name f) (Generics) () (WhereClause) (TokenTrees {}))"},
+     "(Fn (Visibility) default fn (Name f) (Generics) () (WhereClause) (Block {}))"},
     {"impl<T> !Send for X<T> {}",
      "(Impl (Visibility) impl (Generics < (TypeParam (Name T)) >) ! (Path (PathSegment Send)) "
      "for (TypePath (Path (PathSegment X (GenericArgs < (TypePath (Path (PathSegment T))) "
@@ -134,7 +134,7 @@ const Case kItemCases[] = {
      "(Path (PathSegment Y)))))) (ItemList {(Attribute # ! [(AttrMeta (Path (PathSegment a)))]) "
      "(TypeAlias (Visibility) type (Name X) (Generics) (WhereClause) = (TypePath (Path "
      "(PathSegment u8))) ;) (Const (Visibility) const (Name C) : (TypePath (Path (PathSegment "
-     "u8))) = (TokenTrees 1) ;)}))"},
+     "u8))) = (LitExpr 1) ;)}))"},
     // `impl <` followed by a qualified path is a self type, not generics.
     {"impl <T as Tr>::X {}",
      "(Impl (Visibility) impl (Generics) (TypePath (Path (QSelf < (TypePath (Path (PathSegment "
@@ -161,10 +161,10 @@ const Case kItemCases[] = {
      "where (TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound (Path "
      "(PathSegment D)))))) ;)"},
     {"const _: () = ();",
-     "(Const (Visibility) const (Name _) : (TypeTuple ()) = (TokenTrees ()) ;)"},
+     "(Const (Visibility) const (Name _) : (TypeTuple ()) = (TupleExpr ()) ;)"},
     {"pub static mut X: u8 = 0;",
      "(Static (Visibility pub) static mut (Name X) : (TypePath (Path (PathSegment u8))) = "
-     "(TokenTrees 0) ;)"},
+     "(LitExpr 0) ;)"},
     {"type A<T> where T: X = B<T> where T: Y;",
      "(TypeAlias (Visibility) type (Name A) (Generics < (TypeParam (Name T)) >) (WhereClause "
      "where (TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound (Path "
@@ -184,13 +184,13 @@ const Case kItemCases[] = {
     {"mod m;", "(Mod (Visibility) mod (Name m) ;)"},
     {"mod m { #![x] fn f() {} }",
      "(Mod (Visibility) mod (Name m) (ItemList {(Attribute # ! [(AttrMeta (Path (PathSegment "
-     "x)))]) (Fn (Visibility) fn (Name f) (Generics) () (WhereClause) (TokenTrees {}))}))"},
+     "x)))]) (Fn (Visibility) fn (Name f) (Generics) () (WhereClause) (Block {}))}))"},
     {"extern crate a as _;", "(ExternCrate (Visibility) extern crate (Name a) as (Name _) ;)"},
     {"extern crate self as b;",
      "(ExternCrate (Visibility) extern crate (Name self) as (Name b) ;)"},
     {"unsafe extern \"C\" { safe fn f(x: u8); pub unsafe static S: u8; type T; m!(); }",
      "(ExternBlock (Visibility) unsafe (Abi extern \"C\") (ItemList {(Fn (Visibility) safe fn "
-     "(Name f) (Generics) ((FnParam (TokenTrees x) : (TypePath (Path (PathSegment u8))))) "
+     "(Name f) (Generics) ((FnParam (IdentPat x) : (TypePath (Path (PathSegment u8))))) "
      "(WhereClause) ;) (Static (Visibility pub) unsafe static (Name S) : (TypePath (Path "
      "(PathSegment u8))) ;) (TypeAlias (Visibility) type (Name T) (Generics) (WhereClause) ;) "
      "(MacroItem (Visibility) (MacroCall (Path (PathSegment m)) ! ()) ;)}))"},
@@ -246,7 +246,7 @@ TEST(ParseItems, FilesHaveInnerAttributesThenItems) {
   EXPECT_EQ(tree_or_error("#![no_std] use a; fn f() {}", parse_file),
             "(File (Attribute # ! [(AttrMeta (Path (PathSegment no_std)))]) (Use (Visibility) use "
             "(UseTree (Path (PathSegment a))) ;) (Fn (Visibility) fn (Name f) (Generics) () "
-            "(WhereClause) (TokenTrees {})))");
+            "(WhereClause) (Block {})))");
   EXPECT_EQ(tree_or_error("fn f() {} struct", parse_file),
             "error call site: unexpected end of input, expected identifier");
 }

@@ -51,7 +51,7 @@ const Case kTypeCases[] = {
     // Lifetimes, types, each form of const argument, and associated item arguments.
     {"S<'a, T, 3, {N}, -1, true, N>",
      "(TypePath (Path (PathSegment S (GenericArgs < (Lifetime ' a) , (TypePath (Path "
-     "(PathSegment T))) , (ConstArg 3) , (ConstArg (TokenTrees {N})) , (ConstArg - 1) , "
+     "(PathSegment T))) , (ConstArg 3) , (ConstArg (Block {(ExprStmt (PathExpr (Path (PathSegment N))))})) , (ConstArg - 1) , "
      "(ConstArg true) , (TypePath (Path (PathSegment N))) >))))"},
     {"I<Item = u8, Assoc<T> = U, Item: Copy + 'a, N = 3>",
      "(TypePath (Path (PathSegment I (GenericArgs < (AssocEquality Item = (TypePath (Path "
@@ -80,7 +80,7 @@ const Case kTypeCases[] = {
     {"&&T", "(TypeReference & (TypeReference & (TypePath (Path (PathSegment T)))))"},
     {"*const T", "(TypePtr * const (TypePath (Path (PathSegment T))))"},
     {"*mut [u8]", "(TypePtr * mut (TypeSlice [(TypePath (Path (PathSegment u8)))]))"},
-    {"[u8; 4]", "(TypeArray [(TypePath (Path (PathSegment u8))) ; (TokenTrees 4)])"},
+    {"[u8; 4]", "(TypeArray [(TypePath (Path (PathSegment u8))) ; (LitExpr 4)])"},
     {"()", "(TypeTuple ())"},
     {"(A,)", "(TypeTuple ((TypePath (Path (PathSegment A))) ,))"},
     {"(A)", "(TypeParen ((TypePath (Path (PathSegment A)))))"},

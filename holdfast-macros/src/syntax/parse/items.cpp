@@ -152,6 +152,13 @@ bool peek_item_fragment(const Parser& p) {
   return p.peek_group(Delimiter::None) && !peek_visibility_fragment(p);
 }
 
+// Outer attributes are `#` followed by a bracket group.
+std::size_t skip_outer_attributes(const Parser& p) {
+  std::size_t n = 0;
+  while (p.peek_punct("#", n) && p.peek_group(Delimiter::Bracket, n + 1)) n += 2;
+  return n;
+}
+
 }  // namespace
 
 namespace items {
@@ -193,6 +200,19 @@ Result<Syntax> parse_item(Parser& p) {
   HF_TRY(Syntax vis, parse_visibility(p));
   children.push_back(std::move(vis));
   return parse_classified(p, classify_item(p), std::move(children));
+}
+
+bool peek_item_start(const Parser& p) {
+  Parser ahead = p;
+  for (std::size_t n = skip_outer_attributes(p); n > 0; --n) ahead.bump();
+  if (ahead.peek_group(Delimiter::None)) {
+    if (peek_visibility_fragment(ahead)) return true;
+    Parser inner = ahead.enter(*ahead.peek());
+    return !inner.peek_group(Delimiter::None) && peek_item_start(inner);
+  }
+  if (ahead.peek_keyword("pub")) return true;
+  ItemStart start = classify_item(ahead);
+  return start != ItemStart::None && start != ItemStart::MacroItem;
 }
 
 }  // namespace holdfast::syntax

@@ -11,6 +11,10 @@ namespace holdfast::syntax {
 Result<Syntax> parse_file(Parser& p);
 // One item with its outer attributes and visibility.
 Result<Syntax> parse_item(Parser& p);
+// True when an item starts at the cursor after any attributes: what a statement parser
+// asks before `parse_item`. False for macro invocations (`m!(...)`), which a statement
+// parser treats as statements, though `parse_item` takes them as MacroItem.
+bool peek_item_start(const Parser& p);
 
 // --- accessors of items (an ItemGroup is looked through where an item is expected) ---
 // The item itself: the one inside an ItemGroup, otherwise `item`.

@@ -93,8 +93,14 @@ Result<Syntax> parse_generic_arg(Parser& p) {
   if (p.peek_lifetime()) return parse_lifetime(p);
   if (peek_const_arg_start(p)) return parse_const_arg(p);
   if (p.peek_group(Delimiter::None) && group_holds_const_arg(*p.peek())) {
-    HF_TRY(Syntax expr, parse_expr(p));
-    return node_of(SyntaxKind::ConstArg, std::move(expr));
+    // Only the group is the argument: a `>` after it closes the list, it is no comparison.
+    HF_TRY(Syntax group, p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
+      HF_TRY(Syntax e, parse_expr(inner));
+      out.push_back(std::move(e));
+      return {};
+    }));
+    return node_of(SyntaxKind::ConstArg,
+                   Syntax::node(SyntaxKind::NoneGroupExpr, {std::move(group)}));
   }
   if (p.peek_ident()) {
     if (peek_assoc_constraint(p, 1) || peek_assoc_equality(p, 1)) {
