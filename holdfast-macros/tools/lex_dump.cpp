@@ -1,0 +1,80 @@
+// lex_dump: prints the canonical token dump (see canonical_dump in syntax/lexer.hpp) of
+// Rust source files, for comparison with rustc's own lexing (tools/lexer-oracle).
+//
+//   lex_dump [--positions] FILE                 dump to standard output
+//   lex_dump [--positions] --list LIST OUTDIR   dump the n-th file in LIST to OUTDIR/n.txt
+// --positions ends each line with the token's " @line:column". A file that does not lex
+// gives the single line "ERROR <message>".
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "syntax/lexer.hpp"
+
+namespace {
+
+using holdfast::syntax::canonical_dump;
+using holdfast::syntax::canonical_dump_with_positions;
+using holdfast::syntax::lex_source;
+
+bool read_file(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+std::string dump_of(const std::string& text, bool positions) {
+  auto lexed = lex_source(text);
+  if (!lexed) return "ERROR " + lexed.error().messages().front().text + "\n";
+  return positions ? canonical_dump_with_positions(lexed.value())
+                   : canonical_dump(lexed.value().tokens);
+}
+
+int dump_list(const std::string& list_path, const std::string& out_dir, bool positions) {
+  std::ifstream list(list_path);
+  if (!list) {
+    std::cerr << "lex_dump: cannot read " << list_path << "\n";
+    return 1;
+  }
+  std::string path;
+  for (int n = 0; std::getline(list, path); ++n) {
+    std::string text;
+    if (!read_file(path, text)) {
+      std::cerr << "lex_dump: cannot read " << path << "\n";
+      return 1;
+    }
+    std::string out_path = out_dir + "/" + std::to_string(n) + ".txt";
+    std::ofstream out(out_path, std::ios::binary);
+    out << dump_of(text, positions);
+    if (!out) {
+      std::cerr << "lex_dump: cannot write " << out_path << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool positions = argc > 1 && std::string(argv[1]) == "--positions";
+  int first = positions ? 2 : 1;
+  int rest = argc - first;
+  if (rest == 3 && std::string(argv[first]) == "--list")
+    return dump_list(argv[first + 1], argv[first + 2], positions);
+  if (rest != 1) {
+    std::cerr << "usage: lex_dump [--positions] FILE | lex_dump [--positions] --list LIST OUTDIR\n";
+    return 2;
+  }
+  std::string text;
+  if (!read_file(argv[first], text)) {
+    std::cerr << "lex_dump: cannot read " << argv[first] << "\n";
+    return 1;
+  }
+  std::cout << dump_of(text, positions);
+  return 0;
+}
