@@ -61,24 +61,152 @@ Syntax* Syntax::child_mut(SyntaxKind kind) {
   return nullptr;
 }
 
-std::optional<Span> Syntax::first_span() const {
-  if (!is_node()) return header_.span();
-  for (const Syntax& c : children_) {
-    if (auto s = c.first_span()) return s;
+namespace {
+
+// The span of the first (or last) token in preorder, skipping nodes without tokens.
+std::optional<Span> edge_span(const Syntax& root, bool from_end) {
+  if (!root.is_node()) return root.token().span();
+  struct Frame {
+    const Syntax* node;
+    std::size_t seen;
+  };
+  std::vector<Frame> stack{{&root, 0}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const SyntaxList& children = f.node->children();
+    if (f.seen == children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Syntax& c = from_end ? children[children.size() - 1 - f.seen] : children[f.seen];
+    ++f.seen;
+    if (!c.is_node()) return c.token().span();
+    stack.push_back({&c, 0});
   }
   return std::nullopt;
 }
 
-std::optional<Span> Syntax::last_span() const {
-  if (!is_node()) return header_.span();
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    if (auto s = it->last_span()) return s;
+}  // namespace
+
+std::optional<Span> Syntax::first_span() const { return edge_span(*this, false); }
+std::optional<Span> Syntax::last_span() const { return edge_span(*this, true); }
+
+Syntax::Syntax(const Syntax& other) : kind_(other.kind_), header_(other.header_) {
+  if (other.children_.empty()) return;
+  std::vector<PendingCopy> deeper;
+  copy_within(other.children_, children_, 0, deeper);
+  while (!deeper.empty()) {
+    PendingCopy next = deeper.back();
+    deeper.pop_back();
+    copy_within(*next.from, *next.to, 0, deeper);
   }
-  return std::nullopt;
 }
+
+void Syntax::copy_within(const SyntaxList& from, SyntaxList& to, int depth,
+                         std::vector<PendingCopy>& deeper) {
+  // Reserved up front, so that the pointers handed to `deeper` stay valid.
+  to.reserve(from.size());
+  for (const Syntax& c : from) {
+    to.emplace_back(WithoutChildren(), c);
+    if (c.children_.empty()) continue;
+    if (depth == kDirectDepth) {
+      deeper.push_back({&c.children_, &to.back().children_});
+    } else {
+      copy_within(c.children_, to.back().children_, depth + 1, deeper);
+    }
+  }
+}
+
+Syntax& Syntax::operator=(const Syntax& other) {
+  if (this != &other) {
+    Syntax copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+Syntax& Syntax::operator=(Syntax&& other) noexcept {
+  // Taking `other` out first keeps this safe when it lives inside this element.
+  Syntax taken(std::move(other));
+  swap(taken);
+  return *this;
+}
+
+void Syntax::release_descendants() noexcept {
+  std::vector<SyntaxList> deeper;
+  release_within(children_, 0, deeper);
+  while (!deeper.empty()) {
+    SyntaxList list = std::move(deeper.back());
+    deeper.pop_back();
+    release_within(list, 0, deeper);
+  }
+}
+
+// Destroys the children of each element of `list`, leaving the elements childless.
+void Syntax::release_within(SyntaxList& list, int depth, std::vector<SyntaxList>& deeper) {
+  for (Syntax& c : list) {
+    if (c.children_.empty()) continue;
+    if (depth == kDirectDepth) {
+      deeper.push_back(std::move(c.children_));
+      continue;
+    }
+    release_within(c.children_, depth + 1, deeper);
+    c.children_.clear();
+  }
+}
+
+void Syntax::swap(Syntax& other) noexcept {
+  std::swap(kind_, other.kind_);
+  std::swap(header_, other.header_);
+  children_.swap(other.children_);
+}
+
+namespace {
+
+// Prints a range of sibling elements without recursing: each open node or group is a frame
+// over its children, and each open group collects its contents in its own stream until it
+// is closed and appended to the stream it belongs to.
+void print_range(const Syntax* begin, const Syntax* end, TokenStream& out) {
+  struct Frame {
+    const Syntax* next;
+    const Syntax* end;
+    const Syntax* group;  // the group this frame closes, or null for a node
+  };
+  std::vector<Frame> stack{{begin, end, nullptr}};
+  std::vector<TokenStream> open_groups;
+  auto current = [&]() -> TokenStream& {
+    return open_groups.empty() ? out : open_groups.back();
+  };
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.end) {
+      const Syntax* group = f.group;
+      stack.pop_back();
+      if (!group) continue;
+      const TokenTree& h = group->token();
+      TokenTree tree = TokenTree::group(h.delimiter(), std::move(open_groups.back()), h.span(),
+                                        h.span_open(), h.span_close());
+      tree.set_origin(h.origin(), h.origin_end());
+      open_groups.pop_back();
+      current().push_back(std::move(tree));
+      continue;
+    }
+    const Syntax& e = *f.next++;
+    if (e.is_token()) {
+      current().push_back(e.token());
+      continue;
+    }
+    if (e.is_group()) open_groups.emplace_back();
+    const SyntaxList& children = e.children();
+    stack.push_back({children.data(), children.data() + children.size(),
+                     e.is_group() ? &e : nullptr});
+  }
+}
+
+}  // namespace
 
 void print_to(const SyntaxList& elements, TokenStream& out) {
-  for (const Syntax& e : elements) print_to(e, out);
+  print_range(elements.data(), elements.data() + elements.size(), out);
 }
 
 void print_to(const Syntax& element, TokenStream& out) {
@@ -86,16 +214,7 @@ void print_to(const Syntax& element, TokenStream& out) {
     out.push_back(element.token());
     return;
   }
-  if (element.is_group()) {
-    const TokenTree& h = element.token();
-    TokenStream contents;
-    print_to(element.children(), contents);
-    out.push_back(TokenTree::group(h.delimiter(), std::move(contents), h.span(), h.span_open(),
-                                   h.span_close()));
-    out.back().set_origin(h.origin(), h.origin_end());
-    return;
-  }
-  print_to(element.children(), out);
+  print_range(&element, &element + 1, out);
 }
 
 TokenStream print(const Syntax& element) {
@@ -118,32 +237,48 @@ Error error_covering(const Syntax& element, std::string message) {
 
 namespace {
 
-void append_debug(std::string& out, const Syntax& e) {
-  if (e.is_token()) {
-    out += e.token().to_string();
-    return;
-  }
-  bool group = e.is_group();
-  if (group) {
+void open_debug(std::string& out, const Syntax& e) {
+  if (e.is_group()) {
     out += open_text(e.token().delimiter());
   } else {
     out += '(';
     out += kind_name(e.kind());
   }
-  bool first = true;
-  for (const Syntax& c : e.children()) {
-    if (!(group && first)) out += ' ';
-    first = false;
-    append_debug(out, c);
-  }
-  out += group ? close_text(e.token().delimiter()) : std::string_view(")");
+}
+
+void close_debug(std::string& out, const Syntax& e) {
+  out += e.is_group() ? close_text(e.token().delimiter()) : std::string_view(")");
 }
 
 }  // namespace
 
 std::string debug_tree(const Syntax& element) {
   std::string out;
-  append_debug(out, element);
+  if (element.is_token()) return element.token().to_string();
+  struct Frame {
+    const Syntax* element;
+    std::size_t next;
+  };
+  open_debug(out, element);
+  std::vector<Frame> stack{{&element, 0}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const Syntax& parent = *f.element;
+    if (f.next == parent.children().size()) {
+      close_debug(out, parent);
+      stack.pop_back();
+      continue;
+    }
+    // A node's kind is followed by a space; a group's first child is not.
+    if (!(parent.is_group() && f.next == 0)) out += ' ';
+    const Syntax& c = parent.children()[f.next++];
+    if (c.is_token()) {
+      out += c.token().to_string();
+      continue;
+    }
+    open_debug(out, c);
+    stack.push_back({&c, 0});
+  }
   return out;
 }
 

@@ -38,6 +38,26 @@ class Syntax {
   // A token tree as an unparsed element: a leaf, or a group of unparsed elements.
   static Syntax opaque(const TokenTree& tree);
 
+  // Trees built by loops (long operator or method chains) nest far deeper than the stack
+  // allows recursion, so copying and destroying recurse only to a fixed depth (see
+  // kDirectDepth). Assigning an element its own descendant
+  // (`e = std::move(e.children_mut()[0])`) is allowed.
+  Syntax(const Syntax& other);
+  Syntax(Syntax&& other) noexcept = default;
+  Syntax& operator=(const Syntax& other);
+  Syntax& operator=(Syntax&& other) noexcept;
+  ~Syntax() {
+    if (!children_.empty()) release_descendants();
+  }
+
+  // For the copy constructor, which builds elements in place; nobody else can name the tag.
+  class WithoutChildren {
+    explicit WithoutChildren() = default;
+    friend class Syntax;
+  };
+  // A copy of `other` without its children.
+  Syntax(WithoutChildren, const Syntax& other) : kind_(other.kind_), header_(other.header_) {}
+
   SyntaxKind kind() const { return kind_; }
   bool is(SyntaxKind kind) const { return kind_ == kind; }
   bool is_token() const { return kind_ == SyntaxKind::Token; }
@@ -67,6 +87,20 @@ class Syntax {
 
  private:
   Syntax() = default;
+  void swap(Syntax& other) noexcept;
+  // Copying and destroying recurse as far as this depth, like the implicit members would,
+  // and hand deeper child lists to an explicit stack: ordinary trees cost what plain
+  // copies and destruction cost, and no tree recurses deeper.
+  static constexpr int kDirectDepth = 64;
+  struct PendingCopy {
+    const std::vector<Syntax>* from;
+    std::vector<Syntax>* to;
+  };
+  static void copy_within(const std::vector<Syntax>& from, std::vector<Syntax>& to, int depth,
+                          std::vector<PendingCopy>& deeper);
+  void release_descendants() noexcept;
+  static void release_within(std::vector<Syntax>& list, int depth,
+                             std::vector<std::vector<Syntax>>& deeper);
 
   SyntaxKind kind_ = SyntaxKind::Token;
   TokenTree header_ = TokenTree::punct(' ', Spacing::Alone, Span::call_site());
@@ -75,7 +109,8 @@ class Syntax {
 
 using SyntaxList = std::vector<Syntax>;
 
-// Prints the element back to token trees, appending to `out`.
+// Prints the element back to token trees, appending to `out`. Like every walk over a tree
+// here, printing uses an explicit stack, whatever the depth of the tree.
 void print_to(const Syntax& element, TokenStream& out);
 void print_to(const SyntaxList& elements, TokenStream& out);
 TokenStream print(const Syntax& element);
