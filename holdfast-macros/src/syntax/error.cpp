@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "syntax/quote.hpp"
+
 namespace holdfast::syntax {
 
 Error Error::at(Span span, std::string message) {
@@ -51,17 +53,9 @@ std::string string_literal(std::string_view text) {
 TokenStream Error::to_compile_error() const {
   TokenStream out;
   for (const ErrorMessage& m : messages_) {
-    // ::core::compile_error! { "message" }
-    out.push_back(TokenTree::punct(':', Spacing::Joint, m.start));
-    out.push_back(TokenTree::punct(':', Spacing::Alone, m.start));
-    out.push_back(TokenTree::ident("core", m.start));
-    out.push_back(TokenTree::punct(':', Spacing::Joint, m.start));
-    out.push_back(TokenTree::punct(':', Spacing::Alone, m.start));
-    out.push_back(TokenTree::ident("compile_error", m.start));
-    out.push_back(TokenTree::punct('!', Spacing::Alone, m.start));
-    TokenStream message;
-    message.push_back(TokenTree::literal(string_literal(m.text), m.end));
-    out.push_back(TokenTree::group(Delimiter::Brace, std::move(message), m.end));
+    TokenStream path = quote(m.start, "::core::compile_error!");
+    quote_into(out, m.end, "#path { #message }",
+               {{"path", path}, {"message", string_literal_token(m.text, m.end)}});
   }
   return out;
 }

@@ -58,10 +58,13 @@ bool is_operator_char(char32_t c) {
              std::string_view::npos;
 }
 
-// The names that rustc refuses after `r#`.
+}  // namespace
+
 bool can_be_raw(std::string_view name) {
   return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
 }
+
+namespace {
 
 void append_unicode_escape(std::string& out, char32_t c) {
   static constexpr char kDigits[] = "0123456789abcdef";

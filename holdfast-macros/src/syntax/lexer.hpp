@@ -35,6 +35,9 @@ struct LexedSource {
   std::vector<SourcePosition> positions;
 };
 
+// False for the names rustc refuses after `r#`.
+bool can_be_raw(std::string_view name);
+
 Result<LexedSource> lex_source(std::string_view text);
 Result<TokenStream> lex_with_span(std::string_view text, Span span);
 

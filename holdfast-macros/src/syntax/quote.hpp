@@ -1,0 +1,123 @@
+// Quasi-quoting: generated Rust written as Rust text with `#name` holes, so that code that
+// generates Rust reads like the Rust it generates.
+//
+//   TokenStream out = quote(span, R"(
+//       impl #impl_generics #ident #ty_generics #where_clause {
+//           fn fields(&self) { let Self { #(#fields),* } = self; }
+//       })", {{"impl_generics", impl_generics}, {"ident", ident}, ...});
+//
+// - Every token the template writes gets the span given to `quote`; interpolated tokens
+//   keep theirs (and their origins, so unchanged input goes back as the compiler's own).
+// - `#(...)*` and `#(...)` + one punctuation character + `*` repeat their contents once per
+//   item of the list values used inside, which must be equally long; single values inside
+//   repeat unchanged. Repetitions do not nest.
+// - `#[...]` and `#!` are template text: attributes.
+// - A hole never joins the punctuation before it (`&#ty` is `&` and then the type, whatever
+//   the type starts with), so a lifetime is passed whole, not written `'#name`.
+//
+// Templates are holdfast's own code, not user input: a template that does not lex, an
+// unknown, repeated or unused argument, a list outside a repetition and lists of unequal
+// length are internal errors (see syntax/internal.hpp).
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/span.hpp"
+#include "syntax/token.hpp"
+#include "syntax/tree.hpp"
+
+namespace holdfast::syntax {
+
+// The value of one hole. Like a string_view it refers to the caller's value, which must
+// outlive it, so it exists only as an argument of `quote`.
+class QuoteValue {
+ public:
+  QuoteValue(const TokenStream& tokens) : QuoteValue(&tokens, &append_one<TokenStream>) {}
+  QuoteValue(const TokenTree& token) : QuoteValue(&token, &append_one<TokenTree>) {}
+  // Printed with `print`.
+  QuoteValue(const Syntax& element) : QuoteValue(&element, &append_one<Syntax>) {}
+  // An optional part of a tree, as the accessors return it: nothing when null.
+  QuoteValue(const Syntax* element) : QuoteValue(element, &append_optional) {}
+
+  // Lists, for repetitions. (A vector of token trees is a TokenStream, a single value:
+  // `each_token` makes it a list.)
+  QuoteValue(const std::vector<TokenStream>& items) : QuoteValue(ListTag(), items) {}
+  QuoteValue(const std::vector<Syntax>& items) : QuoteValue(ListTag(), items) {}
+  QuoteValue(const std::vector<const Syntax*>& items) : QuoteValue(ListTag(), items) {}
+
+  QuoteValue(const QuoteValue&) = delete;
+  QuoteValue& operator=(const QuoteValue&) = delete;
+
+  bool is_list() const { return list_; }
+  // The number of items of a list.
+  std::size_t size() const { return size_; }
+  // Appends a single value, or item `index` of a list.
+  void append_to(TokenStream& out, std::size_t index = 0) const { append_(value_, index, out); }
+
+ private:
+  using Append = void (*)(const void* value, std::size_t index, TokenStream& out);
+
+  QuoteValue(const void* value, Append append) : value_(value), append_(append) {}
+  struct ListTag {};
+  template <class T>
+  QuoteValue(ListTag, const std::vector<T>& items)
+      : value_(&items), append_(&append_item<T>), size_(items.size()), list_(true) {}
+  friend QuoteValue each_token(const TokenStream& tokens);
+
+  static void append_value(const TokenStream& tokens, TokenStream& out);
+  static void append_value(const TokenTree& token, TokenStream& out);
+  static void append_value(const Syntax& element, TokenStream& out);
+  static void append_value(const Syntax* element, TokenStream& out);
+  template <class T>
+  static void append_one(const void* value, std::size_t, TokenStream& out) {
+    append_value(*static_cast<const T*>(value), out);
+  }
+  static void append_optional(const void* value, std::size_t, TokenStream& out) {
+    append_value(static_cast<const Syntax*>(value), out);
+  }
+  template <class T>
+  static void append_item(const void* list, std::size_t index, TokenStream& out) {
+    append_value((*static_cast<const std::vector<T>*>(list))[index], out);
+  }
+
+  const void* value_;
+  Append append_;
+  std::size_t size_ = 1;
+  bool list_ = false;
+};
+
+// The tokens of a stream as a list, one item per token tree.
+QuoteValue each_token(const TokenStream& tokens);
+
+struct QuoteArg {
+  std::string_view name;
+  QuoteValue value;
+};
+using QuoteArgs = std::initializer_list<QuoteArg>;
+
+// The template lexed with `span` on every token, holes filled from `args`.
+TokenStream quote(Span span, std::string_view text, QuoteArgs args = {});
+// The same, appended to `out`.
+void quote_into(TokenStream& out, Span span, std::string_view text, QuoteArgs args = {});
+// Fills the holes of an already lexed template (its tokens keep their spans), appending
+// to `out`.
+void expand_template(const TokenStream& tokens, QuoteArgs args, TokenStream& out);
+
+// --- tokens for holes ------------------------------------------------------------------
+// An identifier, raw when it is a keyword that can be raw (`r#type`, but `self`).
+TokenTree make_ident(std::string text, Span span);
+// `prefix` + the identifier's name + `suffix` at the identifier's span, without its `r#`
+// (`__` + `r#Foo` + `Projection` is `__FooProjection`), raw only if the result needs it.
+TokenTree format_ident(std::string_view prefix, const TokenTree& name, std::string_view suffix);
+// A string literal holding `text`.
+TokenTree string_literal_token(std::string_view text, Span span);
+// `n` with the `usize` suffix: `3usize`.
+TokenTree usize_literal(std::size_t n, Span span);
+// `n` without a suffix, as tuple field names need: `x.3`, `Self { 3: x }`.
+TokenTree index_literal(std::size_t n, Span span);
+
+}  // namespace holdfast::syntax

@@ -1,0 +1,17 @@
+// Spans of generated code: where a token sequence points, and giving tokens one span.
+#pragma once
+
+#include "syntax/span.hpp"
+#include "syntax/token.hpp"
+
+namespace holdfast::syntax {
+
+// The first token's span joined with the last one's (see Span::join); the call-site span
+// for no tokens.
+Span span_of(const TokenStream& tokens);
+
+// Gives every token, inside groups too, this span (and drops their origins, as set_span
+// does).
+void respan(TokenStream& tokens, Span span);
+
+}  // namespace holdfast::syntax
