@@ -6,11 +6,14 @@
 //!   underlined spans are checked.
 //! - `tests/pass/**/*.rs` must compile without any diagnostic; a file with `fn main` is
 //!   also run and must exit successfully.
+//! - `tests/expand/**/*.rs` must expand without any diagnostic (`rustc -Zunpretty=expanded`)
+//!   into exactly the code of `<name>.expanded.rs` beside it (paths normalised). What rustc
+//!   prints there differs between compiler versions, as its messages do.
 //!
 //! A file with `fn main` is compiled as a binary, any other as a library (edition 2021).
 //! Adding a case is adding a file; `HOLDFAST_BLESS=1 cargo test -p holdfast-ui` writes
-//! (or rewrites) the `.stderr` files from what the compiler says now, and removes
-//! `.stderr` files whose test file is gone. `HOLDFAST_UI_FILTER=text` checks only the
+//! (or rewrites) the `.stderr` and `.expanded.rs` files from what the compiler says now,
+//! and removes those whose test file is gone. `HOLDFAST_UI_FILTER=text` checks only the
 //! files whose path below the suite directory contains `text`.
 //!
 //! In expected output, `$DIR` stands for the directory of the test file, `$WORKSPACE` for
@@ -46,6 +49,28 @@ pub enum Expectation {
     CompileFail,
     /// Compile without diagnostics, and run successfully if they have `fn main`.
     Pass,
+    /// Expand without diagnostics into exactly the code of the `.expanded.rs` file beside
+    /// them.
+    Expand,
+}
+
+impl Expectation {
+    /// The end of the name of the file beside each test file that holds its expected
+    /// output (`a.rs` has `a.stderr`), if the files of this suite have one.
+    fn expected_suffix(self) -> Option<&'static str> {
+        match self {
+            Expectation::CompileFail => Some(".stderr"),
+            Expectation::Pass => None,
+            Expectation::Expand => Some(".expanded.rs"),
+        }
+    }
+
+    /// Whether `path` is an expected file rather than a test file: an `.expanded.rs` file is
+    /// Rust too, but is never compiled as a case itself.
+    fn is_expected_file(self, path: &Path) -> bool {
+        self.expected_suffix()
+            .map_or(false, |suffix| file_name(path).ends_with(suffix))
+    }
 }
 
 /// How a suite is run.
@@ -112,14 +137,15 @@ pub fn run_suite(
     options: &Options,
 ) -> Result<Summary, String> {
     let mut cases =
-        files_with_extension(dir, "rs").map_err(|e| format!("{}: {}", dir.display(), e))?;
+        files_ending_with(dir, ".rs").map_err(|e| format!("{}: {}", dir.display(), e))?;
+    cases.retain(|path| !expectation.is_expected_file(path));
     if let Some(filter) = &options.filter {
         cases.retain(|path| relative(dir, path).contains(filter.as_str()));
     }
     let mut failures = Vec::new();
     let mut summary = Summary::default();
-    if expectation == Expectation::CompileFail && options.filter.is_none() {
-        check_orphans(dir, options, &mut summary, &mut failures)
+    if let (Some(suffix), None) = (expectation.expected_suffix(), &options.filter) {
+        check_orphans(dir, suffix, options, &mut summary, &mut failures)
             .map_err(|e| format!("{}: {}", dir.display(), e))?;
     }
 
@@ -130,7 +156,7 @@ pub fn run_suite(
     for (case, outcome) in cases.iter().zip(outcomes) {
         match outcome {
             Outcome::Matched => {}
-            Outcome::Blessed => summary.blessed.push(expected_path(case)),
+            Outcome::Blessed(expected) => summary.blessed.push(expected),
             Outcome::Failed(why) => failures.push((case.clone(), why)),
         }
     }
@@ -142,7 +168,8 @@ pub fn run_suite(
 
 enum Outcome {
     Matched,
-    Blessed,
+    /// The expected file was written.
+    Blessed(PathBuf),
     Failed(String),
 }
 
@@ -155,6 +182,7 @@ fn check_case(
     let result = match expectation {
         Expectation::CompileFail => check_compile_fail(case, toolchain, options),
         Expectation::Pass => check_pass(case, toolchain),
+        Expectation::Expand => check_expand(case, toolchain, options),
     };
     result.unwrap_or_else(|e| Outcome::Failed(format!("cannot run the check: {}", e)))
 }
@@ -177,30 +205,67 @@ fn check_compile_fail(
         )));
     }
     let actual = normalised(&compiled.stderr, case, work.path(), toolchain);
-    let expected_file = expected_path(case);
-    let expected = match fs::read_to_string(&expected_file) {
+    compare_or_bless(
+        &expected_path(case, Expectation::CompileFail),
+        &actual,
+        "the compiler's output",
+        options,
+    )
+}
+
+fn check_expand(case: &Path, toolchain: &Toolchain, options: &Options) -> io::Result<Outcome> {
+    let work = WorkDir::new()?;
+    let expanded = toolchain.expand(case, crate_type_of(case)?, work.path())?;
+    if let Some(why) = compiler_broke(&expanded) {
+        return Ok(Outcome::Failed(why));
+    }
+    let messages = normalised(&expanded.stderr, case, work.path(), toolchain);
+    if let Some(why) = not_quiet_success(&expanded, &messages, ["expand", "expands"]) {
+        return Ok(Outcome::Failed(why));
+    }
+    // `file!()` and the like expand to the path of the test file.
+    let actual = normalised(&expanded.stdout, case, work.path(), toolchain);
+    compare_or_bless(
+        &expected_path(case, Expectation::Expand),
+        &actual,
+        "the expansion",
+        options,
+    )
+}
+
+/// Compares `actual` with the text of `expected_file`; when they differ, writes it there if
+/// blessing, else fails with a diff. `what` names `actual` in the report.
+fn compare_or_bless(
+    expected_file: &Path,
+    actual: &str,
+    what: &str,
+    options: &Options,
+) -> io::Result<Outcome> {
+    let expected = match fs::read_to_string(expected_file) {
         Ok(text) => Some(text),
         Err(e) if e.kind() == io::ErrorKind::NotFound => None,
         Err(e) => return Err(e),
     };
-    if expected.as_deref() == Some(actual.as_str()) {
+    if expected.as_deref() == Some(actual) {
         return Ok(Outcome::Matched);
     }
     if options.bless {
-        fs::write(&expected_file, &actual)?;
-        return Ok(Outcome::Blessed);
+        fs::write(expected_file, actual)?;
+        return Ok(Outcome::Blessed(expected_file.to_path_buf()));
     }
     Ok(Outcome::Failed(match expected {
         None => format!(
-            "{} is missing (HOLDFAST_BLESS=1 writes it); the compiler said:\n{}",
+            "{} is missing (HOLDFAST_BLESS=1 writes it); {} is:\n{}",
             expected_file.display(),
+            what,
             actual
         ),
         Some(expected) => format!(
-            "the compiler's output differs from {} (- expected, + actual; HOLDFAST_BLESS=1 \
-             accepts the actual):\n{}",
+            "{} differs from {} (- expected, + actual; HOLDFAST_BLESS=1 accepts the \
+             actual):\n{}",
+            what,
             expected_file.display(),
-            diff::line_diff(&expected, &actual)
+            diff::line_diff(&expected, actual)
         ),
     }))
 }
@@ -216,14 +281,8 @@ fn check_pass(case: &Path, toolchain: &Toolchain) -> io::Result<Outcome> {
         return Ok(Outcome::Failed(why));
     }
     let messages = normalised(&compiled.stderr, case, work.path(), toolchain);
-    if !compiled.succeeded() {
-        return Ok(Outcome::Failed(format!("does not compile:\n{}", messages)));
-    }
-    if !messages.is_empty() {
-        return Ok(Outcome::Failed(format!(
-            "compiles, but with diagnostics:\n{}",
-            messages
-        )));
+    if let Some(why) = not_quiet_success(&compiled, &messages, ["compile", "compiles"]) {
+        return Ok(Outcome::Failed(why));
     }
     if crate_type == CrateType::Lib {
         return Ok(Outcome::Matched);
@@ -243,6 +302,19 @@ fn check_pass(case: &Path, toolchain: &Toolchain) -> io::Result<Outcome> {
         ran.stdout,
         ran.stderr
     )))
+}
+
+/// Why a compiler run that must succeed without any diagnostic did not, if it did not;
+/// `messages` is its normalised stderr, `verb` what it did in the report's words (`compile`,
+/// `compiles`).
+fn not_quiet_success(ran: &Ran, messages: &str, verb: [&str; 2]) -> Option<String> {
+    if !ran.succeeded() {
+        return Some(format!("does not {}:\n{}", verb[0], messages));
+    }
+    if !messages.is_empty() {
+        return Some(format!("{}, but with diagnostics:\n{}", verb[1], messages));
+    }
+    None
 }
 
 /// rustc exits with 0 or 1; anything else (an internal compiler error, a crash, a hang) is
@@ -324,19 +396,40 @@ fn declares_main(source: &str) -> bool {
     })
 }
 
-fn expected_path(case: &Path) -> PathBuf {
-    case.with_extension("stderr")
+/// The expected file of `case` in a suite whose files have one: `a.rs` has `a.stderr`.
+fn expected_path(case: &Path, expectation: Expectation) -> PathBuf {
+    let suffix = expectation
+        .expected_suffix()
+        .expect("only suites with expected files compare with them");
+    let stem = file_name(case);
+    let stem = stem.strip_suffix(".rs").unwrap_or(&stem);
+    case.with_file_name(format!("{}{}", stem, suffix))
 }
 
-/// Expected files whose test file is gone: a failure, or removed when blessing.
+/// The test file that an expected file (named with `suffix`) belongs to.
+fn test_file_of(expected: &Path, suffix: &str) -> PathBuf {
+    let name = file_name(expected);
+    let stem = name.strip_suffix(suffix).unwrap_or(&name);
+    expected.with_file_name(format!("{}.rs", stem))
+}
+
+fn file_name(path: &Path) -> String {
+    path.file_name()
+        .map(|name| name.to_string_lossy().into_owned())
+        .unwrap_or_default()
+}
+
+/// Expected files (named with `suffix`) whose test file is gone: a failure, or removed
+/// when blessing.
 fn check_orphans(
     dir: &Path,
+    suffix: &str,
     options: &Options,
     summary: &mut Summary,
     failures: &mut Vec<(PathBuf, String)>,
 ) -> io::Result<()> {
-    for expected in files_with_extension(dir, "stderr")? {
-        if expected.with_extension("rs").exists() {
+    for expected in files_ending_with(dir, suffix)? {
+        if test_file_of(&expected, suffix).exists() {
             continue;
         }
         if options.bless {
@@ -373,22 +466,23 @@ fn relative(dir: &Path, path: &Path) -> String {
     path_text(path.strip_prefix(dir).unwrap_or(path))
 }
 
-/// The files below `dir` with extension `extension`, sorted; none if `dir` does not exist.
-fn files_with_extension(dir: &Path, extension: &str) -> io::Result<Vec<PathBuf>> {
+/// The files below `dir` whose names end with `suffix` (such as `.rs`), sorted; none if
+/// `dir` does not exist.
+fn files_ending_with(dir: &Path, suffix: &str) -> io::Result<Vec<PathBuf>> {
     let mut found = Vec::new();
     if dir.exists() {
-        collect_files(dir, extension, &mut found)?;
+        collect_files(dir, suffix, &mut found)?;
     }
     found.sort();
     Ok(found)
 }
 
-fn collect_files(dir: &Path, extension: &str, found: &mut Vec<PathBuf>) -> io::Result<()> {
+fn collect_files(dir: &Path, suffix: &str, found: &mut Vec<PathBuf>) -> io::Result<()> {
     for entry in fs::read_dir(dir)? {
         let path = entry?.path();
         if path.is_dir() {
-            collect_files(&path, extension, found)?;
-        } else if path.extension().map_or(false, |e| e == extension) {
+            collect_files(&path, suffix, found)?;
+        } else if file_name(&path).ends_with(suffix) {
             found.push(path);
         }
     }
@@ -468,6 +562,32 @@ mod tests {
         for (source, has_main) in cases {
             assert_eq!(declares_main(source), has_main, "{:?}", source);
         }
+    }
+
+    #[test]
+    fn expected_files_sit_beside_their_test_files() {
+        let cases = [
+            ("ui/a.rs", Expectation::CompileFail, "ui/a.stderr"),
+            ("ui/x/a.b.rs", Expectation::CompileFail, "ui/x/a.b.stderr"),
+            ("expand/a.rs", Expectation::Expand, "expand/a.expanded.rs"),
+            (
+                "expand/a.b.rs",
+                Expectation::Expand,
+                "expand/a.b.expanded.rs",
+            ),
+        ];
+        for (case, expectation, expected) in cases {
+            let (case, expected) = (Path::new(case), Path::new(expected));
+            assert_eq!(expected_path(case, expectation), expected, "{:?}", case);
+            let suffix = expectation.expected_suffix().unwrap();
+            assert_eq!(test_file_of(expected, suffix), case, "{:?}", expected);
+            assert!(expectation.is_expected_file(expected), "{:?}", expected);
+            assert!(!expectation.is_expected_file(case), "{:?}", case);
+        }
+        // In the other suites an `.expanded.rs` file is a test file like any other.
+        let expanded = Path::new("pass/a.expanded.rs");
+        assert!(!Expectation::Pass.is_expected_file(expanded));
+        assert!(!Expectation::CompileFail.is_expected_file(expanded));
     }
 
     #[test]

@@ -164,3 +164,122 @@ fn pass_files_must_compile_quietly_and_run_successfully() {
     let summary = run_suite(dir, Expectation::Pass, &tools, &filtered("run")).unwrap();
     assert_eq!(summary.checked, 1);
 }
+
+#[test]
+fn expansions_are_blessed_then_compared_exactly() {
+    let work = WorkDir::new().unwrap();
+    let dir = work.path();
+    let tools = toolchain();
+    write(
+        dir,
+        "derives.rs",
+        "#[derive(Clone)]\npub struct P;\npub fn here() -> &'static str {\n    file!()\n}\n",
+    );
+    write(
+        dir,
+        "nested/runs.rs",
+        "fn main() {\n    let _ = vec![1u8];\n}\n",
+    );
+
+    let missing = run_suite(dir, Expectation::Expand, &tools, &comparing()).unwrap_err();
+    assert!(
+        missing.contains("derives.expanded.rs is missing (HOLDFAST_BLESS=1 writes it); the expansion is:\n#![feature(prelude_import)]\n"),
+        "{}",
+        missing
+    );
+    assert!(
+        missing.contains("runs.expanded.rs is missing"),
+        "{}",
+        missing
+    );
+
+    let blessed = run_suite(dir, Expectation::Expand, &tools, &blessing()).unwrap();
+    assert_eq!(
+        blessed.blessed,
+        vec![
+            dir.join("derives.expanded.rs"),
+            dir.join("nested/runs.expanded.rs")
+        ]
+    );
+    let expected = fs::read_to_string(dir.join("derives.expanded.rs")).unwrap();
+    assert!(
+        expected.contains("impl ::core::clone::Clone for P {"),
+        "{}",
+        expected
+    );
+    // The path that `file!()` expands to is normalised like the paths in messages.
+    assert!(expected.contains("\"$DIR/derives.rs\""), "{}", expected);
+    assert!(!expected.contains(&*dir.to_string_lossy()), "{}", expected);
+    let nested = fs::read_to_string(dir.join("nested/runs.expanded.rs")).unwrap();
+    assert!(!nested.contains("vec!"), "{}", nested);
+
+    // The expected files are Rust files in the same directory, but not cases themselves.
+    let again = run_suite(dir, Expectation::Expand, &tools, &comparing()).unwrap();
+    assert_eq!(again.checked, 2);
+    assert!(again.blessed.is_empty());
+
+    let edited = expected.replace("pub struct P;", "pub struct Q;");
+    assert_ne!(edited, expected);
+    write(dir, "derives.expanded.rs", &edited);
+    let report = run_suite(dir, Expectation::Expand, &tools, &comparing()).unwrap_err();
+    assert!(
+        report.starts_with("==== derives.rs\nthe expansion differs from "),
+        "{}",
+        report
+    );
+    assert!(
+        report.contains("\n-pub struct Q;\n+pub struct P;\n"),
+        "{}",
+        report
+    );
+    assert!(report.ends_with("failed:\n    derives.rs\n"), "{}", report);
+}
+
+#[test]
+fn expansions_must_succeed_quietly_and_expected_files_need_a_test() {
+    let work = WorkDir::new().unwrap();
+    let dir = work.path();
+    let tools = toolchain();
+    write(
+        dir,
+        "errs.rs",
+        "pub fn f() {\n    compile_error!(\"no\");\n}\n",
+    );
+    write(dir, "warns.rs", "#[allow(no_such_lint)]\npub fn g() {}\n");
+    write(dir, "gone.expanded.rs", "pub fn old() {}\n");
+
+    // Blessing writes nothing for a file whose expansion fails or warns, but removes the
+    // expected file without a test.
+    let report = run_suite(dir, Expectation::Expand, &tools, &blessing()).unwrap_err();
+    assert!(
+        report.contains("==== errs.rs\ndoes not expand:\nerror: no\n --> $DIR/errs.rs:2:5\n"),
+        "{}",
+        report
+    );
+    assert!(
+        report.contains("==== warns.rs\nexpands, but with diagnostics:\nwarning: unknown lint"),
+        "{}",
+        report
+    );
+    assert!(
+        report.ends_with(" failed:\n    errs.rs\n    warns.rs\n"),
+        "{}",
+        report
+    );
+    assert!(!dir.join("errs.expanded.rs").exists());
+    assert!(!dir.join("warns.expanded.rs").exists());
+    assert!(!dir.join("gone.expanded.rs").exists());
+
+    write(dir, "gone.expanded.rs", "pub fn old() {}\n");
+    let report = run_suite(dir, Expectation::Expand, &tools, &comparing()).unwrap_err();
+    assert!(
+        report.contains("==== gone.expanded.rs\nhas no test file"),
+        "{}",
+        report
+    );
+    assert!(
+        report.ends_with(" failed:\n    gone.expanded.rs\n    errs.rs\n    warns.rs\n"),
+        "{}",
+        report
+    );
+}

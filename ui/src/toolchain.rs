@@ -81,6 +81,34 @@ impl Toolchain {
         crate_type: CrateType,
         work: &Path,
     ) -> io::Result<Ran> {
+        let mut command = self.rustc(source, crate_type);
+        command.arg("-o").arg(work.join(output_name(crate_type)));
+        process::run(&mut command, work, COMPILE_TIME_LIMIT)
+    }
+
+    /// Expands the macros in `source` (edition 2021, run in `work`); the expanded crate
+    /// comes out on stdout. `-Zunpretty=expanded` is unstable: `RUSTC_BOOTSTRAP` unlocks it
+    /// on the stable compiler, for this child process alone (nothing that holdfast builds
+    /// depends on it).
+    pub(crate) fn expand(
+        &self,
+        source: &Path,
+        crate_type: CrateType,
+        work: &Path,
+    ) -> io::Result<Ran> {
+        let mut command = self.rustc(source, crate_type);
+        command
+            .env("RUSTC_BOOTSTRAP", "1")
+            .arg("-Zunpretty=expanded");
+        process::run(&mut command, work, COMPILE_TIME_LIMIT)
+    }
+
+    /// rustc on `source` with `holdfast` to link against, as every check runs it.
+    ///
+    /// It runs in the work directory. The sources of `holdfast` are recorded relative to
+    /// the workspace, so from there rustc cannot open them and prints their path and line
+    /// without a snippet, the same on every machine.
+    fn rustc(&self, source: &Path, crate_type: CrateType) -> Command {
         let mut extern_holdfast = OsString::from("holdfast=");
         extern_holdfast.push(&self.holdfast);
         let mut dependency_dir = OsString::from("dependency=");
@@ -98,13 +126,8 @@ impl Toolchain {
             .arg(extern_holdfast)
             .arg("-L")
             .arg(dependency_dir)
-            .arg("-o")
-            .arg(work.join(output_name(crate_type)))
             .arg(source);
-        // The work directory is the compiler's working directory too. The sources of
-        // `holdfast` are recorded relative to the workspace, so from here rustc cannot open
-        // them and prints their path and line without a snippet, the same on every machine.
-        process::run(&mut command, work, COMPILE_TIME_LIMIT)
+        command
     }
 }
 
