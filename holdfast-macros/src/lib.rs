@@ -3,8 +3,9 @@
 //! The expansion is done by a C++ core linked into this crate; the Rust code here only
 //! converts tokens for it (see `bridge`).
 //!
-//! In this version the internal derive does not generate code yet, so `#[holdfast]`
-//! produces no projection, and `#[pinned_drop]` returns its input unchanged.
+//! In this version `#[holdfast]` checks where it stands and hands the item to the internal
+//! derive, but the derive does not generate code yet, so there is no projection; and
+//! `#[pinned_drop]` returns its input unchanged.
 extern crate proc_macro;
 
 mod bridge;
@@ -60,8 +61,9 @@ use proc_macro::TokenStream;
 /// Arguments go in the attribute, separated by commas:
 /// `#[holdfast(PinnedDrop, project = Proj, project_ref = ProjRef, project_replace)]`.
 ///
-/// In this version the projection is not generated yet: the internal derive that does it
-/// produces no code.
+/// In this version the attribute rejects items other than structs and enums, a `#[pin]` on
+/// the item and a second `#[holdfast]`, but the projection is not generated yet: the
+/// internal derive that does it produces no code.
 #[proc_macro_attribute]
 pub fn holdfast(args: TokenStream, input: TokenStream) -> TokenStream {
     bridge::expand(bridge::MacroKind::Holdfast, [args, input])

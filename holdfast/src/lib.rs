@@ -9,8 +9,9 @@
 //!
 //! # Status
 //!
-//! The code generation of the macros is being built. Today `#[holdfast]` and
-//! `#[pinned_drop]` re-emit their item unchanged, so the examples in these docs are not
+//! The code generation of the macros is being built. Today `#[holdfast]` checks that it
+//! stands on a struct or an enum and re-emits the item without generating anything, and
+//! `#[pinned_drop]` re-emits its item unchanged, so the examples in these docs are not
 //! compiled as tests yet. The runtime support in this crate (the items the generated code
 //! refers to) is complete and tested.
 //!
@@ -56,7 +57,7 @@
 ///
 /// Mark the fields that are structurally pinned with `#[pin]`. See the
 /// [crate documentation](crate) for what is generated. (Being built: for now the item is
-/// re-emitted unchanged.)
+/// checked and re-emitted, with nothing generated.)
 pub use holdfast_macros::holdfast;
 
 /// Marks the impl that gives a `#[holdfast]` type drop code running on the pinned value.

@@ -7,7 +7,7 @@
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
 
-namespace holdfast::attribute {
+namespace holdfast::front_end {
 
 // The item under the attribute.
 struct Input {
@@ -24,4 +24,4 @@ syntax::Result<Input> parse_input(syntax::Parser& p);
 syntax::Result<syntax::TokenStream> parse_attribute(const syntax::TokenStream& args,
                                                     syntax::TokenStream input);
 
-}  // namespace holdfast::attribute
+}  // namespace holdfast::front_end

@@ -1,17 +1,28 @@
-// Placeholders so the bridge can be built and tested end to end; they will be replaced by
-// the real wrappers around the attribute front end and the derive.
 #include "holdfast/mod.hpp"
 
 #include <utility>
 
+#include "holdfast/attribute.hpp"
+#include "syntax/result.hpp"
+
 namespace holdfast {
 
-// Placeholder: the item comes back unchanged, without the derive attached.
-syntax::TokenStream attribute(const syntax::TokenStream& /*args*/, syntax::TokenStream input) {
-  return input;
+namespace {
+
+// A failed expansion becomes its compile errors, and nothing else.
+syntax::TokenStream or_compile_error(syntax::Result<syntax::TokenStream> result) {
+  if (result.ok()) return std::move(result).value();
+  return result.error().to_compile_error();
 }
 
-// Placeholder: no generated code.
+}  // namespace
+
+syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::TokenStream input) {
+  return or_compile_error(front_end::parse_attribute(args, std::move(input)));
+}
+
+// The projection derive is not written yet: the item it is attached to stays as it is and
+// nothing is generated beside it.
 syntax::TokenStream derive(syntax::TokenStream /*input*/) { return {}; }
 
 }  // namespace holdfast

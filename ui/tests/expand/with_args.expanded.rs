@@ -4,6 +4,7 @@ extern crate std;
 use std::prelude::rust_2021::*;
 use holdfast::holdfast;
 
+#[pin(__private(project = EProj))]
 enum E { A(u8), }
 #[automatically_derived]
 impl ::core::fmt::Debug for E {

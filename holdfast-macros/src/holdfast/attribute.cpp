@@ -1,0 +1,62 @@
+#include "holdfast/attribute.hpp"
+
+#include <utility>
+
+#include "syntax/parse/attributes.hpp"
+#include "syntax/parse/visibility.hpp"
+#include "syntax/quote.hpp"
+#include "utils/attrs.hpp"
+
+namespace holdfast::front_end {
+
+using syntax::Error;
+using syntax::Parser;
+using syntax::Result;
+using syntax::Span;
+using syntax::TokenStream;
+
+namespace {
+
+// The item keyword is looked at past the visibility without consuming it: the body keeps
+// the visibility.
+Result<bool> is_struct_or_enum(const Parser& p) {
+  Parser ahead = p;
+  HF_CHECK(syntax::parse_visibility(ahead));
+  return ahead.peek_keyword("struct") || ahead.peek_keyword("enum");
+}
+
+}  // namespace
+
+Result<Input> parse_input(Parser& p) {
+  Input input;
+  HF_TRY(input.attrs, syntax::parse_outer_attributes(p));
+  HF_TRY(bool accepted, is_struct_or_enum(p));
+  if (!accepted) {
+    return Error::covering(p.take_rest(),
+                           "#[holdfast] attribute may only be used on structs or enums");
+  }
+  SliceExt attrs(input.attrs);
+  if (const syntax::Syntax* pin = attrs.find("pin")) {
+    return syntax::error_covering(
+        *pin, "#[pin] attribute may only be used on fields of structs or variants");
+  }
+  if (const syntax::Syntax* again = attrs.find("holdfast")) {
+    return syntax::error_covering(*again, "duplicate #[holdfast] attribute");
+  }
+  input.body = p.take_rest();
+  return input;
+}
+
+Result<TokenStream> parse_attribute(const TokenStream& args, TokenStream input) {
+  Parser p(input);
+  HF_TRY(Input item, parse_input(p));
+  return syntax::quote(Span::call_site(), R"(
+      #(#attrs)*
+      #[derive(::holdfast::__private::__HoldfastInternalDerive)]
+      #[pin(__private(#args))]
+      #body
+  )",
+                       {{"attrs", item.attrs}, {"args", args}, {"body", item.body}});
+}
+
+}  // namespace holdfast::front_end

@@ -1,0 +1,6 @@
+use holdfast::holdfast;
+
+#[holdfast]
+fn f() {}
+
+fn main() {}
