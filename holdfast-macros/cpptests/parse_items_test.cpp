@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "decl_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
@@ -18,14 +18,10 @@ namespace {
 using testing::lex;
 using testing::none_group;
 using testing::parse_all;
-using testing::tree_or_error;
+using testing::tree_of;
 
-struct Case {
-  const char* text;
-  const char* tree;
-};
-
-std::string item_tree(std::string_view text) { return tree_or_error(text, parse_item); }
+using Case = testing::TreeCase;
+using testing::expect_trees;
 
 // The printed text of an element, for accessor checks.
 std::string text_of(const Syntax* element) {
@@ -50,11 +46,11 @@ TEST(ParseGenerics, ParametersAndWhereClauses) {
       {"<>", "(Generics < >)"},
       {"<T:>", "(Generics < (TypeParam (Name T) : (Bounds)) >)"},
       {"", "(Generics)"},
-      {"<T", "error call site: unexpected end of input, expected `,` or `>`"},
-      {"<const N>", "error 1:8: expected `:`"},
-      {"<fn>", "error 1:1: expected identifier, found keyword `fn`"},
+      {"<T", "error call site-call site: unexpected end of input, expected `,` or `>`"},
+      {"<const N>", "error 1:8-1:8: expected `:`"},
+      {"<fn>", "error 1:1-1:1: expected identifier, found keyword `fn`"},
   };
-  for (const Case& c : generics) EXPECT_EQ(tree_or_error(c.text, parse_generics), c.tree) << c.text;
+  expect_trees(generics, parse_generics);
 
   const Case wheres[] = {
       {"where T: Copy, 'a: 'b, for<'a> F: Fn(&'a T) -> &'a T, Vec<T>: Tr,",
@@ -71,10 +67,10 @@ TEST(ParseGenerics, ParametersAndWhereClauses) {
        "(WhereClause where (TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound "
        "(Path (PathSegment A))) + (TraitBound (Path (PathSegment B))) +)))"},
       {"", "(WhereClause)"},
-      {"where T", "error call site: unexpected end of input, expected `:`"},
-      {"where 'a", "error call site: unexpected end of input, expected `:`"},
+      {"where T", "error call site-call site: unexpected end of input, expected `:`"},
+      {"where 'a", "error call site-call site: unexpected end of input, expected `:`"},
   };
-  for (const Case& c : wheres) EXPECT_EQ(tree_or_error(c.text, parse_where_clause), c.tree) << c.text;
+  expect_trees(wheres, parse_where_clause);
 }
 
 // One case per item kind and qualifier; bodies stay `{}` and values single tokens, which
@@ -95,13 +91,13 @@ const Case kItemCases[] = {
     {"struct U;", "(Struct (Visibility) struct (Name U) (Generics) (WhereClause) ;)"},
     {"struct D { a: u8 = 1 }",
      "(Struct (Visibility) struct (Name D) (Generics) (WhereClause) (FieldsNamed {(Field "
-     "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))) = (LitExpr 1))}))"},
+     "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))) = 1)}))"},
     {"enum E<T> { #[a] A, B(T), C { x: u8 } = 3, }",
      "(Enum (Visibility) enum (Name E) (Generics < (TypeParam (Name T)) >) (WhereClause) "
      "(Variants {(Variant (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Visibility) (Name "
      "A)) , (Variant (Visibility) (Name B) (FieldsUnnamed ((Field (Visibility) (TypePath (Path "
      "(PathSegment T))))))) , (Variant (Visibility) (Name C) (FieldsNamed {(Field (Visibility) "
-     "(Name x) : (TypePath (Path (PathSegment u8))))}) = (LitExpr 3)) ,}))"},
+     "(Name x) : (TypePath (Path (PathSegment u8))))}) = 3) ,}))"},
     {"union U { a: u8 }",
      "(Union (Visibility) union (Name U) (Generics) (WhereClause) (FieldsNamed {(Field "
      "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))))}))"},
@@ -134,7 +130,7 @@ const Case kItemCases[] = {
      "(Path (PathSegment Y)))))) (ItemList {(Attribute # ! [(AttrMeta (Path (PathSegment a)))]) "
      "(TypeAlias (Visibility) type (Name X) (Generics) (WhereClause) = (TypePath (Path "
      "(PathSegment u8))) ;) (Const (Visibility) const (Name C) : (TypePath (Path (PathSegment "
-     "u8))) = (LitExpr 1) ;)}))"},
+     "u8))) = 1 ;)}))"},
     // `impl <` followed by a qualified path is a self type, not generics.
     {"impl <T as Tr>::X {}",
      "(Impl (Visibility) impl (Generics) (TypePath (Path (QSelf < (TypePath (Path (PathSegment "
@@ -164,7 +160,7 @@ const Case kItemCases[] = {
      "(Const (Visibility) const (Name _) : (TypeTuple ()) = (TupleExpr ()) ;)"},
     {"pub static mut X: u8 = 0;",
      "(Static (Visibility pub) static mut (Name X) : (TypePath (Path (PathSegment u8))) = "
-     "(LitExpr 0) ;)"},
+     "0 ;)"},
     {"type A<T> where T: X = B<T> where T: Y;",
      "(TypeAlias (Visibility) type (Name A) (Generics < (TypeParam (Name T)) >) (WhereClause "
      "where (TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound (Path "
@@ -210,45 +206,45 @@ const Case kItemCases[] = {
 };
 
 TEST(ParseItems, TreeShapes) {
-  for (const Case& c : kItemCases) EXPECT_EQ(item_tree(c.text), c.tree) << c.text;
+  expect_trees(kItemCases, parse_item);
 }
 
 TEST(ParseItems, ErrorsPointAtTheOffendingToken) {
   const Case cases[] = {
-      {"struct S<T>(T)", "error call site: unexpected end of input, expected `;`"},
-      {"struct S { a: u8 b: u8 }", "error 1:17: expected `,`"},
-      {"struct S { a u8 }", "error 1:13: expected `:`"},
-      {"struct S", "error call site: unexpected end of input, expected `{`, `(` or `;`"},
-      {"struct fn;", "error 1:7: expected identifier, found keyword `fn`"},
-      {"enum E { A = }", "error 1:13: unexpected end of input, expected an expression"},
-      {"enum E;", "error 1:6: expected `{`"},
-      {"impl X for {}", "error 1:11: expected type"},
-      {"impl &T for X {}", "error 1:5: expected a trait path"},
-      {"fn f()", "error call site: unexpected end of input, expected `;` or `{`"},
-      {"fn f(x) {}", "error 1:6: unexpected end of input, expected `:`"},
-      {"fn f(x: u8 y: u8) {}", "error 1:11: expected `,`"},
-      {"const X = 1;", "error 1:8: expected `:`"},
-      {"static X: u8 = 1", "error call site: unexpected end of input, expected `;`"},
-      {"use a::{b c};", "error 1:10: expected `,`"},
-      {"use a::;", "error 1:7: expected identifier"},
-      {"mod m", "error call site: unexpected end of input, expected `;` or `{`"},
-      {"extern crate;", "error 1:12: expected identifier"},
-      {"macro_rules! m;", "error 1:14: expected one of `(`, `[`, or `{`"},
-      {"m!(x)", "error call site: unexpected end of input, expected `;`"},
-      {"trait T { fn f() }", "error 1:17: unexpected end of input, expected `;` or `{`"},
-      {"1;", "error 1:0: expected item"},
-      {"foo bar", "error 1:0: expected item"},
+      {"struct S<T>(T)", "error call site-call site: unexpected end of input, expected `;`"},
+      {"struct S { a: u8 b: u8 }", "error 1:17-1:17: expected `,`"},
+      {"struct S { a u8 }", "error 1:13-1:13: expected `:`"},
+      {"struct S", "error call site-call site: unexpected end of input, expected `{`, `(` or `;`"},
+      {"struct fn;", "error 1:7-1:7: expected identifier, found keyword `fn`"},
+      {"enum E { A = }", "error 1:13-1:13: unexpected end of input, expected an expression"},
+      {"enum E;", "error 1:6-1:6: expected `{`"},
+      {"impl X for {}", "error 1:11-1:11: expected type"},
+      {"impl &T for X {}", "error 1:5-1:6: expected a trait path"},
+      {"fn f()", "error call site-call site: unexpected end of input, expected `;` or `{`"},
+      {"fn f(x) {}", "error 1:6-1:6: unexpected end of input, expected `:`"},
+      {"fn f(x: u8 y: u8) {}", "error 1:11-1:11: expected `,`"},
+      {"const X = 1;", "error 1:8-1:8: expected `:`"},
+      {"static X: u8 = 1", "error call site-call site: unexpected end of input, expected `;`"},
+      {"use a::{b c};", "error 1:10-1:10: expected `,`"},
+      {"use a::;", "error 1:7-1:7: expected identifier"},
+      {"mod m", "error call site-call site: unexpected end of input, expected `;` or `{`"},
+      {"extern crate;", "error 1:12-1:12: expected identifier"},
+      {"macro_rules! m;", "error 1:14-1:14: expected one of `(`, `[`, or `{`"},
+      {"m!(x)", "error call site-call site: unexpected end of input, expected `;`"},
+      {"trait T { fn f() }", "error 1:17-1:17: unexpected end of input, expected `;` or `{`"},
+      {"1;", "error 1:0-1:0: expected item"},
+      {"foo bar", "error 1:0-1:0: expected item"},
   };
-  for (const Case& c : cases) EXPECT_EQ(item_tree(c.text), c.tree) << c.text;
+  expect_trees(cases, parse_item);
 }
 
 TEST(ParseItems, FilesHaveInnerAttributesThenItems) {
-  EXPECT_EQ(tree_or_error("#![no_std] use a; fn f() {}", parse_file),
+  EXPECT_EQ(tree_of("#![no_std] use a; fn f() {}", parse_file),
             "(File (Attribute # ! [(AttrMeta (Path (PathSegment no_std)))]) (Use (Visibility) use "
             "(UseTree (Path (PathSegment a))) ;) (Fn (Visibility) fn (Name f) (Generics) () "
             "(WhereClause) (Block {})))");
-  EXPECT_EQ(tree_or_error("fn f() {} struct", parse_file),
-            "error call site: unexpected end of input, expected identifier");
+  EXPECT_EQ(tree_of("fn f() {} struct", parse_file),
+            "error call site-call site: unexpected end of input, expected identifier");
 }
 
 // `$i:item` and `$v:vis` arrive as none-delimited groups.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "body_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/statements.hpp"
 
@@ -13,15 +13,8 @@ using testing::tree_of;
 using testing::tree_of_tokens;
 using testing::with_fragment;
 
-struct Case {
-  std::string_view text;
-  std::string_view tree;
-};
-
-template <std::size_t N>
-void expect_blocks(const Case (&cases)[N]) {
-  for (const Case& c : cases) EXPECT_EQ(tree_of(c.text, parse_block), c.tree) << c.text;
-}
+using Case = testing::TreeCase;
+using testing::expect_trees;
 
 // A statement that starts with a block-like expression ends with it: no binary operator,
 // call or index continues it, though `.` and `?` do.
@@ -63,7 +56,7 @@ TEST(ParseStatements, BlockLikeExpressionsEndStatements) {
       {"{ a b }", "error 1:4-1:4: expected `;`"},
       {"{ if a {} else {} as u8 }", "error 1:18-1:18: expected an expression, found keyword `as`"},
   };
-  expect_blocks(cases);
+  expect_trees(cases, parse_block);
 }
 
 TEST(ParseStatements, MacroStatements) {
@@ -87,7 +80,7 @@ TEST(ParseStatements, MacroStatements) {
       {"{ x != y }", "(Block {(ExprStmt (BinaryExpr x ! = y))})"},
       {"{ m!() n!() }", "error 1:7-1:7: expected `;`"},
   };
-  expect_blocks(cases);
+  expect_trees(cases, parse_block);
 }
 
 TEST(ParseStatements, LetAndLetElse) {
@@ -109,10 +102,10 @@ TEST(ParseStatements, LetAndLetElse) {
       {"{ let x = 1 else }", "error 1:17-1:17: unexpected end of input, expected `{`"},
       {"{ let = 1; }", "error 1:6-1:6: expected a pattern"},
   };
-  expect_blocks(cases);
+  expect_trees(cases, parse_block);
 
   Source source("{ let Some(x): Option<u8> = y else { return }; }");
-  auto block = testing::parse_source(source, parse_block);
+  auto block = testing::parse_all(source.tokens(), parse_block);
   ASSERT_TRUE(block.ok());
   const Syntax& let = *block_statements(block.value()).front();
   EXPECT_EQ(to_string(print(let_stmt_pattern(let))), "Some (x)");
@@ -120,7 +113,7 @@ TEST(ParseStatements, LetAndLetElse) {
   EXPECT_EQ(to_string(print(*let_stmt_init(let))), "y");
   EXPECT_EQ(to_string(print(*let_stmt_else(let))), "{return}");
   Source bare("{ let x; }");
-  auto b = testing::parse_source(bare, parse_block);
+  auto b = testing::parse_all(bare.tokens(), parse_block);
   ASSERT_TRUE(b.ok());
   const Syntax& plain = *block_statements(b.value()).front();
   EXPECT_EQ(let_stmt_type(plain), nullptr);
@@ -141,7 +134,7 @@ TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
       {"{ unsafe {} }", "(Block {(ExprStmt (UnsafeBlockExpr unsafe (Block {})))})"},
       {"{ union.f() }", "(Block {(ExprStmt (MethodCallExpr union . (PathSegment f) ()))})"},
   };
-  expect_blocks(cases);
+  expect_trees(cases, parse_block);
   // Items are the item grammar's nodes, whatever keyword starts them.
   const struct {
     std::string_view text;
@@ -162,7 +155,7 @@ TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
   };
   for (const auto& item : items) {
     Source source(item.text);
-    auto block = testing::parse_source(source, parse_block);
+    auto block = testing::parse_all(source.tokens(), parse_block);
     ASSERT_TRUE(block.ok()) << item.text << ": " << source.describe(block.error());
     auto stmts = block_statements(block.value());
     ASSERT_EQ(stmts.size(), 1u) << item.text;
@@ -172,7 +165,7 @@ TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
 
 TEST(ParseStatements, TailAndAccessors) {
   Source source("{ #![a] let x = 1; f(x); x + 1 }");
-  auto block = testing::parse_source(source, parse_block);
+  auto block = testing::parse_all(source.tokens(), parse_block);
   ASSERT_TRUE(block.ok());
   EXPECT_EQ(block_inner_attrs(block.value()).size(), 1u);
   auto stmts = block_statements(block.value());
@@ -183,24 +176,22 @@ TEST(ParseStatements, TailAndAccessors) {
 
   for (std::string_view text : {"{ f(); }", "{ if a {} }", "{}"}) {
     Source s(text);
-    auto b = testing::parse_source(s, parse_block);
+    auto b = testing::parse_all(s.tokens(), parse_block);
     ASSERT_TRUE(b.ok()) << text;
     const Syntax* tail = block_tail(b.value());
     // A block-like statement at the end is the block's value too.
     EXPECT_EQ(tail != nullptr, text == "{ if a {} }") << text;
   }
   Source mac("{ m!{} }");
-  auto m = testing::parse_source(mac, parse_block);
+  auto m = testing::parse_all(mac.tokens(), parse_block);
   ASSERT_TRUE(m.ok());
   EXPECT_EQ(to_string(print(macro_stmt_call(*block_statements(m.value()).front()))), "m ! {}");
 }
 
 TEST(ParseStatements, NoneDelimitedStatementFragments) {
   auto block_with = [](std::string_view inner_text, std::size_t index, std::string_view fragment) {
-    TokenStream tokens = Source(inner_text).take_tokens();
-    tokens.at(index) =
-        TokenTree::group(Delimiter::None, Source(fragment).take_tokens(), Span::call_site());
-    return TokenStream{TokenTree::group(Delimiter::Brace, std::move(tokens), Span::call_site())};
+    return TokenStream{TokenTree::group(Delimiter::Brace, with_fragment(inner_text, index, fragment),
+                                        Span::call_site())};
   };
   const struct {
     std::string_view text;
