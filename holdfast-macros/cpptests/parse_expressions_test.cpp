@@ -40,6 +40,15 @@ TEST(ParseExpressions, BinaryPrecedenceAndAssociativity) {
       {"a&&b", "(BinaryExpr a & & b)"},
       {"a - -1", "(BinaryExpr a - (UnaryExpr - 1))"},
       {"a * (b + c)", "(BinaryExpr a * (ParenExpr ((BinaryExpr b + c))))"},
+      {"a % b * c / d", "(BinaryExpr (BinaryExpr (BinaryExpr a % b) * c) / d)"},
+      {"a & b << c", "(BinaryExpr a & (BinaryExpr b < < c))"},
+      {"a ^ b & c == d", "(BinaryExpr (BinaryExpr a ^ (BinaryExpr b & c)) = = d)"},
+      {"x = y += z", "(AssignExpr x = (CompoundAssignExpr y + = z))"},
+      // A closure body takes everything after it; a closure is an operand on the right.
+      {"|x| x || y",
+       "(ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) |) (BinaryExpr x | | y))"},
+      {"a || |x| x",
+       "(BinaryExpr a | | (ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) |) x))"},
   };
   expect_trees(cases, parse_expr);
 }
@@ -71,6 +80,15 @@ TEST(ParseExpressions, PrefixPostfixAndCasts) {
        "(CastExpr (CastExpr x as (TypePath (Path (PathSegment u8)))) as (TypePath (Path "
        "(PathSegment i32))))"},
       {"-x as u8", "(CastExpr (UnaryExpr - x) as (TypePath (Path (PathSegment u8))))"},
+      {"*x as u8", "(CastExpr (UnaryExpr * x) as (TypePath (Path (PathSegment u8))))"},
+      {"-a.b as u8 + c",
+       "(BinaryExpr (CastExpr (UnaryExpr - (FieldExpr a . b)) as (TypePath (Path (PathSegment "
+       "u8)))) + c)"},
+      {"a * b as u8", "(BinaryExpr a * (CastExpr b as (TypePath (Path (PathSegment u8)))))"},
+      // As in rustc, `<` after a cast's type starts generic arguments.
+      {"x as u8 < y", "error call site-call site: unexpected end of input, expected `,` or `>`"},
+      {"!x.f()?", "(UnaryExpr ! (TryExpr (MethodCallExpr x . (PathSegment f) ()) ?))"},
+      {"-x.0", "(UnaryExpr - (FieldExpr x . 0))"},
       {"a + b as u8", "(BinaryExpr a + (CastExpr b as (TypePath (Path (PathSegment u8)))))"},
       {"x as u8 > y", "(BinaryExpr (CastExpr x as (TypePath (Path (PathSegment u8)))) > y)"},
       {"&x as *const u8",
@@ -108,6 +126,18 @@ TEST(ParseExpressions, Ranges) {
       {"a..b..c", "error 1:4-1:4: unexpected token"},
       {"..a..b", "error 1:3-1:3: unexpected token"},
       {"a...b", "error 1:1-1:1: unexpected token"},
+      // An inclusive range needs its end, as in rustc.
+      {"a..=", "error call site-call site: unexpected end of input, expected an expression"},
+      {"(..=)", "error 1:4-1:4: unexpected end of input, expected an expression"},
+      {"f(a..=, b)", "error 1:6-1:6: expected an expression"},
+      {"x..=y..", "error 1:5-1:5: unexpected token"},
+      // `..` binds more loosely than comparisons and casts, more tightly than `=` and closures.
+      {"a == b..c", "(RangeExpr (BinaryExpr a = = b) . . c)"},
+      {"a..b == c", "(RangeExpr a . . (BinaryExpr b = = c))"},
+      {"&mut a..b", "(RangeExpr (RefExpr & mut a) . . b)"},
+      {"a..b as u8", "(RangeExpr a . . (CastExpr b as (TypePath (Path (PathSegment u8)))))"},
+      {"|x| x..y",
+       "(ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) |) (RangeExpr x . . y))"},
   };
   expect_trees(cases, parse_expr);
 }
@@ -196,6 +226,10 @@ TEST(ParseExpressions, ClosuresAndJumps) {
 // Where a struct literal cannot start, `S {` is `S` followed by a block.
 TEST(ParseExpressions, ConditionsExcludeStructLiterals) {
   const Case cases[] = {
+      {"if x {}", "(IfExpr if x (Block {}))"},
+      {"while S {}", "(WhileExpr while S (Block {}))"},
+      {"match s {}", "(MatchExpr match s {})"},
+      {"for x in y {}", "(ForExpr for (IdentPat x) in y (Block {}))"},
       {"if x == S {}", "(IfExpr if (BinaryExpr x = = S) (Block {}))"},
       {"if S { a: 1 }.f() {}",
        "error 1:8-1:8: expected `;`"},  // as in rustc: the block ends at `}`
@@ -204,6 +238,10 @@ TEST(ParseExpressions, ConditionsExcludeStructLiterals) {
        "1)}))) (Block {}))"},
       {"if f(S {}) {}",
        "(IfExpr if (CallExpr f ((StructExpr (Path (PathSegment S)) {}))) (Block {}))"},
+      // A guard is no condition: a struct literal may start it.
+      {"match x { _ if S {} == y => 1 }",
+       "(MatchExpr match x {(MatchArm (WildcardPat _) (MatchGuard if (BinaryExpr (StructExpr "
+       "(Path (PathSegment S)) {}) = = y)) = > 1)})"},
       {"match S { _ => S {} }",
        "(MatchExpr match S {(MatchArm (WildcardPat _) = > (StructExpr (Path (PathSegment S)) "
        "{}))})"},

@@ -190,8 +190,8 @@ TEST(ParseStatements, TailAndAccessors) {
 
 TEST(ParseStatements, NoneDelimitedStatementFragments) {
   auto block_with = [](std::string_view inner_text, std::size_t index, std::string_view fragment) {
-    return TokenStream{TokenTree::group(Delimiter::Brace, with_fragment(inner_text, index, fragment),
-                                        Span::call_site())};
+    TokenStream tokens = with_fragment(inner_text, index, fragment);
+    return TokenStream{TokenTree::group(Delimiter::Brace, std::move(tokens), Span::call_site())};
   };
   const struct {
     std::string_view text;
