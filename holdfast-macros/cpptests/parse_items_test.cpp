@@ -16,6 +16,7 @@ namespace holdfast::syntax {
 namespace {
 
 using testing::lex;
+using testing::Source;
 using testing::none_group;
 using testing::parse_all;
 using testing::tree_of;
@@ -308,6 +309,49 @@ TEST(ParseItems, NoneDelimitedFragments) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(field_type(*fields_list(*item_fields(r.value()))[0]).kind(), SyntaxKind::TypeGroup);
   }
+}
+
+// Code generation edits parsed trees in place; the printed tokens must be the edited tree's,
+// with the untouched tokens keeping their spans, and must parse back to the same shape.
+TEST(ParseItems, EditedTreesPrintTheEdit) {
+  Source source("struct S<T> { a: u8, b: T }");
+  auto parsed = parse_all(source.tokens(), parse_item);
+  ASSERT_TRUE(parsed.ok());
+  Syntax item = parsed.value();
+
+  // The type of field `a` replaced by another type's node.
+  Syntax& named = *item.child_mut(SyntaxKind::FieldsNamed);
+  Syntax& field_a = named.children_mut().at(0).children_mut().at(0);
+  ASSERT_EQ(field_a.kind(), SyntaxKind::Field);
+  auto vec = parse_all(lex("Vec<T>"), parse_type);
+  ASSERT_TRUE(vec.ok());
+  field_a.children_mut().back() = vec.value();
+
+  // A lifetime parameter and its comma inserted before `T`.
+  auto with_lifetime = parse_all(lex("<'a, X>"), parse_generics);
+  ASSERT_TRUE(with_lifetime.ok());
+  SyntaxList& params = item.child_mut(SyntaxKind::Generics)->children_mut();
+  const SyntaxList& donor = with_lifetime.value().children();
+  params.insert(params.begin() + 1, donor.begin() + 1, donor.begin() + 3);
+
+  // Field `b` and the comma before it removed.
+  SyntaxList& fields = named.children_mut().at(0).children_mut();
+  fields.erase(fields.begin() + 1, fields.end());
+
+  EXPECT_EQ(to_string(print(item)), "struct S < 'a , T > {a : Vec < T >}");
+  EXPECT_EQ(text_of(&field_type(*fields_list(*item_fields(item))[0])), "Vec < T >");
+  ASSERT_EQ(generic_params(*item_generics(item)).size(), 2u);
+  EXPECT_EQ(generic_params(*item_generics(item))[0]->kind(), SyntaxKind::LifetimeParam);
+  // `struct` and `S` are the input's own tokens.
+  TokenStream printed = print(item);
+  EXPECT_EQ(printed[0].span(), source.tokens()[0].span());
+  EXPECT_EQ(printed[1].span(), source.tokens()[1].span());
+  // The original is untouched.
+  EXPECT_EQ(to_string(print(parsed.value())), "struct S < T > {a : u8 , b : T}");
+
+  auto reparsed = parse_all(printed, parse_item);
+  ASSERT_TRUE(reparsed.ok());
+  EXPECT_EQ(debug_tree(reparsed.value()), debug_tree(item));
 }
 
 TEST(ParseItems, StructAndEnumAccessors) {
