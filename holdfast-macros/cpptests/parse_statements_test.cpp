@@ -2,6 +2,7 @@
 
 #include "parse_test_support.hpp"
 #include "syntax/parse/expressions.hpp"
+#include "syntax/parse/items.hpp"
 #include "syntax/parse/statements.hpp"
 
 namespace holdfast::syntax {
@@ -216,6 +217,37 @@ TEST(ParseStatements, NoneDelimitedStatementFragments) {
     EXPECT_EQ(tree_of_tokens(block_with(f.text, f.index, f.fragment), parse_block), f.tree)
         << f.fragment;
   }
+}
+
+// A `$b:block` fragment stands wherever a block does; what is inside it is a whole block.
+TEST(ParseStatements, BlockFragmentsAreBlocks) {
+  const struct {
+    TokenStream tokens;
+    Result<Syntax> (*parse)(Parser&);
+    std::string_view tree;
+  } cases[] = {
+      {with_fragment("fn f() x", 3, "{ 1 }"), parse_item,
+       "(Fn (Visibility) fn (Name f) (Generics) () (WhereClause) (Block «(Block {(ExprStmt "
+       "1)})»))"},
+      {with_fragment("if a x", 2, "{ 1 }"), parse_expr,
+       "(IfExpr if a (Block «(Block {(ExprStmt 1)})»))"},
+      {with_fragment("while a x", 2, "{}"), parse_expr, "(WhileExpr while a (Block «(Block {})»))"},
+      {with_fragment("loop x", 1, "{}"), parse_expr, "(LoopExpr loop (Block «(Block {})»))"},
+      {with_fragment("fn f() x", 3, "{} 2"), parse_item, "error unexpected token"},
+      {with_fragment("fn f() x", 3, "(1)"), parse_item, "error expected `{`"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tree_of_tokens(c.tokens, c.parse), c.tree) << to_string(c.tokens);
+  }
+
+  // The block accessors see through the group.
+  auto r = testing::parse_all(with_fragment("if a x", 2, "{ #![a] f(); 2 }"), parse_expr);
+  ASSERT_TRUE(r.ok());
+  const Syntax& block = block_of(r.value());
+  EXPECT_EQ(block_inner_attrs(block).size(), 1u);
+  ASSERT_EQ(block_statements(block).size(), 2u);
+  ASSERT_NE(block_tail(block), nullptr);
+  EXPECT_EQ(to_string(print(*block_tail(block))), "2");
 }
 
 TEST(ParseStatements, NestingLimit) {
