@@ -351,6 +351,16 @@ TEST(ParseExpressions, NoneDelimitedGroupsAreOperands) {
        "(PathExpr (Path «(Path (PathSegment a) : : (PathSegment T))» : : (PathSegment C)))"},
       // In a condition a group before a block is the condition.
       {with_fragment("if x {}", 1, "a"), "(IfExpr if (NoneGroupExpr «a») (Block {}))"},
+      {with_fragment("x.0", 0, "a + b"), "(FieldExpr (NoneGroupExpr «(BinaryExpr a + b)») . 0)"},
+      {with_fragment("x..y", 3, "a + b"), "(RangeExpr x . . (NoneGroupExpr «(BinaryExpr a + b)»))"},
+      {with_fragment("a = x", 2, "b = c"), "(AssignExpr a = (NoneGroupExpr «(AssignExpr b = c)»))"},
+      // A `$t:ty` fragment is a whole type: a `<` after it compares.
+      {with_fragment("x as t < y", 2, "u8"),
+       "(BinaryExpr (CastExpr x as (TypeGroup «(TypePath (Path (PathSegment u8)))»)) < y)"},
+      // A struct literal inside a fragment is no condition's business.
+      {with_fragment("if x {}", 1, "S { a: 1 }"),
+       "(IfExpr if (NoneGroupExpr «(StructExpr (Path (PathSegment S)) {(StructExprField a : "
+       "1)})») (Block {}))"},
       {with_fragment("x", 0, "a b"), "error unexpected token"},
   };
   for (const auto& c : cases) {

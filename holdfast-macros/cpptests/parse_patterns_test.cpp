@@ -110,6 +110,8 @@ TEST(ParsePatterns, NoneDelimitedGroups) {
        "(OrPat (NoneGroupPat «(TupleStructPat (Path (PathSegment Some)) ((IdentPat x)))») | "
        "(IdentPat "
        "None))"},
+      {with_fragment("x @ p", 2, "A | B"),
+       "(IdentPat x @ (NoneGroupPat «(OrPat (IdentPat A) | (IdentPat B))»))"},
       {with_fragment("&p", 1, "A | B"),
        "(RefPat & (NoneGroupPat «(OrPat (IdentPat A) | (IdentPat B))»))"},
       // A `$p:path` fragment still takes a tuple-struct or struct pattern's fields.

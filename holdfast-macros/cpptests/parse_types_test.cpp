@@ -221,6 +221,17 @@ TEST(ParseTypes, NoneDelimitedGroups) {
     EXPECT_EQ(generic_args_list(*args)[0]->kind(), SyntaxKind::TypeGroup);
   }
   {
+    // Grouped, `dyn A + B` is one operand of `&`, where the bare text is an error; a
+    // qualified path takes a group as its self type.
+    EXPECT_EQ(testing::tree_of_tokens(testing::with_fragment("&x", 1, "dyn A + B"), parse_type),
+              "(TypeReference & (TypeGroup «(TypeTraitObject dyn (Bounds (TraitBound (Path "
+              "(PathSegment A))) + (TraitBound (Path (PathSegment B)))))»))");
+    EXPECT_EQ(testing::tree_of_tokens(testing::with_fragment("<x as Tr>::X", 1, "[u8]"),
+                                      parse_type),
+              "(TypePath (Path (QSelf < (TypeGroup «(TypeSlice [(TypePath (Path (PathSegment "
+              "u8)))])») as (Path (PathSegment Tr)) >) : : (PathSegment X)))");
+  }
+  {
     // A group whose contents are not a whole type is an error, not a partial parse.
     TokenStream input = {none_group(lex("u8 u8"))};
     EXPECT_FALSE(parse_all(input, parse_type).ok());
