@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "decl_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"

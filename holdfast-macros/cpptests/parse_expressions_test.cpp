@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "body_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/statements.hpp"
@@ -14,21 +14,8 @@ using testing::tree_of;
 using testing::tree_of_tokens;
 using testing::with_fragment;
 
-struct Case {
-  std::string_view text;
-  std::string_view tree;
-};
-
-void expect_trees(const Case* begin, const Case* end, Result<Syntax> (*parse)(Parser&)) {
-  for (const Case* c = begin; c != end; ++c) {
-    EXPECT_EQ(tree_of(c->text, parse), c->tree) << c->text;
-  }
-}
-
-template <std::size_t N>
-void expect_trees(const Case (&cases)[N], Result<Syntax> (*parse)(Parser&) = parse_expr) {
-  expect_trees(cases, cases + N, parse);
-}
+using Case = testing::TreeCase;
+using testing::expect_trees;
 
 TEST(ParseExpressions, BinaryPrecedenceAndAssociativity) {
   const Case cases[] = {
@@ -53,8 +40,17 @@ TEST(ParseExpressions, BinaryPrecedenceAndAssociativity) {
       {"a&&b", "(BinaryExpr a & & b)"},
       {"a - -1", "(BinaryExpr a - (UnaryExpr - 1))"},
       {"a * (b + c)", "(BinaryExpr a * (ParenExpr ((BinaryExpr b + c))))"},
+      {"a % b * c / d", "(BinaryExpr (BinaryExpr (BinaryExpr a % b) * c) / d)"},
+      {"a & b << c", "(BinaryExpr a & (BinaryExpr b < < c))"},
+      {"a ^ b & c == d", "(BinaryExpr (BinaryExpr a ^ (BinaryExpr b & c)) = = d)"},
+      {"x = y += z", "(AssignExpr x = (CompoundAssignExpr y + = z))"},
+      // A closure body takes everything after it; a closure is an operand on the right.
+      {"|x| x || y",
+       "(ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) |) (BinaryExpr x | | y))"},
+      {"a || |x| x",
+       "(BinaryExpr a | | (ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) |) x))"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 TEST(ParseExpressions, ComparisonsDoNotChain) {
@@ -64,7 +60,7 @@ TEST(ParseExpressions, ComparisonsDoNotChain) {
       {"a <= b > c", "error 1:7-1:7: comparison operators cannot be chained"},
       {"a < b && b < c", "(BinaryExpr (BinaryExpr a < b) & & (BinaryExpr b < c))"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 TEST(ParseExpressions, PrefixPostfixAndCasts) {
@@ -84,6 +80,15 @@ TEST(ParseExpressions, PrefixPostfixAndCasts) {
        "(CastExpr (CastExpr x as (TypePath (Path (PathSegment u8)))) as (TypePath (Path "
        "(PathSegment i32))))"},
       {"-x as u8", "(CastExpr (UnaryExpr - x) as (TypePath (Path (PathSegment u8))))"},
+      {"*x as u8", "(CastExpr (UnaryExpr * x) as (TypePath (Path (PathSegment u8))))"},
+      {"-a.b as u8 + c",
+       "(BinaryExpr (CastExpr (UnaryExpr - (FieldExpr a . b)) as (TypePath (Path (PathSegment "
+       "u8)))) + c)"},
+      {"a * b as u8", "(BinaryExpr a * (CastExpr b as (TypePath (Path (PathSegment u8)))))"},
+      // As in rustc, `<` after a cast's type starts generic arguments.
+      {"x as u8 < y", "error call site-call site: unexpected end of input, expected `,` or `>`"},
+      {"!x.f()?", "(UnaryExpr ! (TryExpr (MethodCallExpr x . (PathSegment f) ()) ?))"},
+      {"-x.0", "(UnaryExpr - (FieldExpr x . 0))"},
       {"a + b as u8", "(BinaryExpr a + (CastExpr b as (TypePath (Path (PathSegment u8)))))"},
       {"x as u8 > y", "(BinaryExpr (CastExpr x as (TypePath (Path (PathSegment u8)))) > y)"},
       {"&x as *const u8",
@@ -101,7 +106,7 @@ TEST(ParseExpressions, PrefixPostfixAndCasts) {
        "T))) >)) (1))"},
       {"1.0.max(2.0)", "(MethodCallExpr 1.0 . (PathSegment max) (2.0))"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 TEST(ParseExpressions, Ranges) {
@@ -121,8 +126,20 @@ TEST(ParseExpressions, Ranges) {
       {"a..b..c", "error 1:4-1:4: unexpected token"},
       {"..a..b", "error 1:3-1:3: unexpected token"},
       {"a...b", "error 1:1-1:1: unexpected token"},
+      // An inclusive range needs its end, as in rustc.
+      {"a..=", "error call site-call site: unexpected end of input, expected an expression"},
+      {"(..=)", "error 1:4-1:4: unexpected end of input, expected an expression"},
+      {"f(a..=, b)", "error 1:6-1:6: expected an expression"},
+      {"x..=y..", "error 1:5-1:5: unexpected token"},
+      // `..` binds more loosely than comparisons and casts, more tightly than `=` and closures.
+      {"a == b..c", "(RangeExpr (BinaryExpr a = = b) . . c)"},
+      {"a..b == c", "(RangeExpr a . . (BinaryExpr b = = c))"},
+      {"&mut a..b", "(RangeExpr (RefExpr & mut a) . . b)"},
+      {"a..b as u8", "(RangeExpr a . . (CastExpr b as (TypePath (Path (PathSegment u8)))))"},
+      {"|x| x..y",
+       "(ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) |) (RangeExpr x . . y))"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 TEST(ParseExpressions, Atoms) {
@@ -166,7 +183,7 @@ TEST(ParseExpressions, Atoms) {
        "(BlockExpr (Label (Lifetime ' a) :) (Block {(ExprStmt (BreakExpr break (Lifetime ' "
        "a) 1))}))"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 TEST(ParseExpressions, ClosuresAndJumps) {
@@ -203,12 +220,16 @@ TEST(ParseExpressions, ClosuresAndJumps) {
       {"do yeet 1", "(YeetExpr do yeet 1)"},
       {"(do yeet)", "(ParenExpr ((YeetExpr do yeet)))"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 // Where a struct literal cannot start, `S {` is `S` followed by a block.
 TEST(ParseExpressions, ConditionsExcludeStructLiterals) {
   const Case cases[] = {
+      {"if x {}", "(IfExpr if x (Block {}))"},
+      {"while S {}", "(WhileExpr while S (Block {}))"},
+      {"match s {}", "(MatchExpr match s {})"},
+      {"for x in y {}", "(ForExpr for (IdentPat x) in y (Block {}))"},
       {"if x == S {}", "(IfExpr if (BinaryExpr x = = S) (Block {}))"},
       {"if S { a: 1 }.f() {}",
        "error 1:8-1:8: expected `;`"},  // as in rustc: the block ends at `}`
@@ -217,6 +238,10 @@ TEST(ParseExpressions, ConditionsExcludeStructLiterals) {
        "1)}))) (Block {}))"},
       {"if f(S {}) {}",
        "(IfExpr if (CallExpr f ((StructExpr (Path (PathSegment S)) {}))) (Block {}))"},
+      // A guard is no condition: a struct literal may start it.
+      {"match x { _ if S {} == y => 1 }",
+       "(MatchExpr match x {(MatchArm (WildcardPat _) (MatchGuard if (BinaryExpr (StructExpr "
+       "(Path (PathSegment S)) {}) = = y)) = > 1)})"},
       {"match S { _ => S {} }",
        "(MatchExpr match S {(MatchArm (WildcardPat _) = > (StructExpr (Path (PathSegment S)) "
        "{}))})"},
@@ -231,7 +256,7 @@ TEST(ParseExpressions, ConditionsExcludeStructLiterals) {
        "(IfExpr if (LetExpr let (StructPat (Path (PathSegment S)) {(StructPatField "
        "(IdentPat a))}) = s) (Block {}))"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 TEST(ParseExpressions, IfLetChainsAndMatch) {
@@ -282,7 +307,7 @@ TEST(ParseExpressions, IfLetChainsAndMatch) {
        "(ContinueExpr continue (Lifetime ' outer)) ;)}))"},
       {"'a: x", "error 1:4-1:4: expected `loop`, `while`, `for` or a block after a label"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 TEST(ParseExpressions, ErrorsPointAtTheOffendingToken) {
@@ -302,7 +327,7 @@ TEST(ParseExpressions, ErrorsPointAtTheOffendingToken) {
       {"if x", "error call site-call site: unexpected end of input, expected `{`"},
       {"x as", "error call site-call site: unexpected end of input, expected type"},
   };
-  expect_trees(cases);
+  expect_trees(cases, parse_expr);
 }
 
 TEST(ParseExpressions, NoneDelimitedGroupsAreOperands) {
@@ -326,6 +351,16 @@ TEST(ParseExpressions, NoneDelimitedGroupsAreOperands) {
        "(PathExpr (Path «(Path (PathSegment a) : : (PathSegment T))» : : (PathSegment C)))"},
       // In a condition a group before a block is the condition.
       {with_fragment("if x {}", 1, "a"), "(IfExpr if (NoneGroupExpr «a») (Block {}))"},
+      {with_fragment("x.0", 0, "a + b"), "(FieldExpr (NoneGroupExpr «(BinaryExpr a + b)») . 0)"},
+      {with_fragment("x..y", 3, "a + b"), "(RangeExpr x . . (NoneGroupExpr «(BinaryExpr a + b)»))"},
+      {with_fragment("a = x", 2, "b = c"), "(AssignExpr a = (NoneGroupExpr «(AssignExpr b = c)»))"},
+      // A `$t:ty` fragment is a whole type: a `<` after it compares.
+      {with_fragment("x as t < y", 2, "u8"),
+       "(BinaryExpr (CastExpr x as (TypeGroup «(TypePath (Path (PathSegment u8)))»)) < y)"},
+      // A struct literal inside a fragment is no condition's business.
+      {with_fragment("if x {}", 1, "S { a: 1 }"),
+       "(IfExpr if (NoneGroupExpr «(StructExpr (Path (PathSegment S)) {(StructExprField a : "
+       "1)})») (Block {}))"},
       {with_fragment("x", 0, "a b"), "error unexpected token"},
   };
   for (const auto& c : cases) {
@@ -335,7 +370,7 @@ TEST(ParseExpressions, NoneDelimitedGroupsAreOperands) {
 
 TEST(ParseExpressions, Accessors) {
   Source closure("move |a, b: u8| a + b");
-  auto c = testing::parse_source(closure, parse_expr);
+  auto c = testing::parse_all(closure.tokens(), parse_expr);
   ASSERT_TRUE(c.ok());
   EXPECT_TRUE(closure_is_move(c.value()));
   EXPECT_FALSE(closure_is_async(c.value()));
@@ -351,7 +386,7 @@ TEST(ParseExpressions, Accessors) {
   EXPECT_EQ(closure_return_type(c.value()), nullptr);
 
   Source method("#[a] self.inner.get::<T>(x, y)");
-  auto m = testing::parse_source(method, parse_expr);
+  auto m = testing::parse_all(method.tokens(), parse_expr);
   ASSERT_TRUE(m.ok());
   EXPECT_EQ(expr_attrs(m.value()).size(), 1u);
   EXPECT_EQ(to_string(print(method_call_receiver(m.value()))), "self . inner");
@@ -361,7 +396,7 @@ TEST(ParseExpressions, Accessors) {
   EXPECT_EQ(call_args(m.value()).size(), 2u);
 
   Source literal("Point { x, y: 2, ..Default::default() }");
-  auto s = testing::parse_source(literal, parse_expr);
+  auto s = testing::parse_all(literal.tokens(), parse_expr);
   ASSERT_TRUE(s.ok());
   EXPECT_TRUE(path_is_ident(struct_expr_path(s.value()), "Point"));
   auto fields = struct_expr_fields(s.value());
@@ -372,25 +407,25 @@ TEST(ParseExpressions, Accessors) {
   ASSERT_NE(struct_expr_base(s.value()), nullptr);
 
   Source chain("x.0.1");
-  auto t = testing::parse_source(chain, parse_expr);
+  auto t = testing::parse_all(chain.tokens(), parse_expr);
   ASSERT_TRUE(t.ok());
   EXPECT_EQ(tuple_index_chain(t.value()), (std::vector<std::string>{"0", "1"}));
 
   Source range("a..=b");
-  auto r = testing::parse_source(range, parse_expr);
+  auto r = testing::parse_all(range.tokens(), parse_expr);
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(range_is_inclusive(r.value()));
   EXPECT_EQ(to_string(print(*range_start(r.value()))), "a");
   EXPECT_EQ(to_string(print(*range_end(r.value()))), "b");
   Source open("..b");
-  auto o = testing::parse_source(open, parse_expr);
+  auto o = testing::parse_all(open.tokens(), parse_expr);
   ASSERT_TRUE(o.ok());
   EXPECT_EQ(range_start(o.value()), nullptr);
   EXPECT_FALSE(range_is_inclusive(o.value()));
   EXPECT_EQ(to_string(print(*range_end(o.value()))), "b");
 
   Source iff("if a { 1 } else { 2 }");
-  auto i = testing::parse_source(iff, parse_expr);
+  auto i = testing::parse_all(iff.tokens(), parse_expr);
   ASSERT_TRUE(i.ok());
   EXPECT_EQ(to_string(print(condition_of(i.value()))), "a");
   EXPECT_EQ(to_string(print(block_of(i.value()))), "{1}");
@@ -399,7 +434,7 @@ TEST(ParseExpressions, Accessors) {
   EXPECT_TRUE(expr_is_block_like(i.value()));
 
   Source arms("match x { A if g => 1, _ => 2 }");
-  auto a = testing::parse_source(arms, parse_expr);
+  auto a = testing::parse_all(arms.tokens(), parse_expr);
   ASSERT_TRUE(a.ok());
   EXPECT_EQ(to_string(print(match_scrutinee(a.value()))), "x");
   auto list = match_arms(a.value());
@@ -410,7 +445,7 @@ TEST(ParseExpressions, Accessors) {
   EXPECT_EQ(arm_guard(*list[1]), nullptr);
 
   Source loop("'a: for p in it { break 'a 3 }");
-  auto f = testing::parse_source(loop, parse_expr);
+  auto f = testing::parse_all(loop.tokens(), parse_expr);
   ASSERT_TRUE(f.ok());
   EXPECT_NE(label_of(f.value()), nullptr);
   EXPECT_EQ(to_string(print(for_pattern(f.value()))), "p");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "decl_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
@@ -16,16 +16,13 @@ namespace holdfast::syntax {
 namespace {
 
 using testing::lex;
+using testing::Source;
 using testing::none_group;
 using testing::parse_all;
-using testing::tree_or_error;
+using testing::tree_of;
 
-struct Case {
-  const char* text;
-  const char* tree;
-};
-
-std::string item_tree(std::string_view text) { return tree_or_error(text, parse_item); }
+using Case = testing::TreeCase;
+using testing::expect_trees;
 
 // The printed text of an element, for accessor checks.
 std::string text_of(const Syntax* element) {
@@ -50,11 +47,11 @@ TEST(ParseGenerics, ParametersAndWhereClauses) {
       {"<>", "(Generics < >)"},
       {"<T:>", "(Generics < (TypeParam (Name T) : (Bounds)) >)"},
       {"", "(Generics)"},
-      {"<T", "error call site: unexpected end of input, expected `,` or `>`"},
-      {"<const N>", "error 1:8: expected `:`"},
-      {"<fn>", "error 1:1: expected identifier, found keyword `fn`"},
+      {"<T", "error call site-call site: unexpected end of input, expected `,` or `>`"},
+      {"<const N>", "error 1:8-1:8: expected `:`"},
+      {"<fn>", "error 1:1-1:1: expected identifier, found keyword `fn`"},
   };
-  for (const Case& c : generics) EXPECT_EQ(tree_or_error(c.text, parse_generics), c.tree) << c.text;
+  expect_trees(generics, parse_generics);
 
   const Case wheres[] = {
       {"where T: Copy, 'a: 'b, for<'a> F: Fn(&'a T) -> &'a T, Vec<T>: Tr,",
@@ -71,10 +68,10 @@ TEST(ParseGenerics, ParametersAndWhereClauses) {
        "(WhereClause where (TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound "
        "(Path (PathSegment A))) + (TraitBound (Path (PathSegment B))) +)))"},
       {"", "(WhereClause)"},
-      {"where T", "error call site: unexpected end of input, expected `:`"},
-      {"where 'a", "error call site: unexpected end of input, expected `:`"},
+      {"where T", "error call site-call site: unexpected end of input, expected `:`"},
+      {"where 'a", "error call site-call site: unexpected end of input, expected `:`"},
   };
-  for (const Case& c : wheres) EXPECT_EQ(tree_or_error(c.text, parse_where_clause), c.tree) << c.text;
+  expect_trees(wheres, parse_where_clause);
 }
 
 // One case per item kind and qualifier; bodies stay `{}` and values single tokens, which
@@ -95,13 +92,13 @@ const Case kItemCases[] = {
     {"struct U;", "(Struct (Visibility) struct (Name U) (Generics) (WhereClause) ;)"},
     {"struct D { a: u8 = 1 }",
      "(Struct (Visibility) struct (Name D) (Generics) (WhereClause) (FieldsNamed {(Field "
-     "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))) = (LitExpr 1))}))"},
+     "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))) = 1)}))"},
     {"enum E<T> { #[a] A, B(T), C { x: u8 } = 3, }",
      "(Enum (Visibility) enum (Name E) (Generics < (TypeParam (Name T)) >) (WhereClause) "
      "(Variants {(Variant (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Visibility) (Name "
      "A)) , (Variant (Visibility) (Name B) (FieldsUnnamed ((Field (Visibility) (TypePath (Path "
      "(PathSegment T))))))) , (Variant (Visibility) (Name C) (FieldsNamed {(Field (Visibility) "
-     "(Name x) : (TypePath (Path (PathSegment u8))))}) = (LitExpr 3)) ,}))"},
+     "(Name x) : (TypePath (Path (PathSegment u8))))}) = 3) ,}))"},
     {"union U { a: u8 }",
      "(Union (Visibility) union (Name U) (Generics) (WhereClause) (FieldsNamed {(Field "
      "(Visibility) (Name a) : (TypePath (Path (PathSegment u8))))}))"},
@@ -134,7 +131,7 @@ const Case kItemCases[] = {
      "(Path (PathSegment Y)))))) (ItemList {(Attribute # ! [(AttrMeta (Path (PathSegment a)))]) "
      "(TypeAlias (Visibility) type (Name X) (Generics) (WhereClause) = (TypePath (Path "
      "(PathSegment u8))) ;) (Const (Visibility) const (Name C) : (TypePath (Path (PathSegment "
-     "u8))) = (LitExpr 1) ;)}))"},
+     "u8))) = 1 ;)}))"},
     // `impl <` followed by a qualified path is a self type, not generics.
     {"impl <T as Tr>::X {}",
      "(Impl (Visibility) impl (Generics) (TypePath (Path (QSelf < (TypePath (Path (PathSegment "
@@ -164,7 +161,7 @@ const Case kItemCases[] = {
      "(Const (Visibility) const (Name _) : (TypeTuple ()) = (TupleExpr ()) ;)"},
     {"pub static mut X: u8 = 0;",
      "(Static (Visibility pub) static mut (Name X) : (TypePath (Path (PathSegment u8))) = "
-     "(LitExpr 0) ;)"},
+     "0 ;)"},
     {"type A<T> where T: X = B<T> where T: Y;",
      "(TypeAlias (Visibility) type (Name A) (Generics < (TypeParam (Name T)) >) (WhereClause "
      "where (TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound (Path "
@@ -210,45 +207,45 @@ const Case kItemCases[] = {
 };
 
 TEST(ParseItems, TreeShapes) {
-  for (const Case& c : kItemCases) EXPECT_EQ(item_tree(c.text), c.tree) << c.text;
+  expect_trees(kItemCases, parse_item);
 }
 
 TEST(ParseItems, ErrorsPointAtTheOffendingToken) {
   const Case cases[] = {
-      {"struct S<T>(T)", "error call site: unexpected end of input, expected `;`"},
-      {"struct S { a: u8 b: u8 }", "error 1:17: expected `,`"},
-      {"struct S { a u8 }", "error 1:13: expected `:`"},
-      {"struct S", "error call site: unexpected end of input, expected `{`, `(` or `;`"},
-      {"struct fn;", "error 1:7: expected identifier, found keyword `fn`"},
-      {"enum E { A = }", "error 1:13: unexpected end of input, expected an expression"},
-      {"enum E;", "error 1:6: expected `{`"},
-      {"impl X for {}", "error 1:11: expected type"},
-      {"impl &T for X {}", "error 1:5: expected a trait path"},
-      {"fn f()", "error call site: unexpected end of input, expected `;` or `{`"},
-      {"fn f(x) {}", "error 1:6: unexpected end of input, expected `:`"},
-      {"fn f(x: u8 y: u8) {}", "error 1:11: expected `,`"},
-      {"const X = 1;", "error 1:8: expected `:`"},
-      {"static X: u8 = 1", "error call site: unexpected end of input, expected `;`"},
-      {"use a::{b c};", "error 1:10: expected `,`"},
-      {"use a::;", "error 1:7: expected identifier"},
-      {"mod m", "error call site: unexpected end of input, expected `;` or `{`"},
-      {"extern crate;", "error 1:12: expected identifier"},
-      {"macro_rules! m;", "error 1:14: expected one of `(`, `[`, or `{`"},
-      {"m!(x)", "error call site: unexpected end of input, expected `;`"},
-      {"trait T { fn f() }", "error 1:17: unexpected end of input, expected `;` or `{`"},
-      {"1;", "error 1:0: expected item"},
-      {"foo bar", "error 1:0: expected item"},
+      {"struct S<T>(T)", "error call site-call site: unexpected end of input, expected `;`"},
+      {"struct S { a: u8 b: u8 }", "error 1:17-1:17: expected `,`"},
+      {"struct S { a u8 }", "error 1:13-1:13: expected `:`"},
+      {"struct S", "error call site-call site: unexpected end of input, expected `{`, `(` or `;`"},
+      {"struct fn;", "error 1:7-1:7: expected identifier, found keyword `fn`"},
+      {"enum E { A = }", "error 1:13-1:13: unexpected end of input, expected an expression"},
+      {"enum E;", "error 1:6-1:6: expected `{`"},
+      {"impl X for {}", "error 1:11-1:11: expected type"},
+      {"impl &T for X {}", "error 1:5-1:6: expected a trait path"},
+      {"fn f()", "error call site-call site: unexpected end of input, expected `;` or `{`"},
+      {"fn f(x) {}", "error 1:6-1:6: unexpected end of input, expected `:`"},
+      {"fn f(x: u8 y: u8) {}", "error 1:11-1:11: expected `,`"},
+      {"const X = 1;", "error 1:8-1:8: expected `:`"},
+      {"static X: u8 = 1", "error call site-call site: unexpected end of input, expected `;`"},
+      {"use a::{b c};", "error 1:10-1:10: expected `,`"},
+      {"use a::;", "error 1:7-1:7: expected identifier"},
+      {"mod m", "error call site-call site: unexpected end of input, expected `;` or `{`"},
+      {"extern crate;", "error 1:12-1:12: expected identifier"},
+      {"macro_rules! m;", "error 1:14-1:14: expected one of `(`, `[`, or `{`"},
+      {"m!(x)", "error call site-call site: unexpected end of input, expected `;`"},
+      {"trait T { fn f() }", "error 1:17-1:17: unexpected end of input, expected `;` or `{`"},
+      {"1;", "error 1:0-1:0: expected item"},
+      {"foo bar", "error 1:0-1:0: expected item"},
   };
-  for (const Case& c : cases) EXPECT_EQ(item_tree(c.text), c.tree) << c.text;
+  expect_trees(cases, parse_item);
 }
 
 TEST(ParseItems, FilesHaveInnerAttributesThenItems) {
-  EXPECT_EQ(tree_or_error("#![no_std] use a; fn f() {}", parse_file),
+  EXPECT_EQ(tree_of("#![no_std] use a; fn f() {}", parse_file),
             "(File (Attribute # ! [(AttrMeta (Path (PathSegment no_std)))]) (Use (Visibility) use "
             "(UseTree (Path (PathSegment a))) ;) (Fn (Visibility) fn (Name f) (Generics) () "
             "(WhereClause) (Block {})))");
-  EXPECT_EQ(tree_or_error("fn f() {} struct", parse_file),
-            "error call site: unexpected end of input, expected identifier");
+  EXPECT_EQ(tree_of("fn f() {} struct", parse_file),
+            "error call site-call site: unexpected end of input, expected identifier");
 }
 
 // `$i:item` and `$v:vis` arrive as none-delimited groups.
@@ -312,6 +309,49 @@ TEST(ParseItems, NoneDelimitedFragments) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(field_type(*fields_list(*item_fields(r.value()))[0]).kind(), SyntaxKind::TypeGroup);
   }
+}
+
+// Code generation edits parsed trees in place; the printed tokens must be the edited tree's,
+// with the untouched tokens keeping their spans, and must parse back to the same shape.
+TEST(ParseItems, EditedTreesPrintTheEdit) {
+  Source source("struct S<T> { a: u8, b: T }");
+  auto parsed = parse_all(source.tokens(), parse_item);
+  ASSERT_TRUE(parsed.ok());
+  Syntax item = parsed.value();
+
+  // The type of field `a` replaced by another type's node.
+  Syntax& named = *item.child_mut(SyntaxKind::FieldsNamed);
+  Syntax& field_a = named.children_mut().at(0).children_mut().at(0);
+  ASSERT_EQ(field_a.kind(), SyntaxKind::Field);
+  auto vec = parse_all(lex("Vec<T>"), parse_type);
+  ASSERT_TRUE(vec.ok());
+  field_a.children_mut().back() = vec.value();
+
+  // A lifetime parameter and its comma inserted before `T`.
+  auto with_lifetime = parse_all(lex("<'a, X>"), parse_generics);
+  ASSERT_TRUE(with_lifetime.ok());
+  SyntaxList& params = item.child_mut(SyntaxKind::Generics)->children_mut();
+  const SyntaxList& donor = with_lifetime.value().children();
+  params.insert(params.begin() + 1, donor.begin() + 1, donor.begin() + 3);
+
+  // Field `b` and the comma before it removed.
+  SyntaxList& fields = named.children_mut().at(0).children_mut();
+  fields.erase(fields.begin() + 1, fields.end());
+
+  EXPECT_EQ(to_string(print(item)), "struct S < 'a , T > {a : Vec < T >}");
+  EXPECT_EQ(text_of(&field_type(*fields_list(*item_fields(item))[0])), "Vec < T >");
+  ASSERT_EQ(generic_params(*item_generics(item)).size(), 2u);
+  EXPECT_EQ(generic_params(*item_generics(item))[0]->kind(), SyntaxKind::LifetimeParam);
+  // `struct` and `S` are the input's own tokens.
+  TokenStream printed = print(item);
+  EXPECT_EQ(printed[0].span(), source.tokens()[0].span());
+  EXPECT_EQ(printed[1].span(), source.tokens()[1].span());
+  // The original is untouched.
+  EXPECT_EQ(to_string(print(parsed.value())), "struct S < T > {a : u8 , b : T}");
+
+  auto reparsed = parse_all(printed, parse_item);
+  ASSERT_TRUE(reparsed.ok());
+  EXPECT_EQ(debug_tree(reparsed.value()), debug_tree(item));
 }
 
 TEST(ParseItems, StructAndEnumAccessors) {

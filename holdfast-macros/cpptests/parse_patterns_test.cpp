@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "body_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse/patterns.hpp"
 
 namespace holdfast::syntax {
@@ -12,15 +12,8 @@ using testing::tree_of;
 using testing::tree_of_tokens;
 using testing::with_fragment;
 
-struct Case {
-  std::string_view text;
-  std::string_view tree;
-};
-
-template <std::size_t N>
-void expect_patterns(const Case (&cases)[N], Result<Syntax> (*parse)(Parser&) = parse_pattern) {
-  for (const Case& c : cases) EXPECT_EQ(tree_of(c.text, parse), c.tree) << c.text;
-}
+using Case = testing::TreeCase;
+using testing::expect_trees;
 
 TEST(ParsePatterns, LiteralsAndRanges) {
   const Case cases[] = {
@@ -44,7 +37,7 @@ TEST(ParsePatterns, LiteralsAndRanges) {
       {"1..=", "error call site-call site: unexpected end of input, expected a pattern"},
       {"..=,", "error 1:3-1:3: expected a pattern"},
   };
-  expect_patterns(cases);
+  expect_trees(cases, parse_pattern);
 }
 
 TEST(ParsePatterns, BindingsPathsAndStructures) {
@@ -91,7 +84,7 @@ TEST(ParsePatterns, BindingsPathsAndStructures) {
        ">))) "
        "((IdentPat x)))"},
   };
-  expect_patterns(cases);
+  expect_trees(cases, parse_pattern);
 }
 
 TEST(ParsePatterns, Errors) {
@@ -103,7 +96,7 @@ TEST(ParsePatterns, Errors) {
       {"A ||", "error 1:2-1:2: unexpected token"},
       {"", "error call site-call site: unexpected end of input, expected a pattern"},
   };
-  expect_patterns(cases);
+  expect_trees(cases, parse_pattern);
   // Without alternatives a `|` ends the pattern (closure and function parameters).
   EXPECT_EQ(tree_of("A | B", parse_pattern_no_alt), "error 1:2-1:2: unexpected token");
 }
@@ -117,6 +110,8 @@ TEST(ParsePatterns, NoneDelimitedGroups) {
        "(OrPat (NoneGroupPat «(TupleStructPat (Path (PathSegment Some)) ((IdentPat x)))») | "
        "(IdentPat "
        "None))"},
+      {with_fragment("x @ p", 2, "A | B"),
+       "(IdentPat x @ (NoneGroupPat «(OrPat (IdentPat A) | (IdentPat B))»))"},
       {with_fragment("&p", 1, "A | B"),
        "(RefPat & (NoneGroupPat «(OrPat (IdentPat A) | (IdentPat B))»))"},
       // A `$p:path` fragment still takes a tuple-struct or struct pattern's fields.
@@ -133,7 +128,7 @@ TEST(ParsePatterns, NoneDelimitedGroups) {
 
 TEST(ParsePatterns, Accessors) {
   Source ident("ref mut x @ (a, _)");
-  auto i = testing::parse_source(ident, parse_pattern);
+  auto i = testing::parse_all(ident.tokens(), parse_pattern);
   ASSERT_TRUE(i.ok());
   EXPECT_TRUE(is_pattern(i.value()));
   EXPECT_EQ(ident_pat_name(i.value()).text(), "x");
@@ -144,14 +139,14 @@ TEST(ParsePatterns, Accessors) {
   EXPECT_EQ(pat_elements(tuple).size(), 2u);
 
   Source mut_only("mut y");
-  auto m = testing::parse_source(mut_only, parse_pattern);
+  auto m = testing::parse_all(mut_only.tokens(), parse_pattern);
   ASSERT_TRUE(m.ok());
   EXPECT_FALSE(ident_pat_is_ref(m.value()));
   EXPECT_TRUE(ident_pat_is_mut(m.value()));
   EXPECT_EQ(ident_pat_subpattern(m.value()), nullptr);
 
   Source strukt("S { a, b: ref c, .. }");
-  auto s = testing::parse_source(strukt, parse_pattern);
+  auto s = testing::parse_all(strukt.tokens(), parse_pattern);
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(to_string(print(pat_path(s.value()))), "S");
   auto fields = struct_pat_fields(s.value());
@@ -162,12 +157,12 @@ TEST(ParsePatterns, Accessors) {
   EXPECT_TRUE(struct_pat_has_rest(s.value()));
 
   Source alts("A | B(x) | C");
-  auto o = testing::parse_source(alts, parse_pattern);
+  auto o = testing::parse_all(alts.tokens(), parse_pattern);
   ASSERT_TRUE(o.ok());
   EXPECT_EQ(pat_elements(o.value()).size(), 3u);
 
   Source reference("&mut (x)");
-  auto r = testing::parse_source(reference, parse_pattern);
+  auto r = testing::parse_all(reference.tokens(), parse_pattern);
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(ref_pat_is_mut(r.value()));
   EXPECT_EQ(pat_inner(r.value()).kind(), SyntaxKind::ParenPat);

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "body_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse/expressions.hpp"
+#include "syntax/parse/items.hpp"
 #include "syntax/parse/statements.hpp"
 
 namespace holdfast::syntax {
@@ -13,15 +14,8 @@ using testing::tree_of;
 using testing::tree_of_tokens;
 using testing::with_fragment;
 
-struct Case {
-  std::string_view text;
-  std::string_view tree;
-};
-
-template <std::size_t N>
-void expect_blocks(const Case (&cases)[N]) {
-  for (const Case& c : cases) EXPECT_EQ(tree_of(c.text, parse_block), c.tree) << c.text;
-}
+using Case = testing::TreeCase;
+using testing::expect_trees;
 
 // A statement that starts with a block-like expression ends with it: no binary operator,
 // call or index continues it, though `.` and `?` do.
@@ -63,7 +57,7 @@ TEST(ParseStatements, BlockLikeExpressionsEndStatements) {
       {"{ a b }", "error 1:4-1:4: expected `;`"},
       {"{ if a {} else {} as u8 }", "error 1:18-1:18: expected an expression, found keyword `as`"},
   };
-  expect_blocks(cases);
+  expect_trees(cases, parse_block);
 }
 
 TEST(ParseStatements, MacroStatements) {
@@ -87,7 +81,7 @@ TEST(ParseStatements, MacroStatements) {
       {"{ x != y }", "(Block {(ExprStmt (BinaryExpr x ! = y))})"},
       {"{ m!() n!() }", "error 1:7-1:7: expected `;`"},
   };
-  expect_blocks(cases);
+  expect_trees(cases, parse_block);
 }
 
 TEST(ParseStatements, LetAndLetElse) {
@@ -109,10 +103,10 @@ TEST(ParseStatements, LetAndLetElse) {
       {"{ let x = 1 else }", "error 1:17-1:17: unexpected end of input, expected `{`"},
       {"{ let = 1; }", "error 1:6-1:6: expected a pattern"},
   };
-  expect_blocks(cases);
+  expect_trees(cases, parse_block);
 
   Source source("{ let Some(x): Option<u8> = y else { return }; }");
-  auto block = testing::parse_source(source, parse_block);
+  auto block = testing::parse_all(source.tokens(), parse_block);
   ASSERT_TRUE(block.ok());
   const Syntax& let = *block_statements(block.value()).front();
   EXPECT_EQ(to_string(print(let_stmt_pattern(let))), "Some (x)");
@@ -120,7 +114,7 @@ TEST(ParseStatements, LetAndLetElse) {
   EXPECT_EQ(to_string(print(*let_stmt_init(let))), "y");
   EXPECT_EQ(to_string(print(*let_stmt_else(let))), "{return}");
   Source bare("{ let x; }");
-  auto b = testing::parse_source(bare, parse_block);
+  auto b = testing::parse_all(bare.tokens(), parse_block);
   ASSERT_TRUE(b.ok());
   const Syntax& plain = *block_statements(b.value()).front();
   EXPECT_EQ(let_stmt_type(plain), nullptr);
@@ -141,7 +135,7 @@ TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
       {"{ unsafe {} }", "(Block {(ExprStmt (UnsafeBlockExpr unsafe (Block {})))})"},
       {"{ union.f() }", "(Block {(ExprStmt (MethodCallExpr union . (PathSegment f) ()))})"},
   };
-  expect_blocks(cases);
+  expect_trees(cases, parse_block);
   // Items are the item grammar's nodes, whatever keyword starts them.
   const struct {
     std::string_view text;
@@ -162,7 +156,7 @@ TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
   };
   for (const auto& item : items) {
     Source source(item.text);
-    auto block = testing::parse_source(source, parse_block);
+    auto block = testing::parse_all(source.tokens(), parse_block);
     ASSERT_TRUE(block.ok()) << item.text << ": " << source.describe(block.error());
     auto stmts = block_statements(block.value());
     ASSERT_EQ(stmts.size(), 1u) << item.text;
@@ -172,7 +166,7 @@ TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
 
 TEST(ParseStatements, TailAndAccessors) {
   Source source("{ #![a] let x = 1; f(x); x + 1 }");
-  auto block = testing::parse_source(source, parse_block);
+  auto block = testing::parse_all(source.tokens(), parse_block);
   ASSERT_TRUE(block.ok());
   EXPECT_EQ(block_inner_attrs(block.value()).size(), 1u);
   auto stmts = block_statements(block.value());
@@ -183,23 +177,21 @@ TEST(ParseStatements, TailAndAccessors) {
 
   for (std::string_view text : {"{ f(); }", "{ if a {} }", "{}"}) {
     Source s(text);
-    auto b = testing::parse_source(s, parse_block);
+    auto b = testing::parse_all(s.tokens(), parse_block);
     ASSERT_TRUE(b.ok()) << text;
     const Syntax* tail = block_tail(b.value());
     // A block-like statement at the end is the block's value too.
     EXPECT_EQ(tail != nullptr, text == "{ if a {} }") << text;
   }
   Source mac("{ m!{} }");
-  auto m = testing::parse_source(mac, parse_block);
+  auto m = testing::parse_all(mac.tokens(), parse_block);
   ASSERT_TRUE(m.ok());
   EXPECT_EQ(to_string(print(macro_stmt_call(*block_statements(m.value()).front()))), "m ! {}");
 }
 
 TEST(ParseStatements, NoneDelimitedStatementFragments) {
   auto block_with = [](std::string_view inner_text, std::size_t index, std::string_view fragment) {
-    TokenStream tokens = Source(inner_text).take_tokens();
-    tokens.at(index) =
-        TokenTree::group(Delimiter::None, Source(fragment).take_tokens(), Span::call_site());
+    TokenStream tokens = with_fragment(inner_text, index, fragment);
     return TokenStream{TokenTree::group(Delimiter::Brace, std::move(tokens), Span::call_site())};
   };
   const struct {
@@ -225,6 +217,37 @@ TEST(ParseStatements, NoneDelimitedStatementFragments) {
     EXPECT_EQ(tree_of_tokens(block_with(f.text, f.index, f.fragment), parse_block), f.tree)
         << f.fragment;
   }
+}
+
+// A `$b:block` fragment stands wherever a block does; what is inside it is a whole block.
+TEST(ParseStatements, BlockFragmentsAreBlocks) {
+  const struct {
+    TokenStream tokens;
+    Result<Syntax> (*parse)(Parser&);
+    std::string_view tree;
+  } cases[] = {
+      {with_fragment("fn f() x", 3, "{ 1 }"), parse_item,
+       "(Fn (Visibility) fn (Name f) (Generics) () (WhereClause) (Block «(Block {(ExprStmt "
+       "1)})»))"},
+      {with_fragment("if a x", 2, "{ 1 }"), parse_expr,
+       "(IfExpr if a (Block «(Block {(ExprStmt 1)})»))"},
+      {with_fragment("while a x", 2, "{}"), parse_expr, "(WhileExpr while a (Block «(Block {})»))"},
+      {with_fragment("loop x", 1, "{}"), parse_expr, "(LoopExpr loop (Block «(Block {})»))"},
+      {with_fragment("fn f() x", 3, "{} 2"), parse_item, "error unexpected token"},
+      {with_fragment("fn f() x", 3, "(1)"), parse_item, "error expected `{`"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tree_of_tokens(c.tokens, c.parse), c.tree) << to_string(c.tokens);
+  }
+
+  // The block accessors see through the group.
+  auto r = testing::parse_all(with_fragment("if a x", 2, "{ #![a] f(); 2 }"), parse_expr);
+  ASSERT_TRUE(r.ok());
+  const Syntax& block = block_of(r.value());
+  EXPECT_EQ(block_inner_attrs(block).size(), 1u);
+  ASSERT_EQ(block_statements(block).size(), 2u);
+  ASSERT_NE(block_tail(block), nullptr);
+  EXPECT_EQ(to_string(print(*block_tail(block))), "2");
 }
 
 TEST(ParseStatements, NestingLimit) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "decl_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"
 
@@ -14,14 +14,10 @@ namespace {
 using testing::lex;
 using testing::none_group;
 using testing::parse_all;
-using testing::tree_or_error;
+using testing::tree_of;
 
-struct Case {
-  const char* text;
-  const char* tree;
-};
-
-std::string type_tree(std::string_view text) { return tree_or_error(text, parse_type); }
+using Case = testing::TreeCase;
+using testing::expect_trees;
 
 Result<Syntax> parse_expr_path(Parser& p) { return parse_path(p, PathStyle::Expr); }
 Result<Syntax> parse_mod_path(Parser& p) { return parse_path(p, PathStyle::Mod); }
@@ -51,7 +47,7 @@ const Case kTypeCases[] = {
     // Lifetimes, types, each form of const argument, and associated item arguments.
     {"S<'a, T, 3, {N}, -1, true, N>",
      "(TypePath (Path (PathSegment S (GenericArgs < (Lifetime ' a) , (TypePath (Path "
-     "(PathSegment T))) , (ConstArg 3) , (ConstArg (Block {(ExprStmt (PathExpr (Path (PathSegment N))))})) , (ConstArg - 1) , "
+     "(PathSegment T))) , (ConstArg 3) , (ConstArg (Block {(ExprStmt N)})) , (ConstArg - 1) , "
      "(ConstArg true) , (TypePath (Path (PathSegment N))) >))))"},
     {"I<Item = u8, Assoc<T> = U, Item: Copy + 'a, N = 3>",
      "(TypePath (Path (PathSegment I (GenericArgs < (AssocEquality Item = (TypePath (Path "
@@ -80,7 +76,7 @@ const Case kTypeCases[] = {
     {"&&T", "(TypeReference & (TypeReference & (TypePath (Path (PathSegment T)))))"},
     {"*const T", "(TypePtr * const (TypePath (Path (PathSegment T))))"},
     {"*mut [u8]", "(TypePtr * mut (TypeSlice [(TypePath (Path (PathSegment u8)))]))"},
-    {"[u8; 4]", "(TypeArray [(TypePath (Path (PathSegment u8))) ; (LitExpr 4)])"},
+    {"[u8; 4]", "(TypeArray [(TypePath (Path (PathSegment u8))) ; 4])"},
     {"()", "(TypeTuple ())"},
     {"(A,)", "(TypeTuple ((TypePath (Path (PathSegment A))) ,))"},
     {"(A)", "(TypeParen ((TypePath (Path (PathSegment A)))))"},
@@ -119,11 +115,11 @@ const Case kTypeCases[] = {
      "const (Path (PathSegment Y))) + (TraitBound async (Path (PathSegment Fn "
      "(ParenthesizedArgs ())))) + (TraitBound ! (Path (PathSegment Z)))))"},
     // After `&`, `+` cannot continue the type: the parse stops before it.
-    {"&dyn A + B", "error 1:7: unexpected token"},
+    {"&dyn A + B", "error 1:7-1:7: unexpected token"},
 };
 
 TEST(ParseTypes, TreeShapes) {
-  for (const Case& c : kTypeCases) EXPECT_EQ(type_tree(c.text), c.tree) << c.text;
+  expect_trees(kTypeCases, parse_type);
 }
 
 TEST(ParseTypes, ExpressionPathsTakeArgumentsOnlyAfterColons) {
@@ -136,44 +132,44 @@ TEST(ParseTypes, ExpressionPathsTakeArgumentsOnlyAfterColons) {
        "(PathSegment f))"},
       {"super::super::w", "(Path (PathSegment super) : : (PathSegment super) : : (PathSegment w))"},
       // `<` after a segment is a comparison for the expression parser to take.
-      {"a < b", "error 1:2: unexpected token"},
-      {"f(x)", "error 1:1: unexpected token"},
+      {"a < b", "error 1:2-1:2: unexpected token"},
+      {"f(x)", "error 1:1-1:1: unexpected token"},
   };
-  for (const Case& c : cases) EXPECT_EQ(tree_or_error(c.text, parse_expr_path), c.tree) << c.text;
+  expect_trees(cases, parse_expr_path);
 }
 
 TEST(ParseTypes, ModulePathsStopBeforeUseTreeTails) {
   const Case cases[] = {
       {"a::b", "(Path (PathSegment a) : : (PathSegment b))"},
-      {"a::{b}", "error 1:1: unexpected token"},
-      {"a::*", "error 1:1: unexpected token"},
-      {"a::b<T>", "error 1:4: unexpected token"},
+      {"a::{b}", "error 1:1-1:1: unexpected token"},
+      {"a::*", "error 1:1-1:1: unexpected token"},
+      {"a::b<T>", "error 1:4-1:4: unexpected token"},
   };
-  for (const Case& c : cases) EXPECT_EQ(tree_or_error(c.text, parse_mod_path), c.tree) << c.text;
+  expect_trees(cases, parse_mod_path);
 }
 
 TEST(ParseTypes, ErrorsPointAtTheOffendingToken) {
   const Case cases[] = {
-      {"Vec<T", "error call site: unexpected end of input, expected `,` or `>`"},
-      {"HashMap<K V>", "error 1:10: expected `,` or `>`"},
-      {"Vec<T,,>", "error 1:6: expected type"},
-      {"&", "error call site: unexpected end of input, expected type"},
-      {"*u8", "error 1:1: expected `mut` or `const`"},
-      {"impl", "error call site: unexpected end of input, expected a trait bound"},
-      {"dyn + A", "error 1:4: expected a trait bound"},
-      {"[u8; ]", "error 1:5: unexpected end of input, expected an expression"},
-      {"[u8, 3]", "error 1:3: expected `;`"},
-      {"(A B)", "error 1:3: expected `,`"},
-      {"<T as>::X", "error 1:5: expected identifier"},
-      {"<T>", "error call site: unexpected end of input, expected `::`"},
-      {"a::", "error call site: unexpected end of input, expected identifier"},
-      {"a::fn", "error 1:3: expected identifier, found keyword `fn`"},
-      {"Fn(u8) ->", "error call site: unexpected end of input, expected type"},
-      {"fn(u8 u8)", "error 1:6: expected `,`"},
-      {"impl use<'a, 3>", "error 1:13: expected identifier"},
-      {",", "error 1:0: expected type"},
+      {"Vec<T", "error call site-call site: unexpected end of input, expected `,` or `>`"},
+      {"HashMap<K V>", "error 1:10-1:10: expected `,` or `>`"},
+      {"Vec<T,,>", "error 1:6-1:6: expected type"},
+      {"&", "error call site-call site: unexpected end of input, expected type"},
+      {"*u8", "error 1:1-1:1: expected `mut` or `const`"},
+      {"impl", "error call site-call site: unexpected end of input, expected a trait bound"},
+      {"dyn + A", "error 1:4-1:4: expected a trait bound"},
+      {"[u8; ]", "error 1:5-1:5: unexpected end of input, expected an expression"},
+      {"[u8, 3]", "error 1:3-1:3: expected `;`"},
+      {"(A B)", "error 1:3-1:3: expected `,`"},
+      {"<T as>::X", "error 1:5-1:5: expected identifier"},
+      {"<T>", "error call site-call site: unexpected end of input, expected `::`"},
+      {"a::", "error call site-call site: unexpected end of input, expected identifier"},
+      {"a::fn", "error 1:3-1:3: expected identifier, found keyword `fn`"},
+      {"Fn(u8) ->", "error call site-call site: unexpected end of input, expected type"},
+      {"fn(u8 u8)", "error 1:6-1:6: expected `,`"},
+      {"impl use<'a, 3>", "error 1:13-1:13: expected identifier"},
+      {",", "error 1:0-1:0: expected type"},
   };
-  for (const Case& c : cases) EXPECT_EQ(type_tree(c.text), c.tree) << c.text;
+  expect_trees(cases, parse_type);
 }
 
 // `$t:ty`, `$p:path` and expression fragments arrive as none-delimited groups.
@@ -223,6 +219,17 @@ TEST(ParseTypes, NoneDelimitedGroups) {
     ASSERT_TRUE(r.ok());
     const Syntax* args = segment_generic_args(*path_segments(*type_path(r.value()))[0]);
     EXPECT_EQ(generic_args_list(*args)[0]->kind(), SyntaxKind::TypeGroup);
+  }
+  {
+    // Grouped, `dyn A + B` is one operand of `&`, where the bare text is an error; a
+    // qualified path takes a group as its self type.
+    EXPECT_EQ(testing::tree_of_tokens(testing::with_fragment("&x", 1, "dyn A + B"), parse_type),
+              "(TypeReference & (TypeGroup «(TypeTraitObject dyn (Bounds (TraitBound (Path "
+              "(PathSegment A))) + (TraitBound (Path (PathSegment B)))))»))");
+    EXPECT_EQ(testing::tree_of_tokens(testing::with_fragment("<x as Tr>::X", 1, "[u8]"),
+                                      parse_type),
+              "(TypePath (Path (QSelf < (TypeGroup «(TypeSlice [(TypePath (Path (PathSegment "
+              "u8)))])») as (Path (PathSegment Tr)) >) : : (PathSegment X)))");
   }
   {
     // A group whose contents are not a whole type is an error, not a partial parse.

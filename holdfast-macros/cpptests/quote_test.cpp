@@ -7,6 +7,8 @@
 
 #include "bridge/internal_error.hpp"
 #include "syntax/lexer.hpp"
+#include "syntax/limits.hpp"
+#include "syntax/parse/expressions.hpp"
 #include "syntax/quote.hpp"
 #include "syntax/spans.hpp"
 #include "syntax/token.hpp"
@@ -199,6 +201,26 @@ TEST(QuoteTest, ExpandsAnAlreadyLexedTemplateKeepingItsSpans) {
   EXPECT_EQ(out[3].span(), Span::from_index(8));
   EXPECT_FALSE(out[1].joint());
   EXPECT_FALSE(out[3].joint());
+}
+
+// Input as deep as the lexer and parser accept, interpolated one level deeper still, as a
+// generated impl puts the user's expression inside its own braces.
+TEST(QuoteTest, TheDeepestAcceptedInputQuotesAndPrints) {
+  std::string text =
+      std::string(kMaxNestingDepth, '(') + "x" + std::string(kMaxNestingDepth, ')');
+  TokenStream tokens = input(text);
+  Parser p(tokens);
+  auto expr = parse_expr(p);
+  ASSERT_TRUE(expr.ok());
+  TokenStream out = quote(kTemplate, "fn f() -> u8 { #e }", {{"e", expr.value()}});
+  std::string printed = to_string(out);
+  EXPECT_EQ(printed, "fn f () -> u8 {" + text + "}");
+  // The interpolated tokens keep their spans down to the innermost one.
+  const TokenTree* inner = &out.back().stream().front();
+  for (int depth = 1; depth < kMaxNestingDepth; ++depth) inner = &inner->stream().front();
+  EXPECT_EQ(inner->stream().front().span(), kInput);
+  respan(out, kTemplate);
+  expect_all_spans(out, kTemplate, "respanned");
 }
 
 TEST(QuoteTest, MistakesInTemplatesAreInternalErrors) {

@@ -88,11 +88,17 @@ void bump_range_op(Parser& p, SyntaxList& out) {
   if (!p.eat_punct("..=", out)) p.eat_punct("..", out);
 }
 
-// The end of a range is optional: `a..` ends where no expression can start.
+// The end of a range is optional after `..`: `a..` ends where no expression can start.
+// After `..=` it is not, as in rustc: an inclusive range needs an end.
 bool can_begin_range_end(const Parser& p, ExprMode mode) { return can_begin_expr(p, mode); }
 
+// `out` ends with the range operator.
 Result<Syntax> parse_range_end(Parser& p, ExprMode mode, SyntaxList& out) {
-  if (!can_begin_range_end(p, mode)) return Syntax::node(SyntaxKind::RangeExpr);
+  bool inclusive = out.back().is_punct('=');
+  if (!can_begin_range_end(p, mode)) {
+    if (inclusive) return p.error_expected("an expression");
+    return Syntax::node(SyntaxKind::RangeExpr);
+  }
   HF_TRY(Syntax end, parse_expr_prec(p, next_stronger(Prec::Range), mode.plain()));
   out.push_back(std::move(end));
   return Syntax::node(SyntaxKind::RangeExpr);

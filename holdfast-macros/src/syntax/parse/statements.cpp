@@ -110,20 +110,44 @@ Result<void> parse_block_contents(Parser& p, SyntaxList& out) {
   return {};
 }
 
+Result<void> parse_fragment_block(Parser& p, SyntaxList& out) {
+  HF_TRY(Syntax block, parse_block(p));
+  out.push_back(std::move(block));
+  return {};
+}
+
 }  // namespace
 
 Result<Syntax> parse_stmt(Parser& p) { return parse_stmt_in(p, true); }
 
 Result<Syntax> parse_block(Parser& p) {
+  if (p.peek_group(Delimiter::None)) {
+    // A `$b:block` fragment: the Block holds the group, which holds the fragment's Block.
+    HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_fragment_block));
+    return Syntax::node(SyntaxKind::Block, {std::move(group)});
+  }
   HF_TRY(Syntax group, p.parse_group(Delimiter::Brace, parse_block_contents));
   return Syntax::node(SyntaxKind::Block, {std::move(group)});
 }
 
 // --- accessors -----------------------------------------------------------------------
 
+namespace {
+
+// The brace group of a block, inside the none-delimited group of a `$b:block` fragment.
+const Syntax& block_braces(const Syntax& block) {
+  const Syntax* b = &block;
+  while (b->children().front().is_group(Delimiter::None)) {
+    b = &b->children().front().children().front();
+  }
+  return b->children().front();
+}
+
+}  // namespace
+
 std::vector<const Syntax*> block_inner_attrs(const Syntax& block) {
   std::vector<const Syntax*> out;
-  for (const Syntax& c : block.children().front().children()) {
+  for (const Syntax& c : block_braces(block).children()) {
     if (!c.is(SyntaxKind::Attribute)) break;
     out.push_back(&c);
   }
@@ -132,7 +156,7 @@ std::vector<const Syntax*> block_inner_attrs(const Syntax& block) {
 
 std::vector<const Syntax*> block_statements(const Syntax& block) {
   std::vector<const Syntax*> out;
-  for (const Syntax& c : block.children().front().children()) {
+  for (const Syntax& c : block_braces(block).children()) {
     if (out.empty() && c.is(SyntaxKind::Attribute)) continue;
     out.push_back(&c);
   }

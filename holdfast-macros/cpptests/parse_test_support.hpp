@@ -1,18 +1,40 @@
-// Parsing Rust text in the tests of the expression, statement and pattern grammars.
+// Parsing Rust text or hand-built tokens in the grammar tests: whole-input parses checked
+// to print back their input, trees or errors as comparable text, and the token shapes that
+// macro_rules fragments and deep nesting produce.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "syntax/parse/parser.hpp"
 #include "testing/source.hpp"
 
 namespace holdfast::testing {
 
+// The tokens of `text`.
+inline syntax::TokenStream lex(std::string_view text) { return Source(text).take_tokens(); }
+
+// Wraps tokens in a none-delimited group, as a macro_rules fragment such as `$e:expr` or
+// `$t:ty` arrives.
+inline syntax::TokenTree none_group(syntax::TokenStream tokens) {
+  return syntax::TokenTree::group(syntax::Delimiter::None, std::move(tokens),
+                                  syntax::Span::call_site());
+}
+
+// Rust text lexed, with the token at `index` replaced by a none-delimited group holding
+// the tokens of `fragment`.
+inline syntax::TokenStream with_fragment(std::string_view text, std::size_t index,
+                                         std::string_view fragment) {
+  syntax::TokenStream tokens = lex(text);
+  tokens.at(index) = none_group(lex(fragment));
+  return tokens;
+}
+
 // `(PathExpr (Path (PathSegment a)))` becomes `a` and `(LitExpr 1)` becomes `1`, so that
-// tables of expression trees stay readable.
+// tables of trees stay readable.
 inline std::string shorten_atoms(std::string tree) {
   struct Atom {
     std::string_view open, close;
@@ -33,46 +55,47 @@ inline std::string shorten_atoms(std::string tree) {
   return tree;
 }
 
-// Parses all of `source` with `parse`: the tree, checked to print back the tokens it was
-// parsed from, or the error.
+// Parses all of `tokens` with `parse`, failing on leftover tokens. A tree must print back
+// the tokens it was parsed from.
 template <class F>
-syntax::Result<syntax::Syntax> parse_source(const Source& source, F&& parse) {
-  syntax::Parser p(source.tokens());
+syntax::Result<syntax::Syntax> parse_all(const syntax::TokenStream& tokens, F&& parse) {
+  syntax::Parser p(tokens);
   HF_TRY(syntax::Syntax tree, parse(p));
   HF_CHECK(p.expect_end());
-  EXPECT_EQ(syntax::to_string(syntax::print(tree)), syntax::to_string(source.tokens()));
+  EXPECT_EQ(syntax::to_string(syntax::print(tree)), syntax::to_string(tokens));
   return tree;
 }
 
 // The debug tree of all of `text` parsed by `parse`, with atoms shortened, or
-// "error <start>-<end>: <message>".
+// "error <start>-<end>: <message>" with line:column positions ("call site" at the end of
+// the input).
 template <class F>
 std::string tree_of(std::string_view text, F&& parse) {
   Source source(text);
-  auto result = parse_source(source, parse);
+  auto result = parse_all(source.tokens(), parse);
   if (!result.ok()) return "error " + source.describe(result.error());
   return shorten_atoms(syntax::debug_tree(result.value()));
+}
+
+// A row of a table of parses: Rust text and what tree_of shows for it.
+struct TreeCase {
+  std::string_view text;
+  std::string_view tree;
+};
+
+// Checks every row of `cases` parsed by `parse`.
+template <std::size_t N>
+void expect_trees(const TreeCase (&cases)[N],
+                  syntax::Result<syntax::Syntax> (*parse)(syntax::Parser&)) {
+  for (const TreeCase& c : cases) EXPECT_EQ(tree_of(c.text, parse), c.tree) << c.text;
 }
 
 // The same for tokens built by hand (none-delimited groups): errors without positions.
 template <class F>
 std::string tree_of_tokens(const syntax::TokenStream& tokens, F&& parse) {
-  syntax::Parser p(tokens);
-  auto result = parse(p);
+  auto result = parse_all(tokens, parse);
   if (!result.ok()) return "error " + result.error().messages().front().text;
-  if (!p.at_end()) return "error leftover tokens";
-  EXPECT_EQ(syntax::to_string(syntax::print(result.value())), syntax::to_string(tokens));
   return shorten_atoms(syntax::debug_tree(result.value()));
-}
-
-// Rust text lexed, with the token at `index` replaced by an invisible group holding the
-// tokens of `fragment`, as a macro_rules fragment such as `$e:expr` arrives.
-inline syntax::TokenStream with_fragment(std::string_view text, std::size_t index,
-                                         std::string_view fragment) {
-  syntax::TokenStream tokens = Source(text).take_tokens();
-  tokens.at(index) = syntax::TokenTree::group(
-      syntax::Delimiter::None, Source(fragment).take_tokens(), syntax::Span::call_site());
-  return tokens;
 }
 
 // `level` (Rust text with one identifier `HOLE`) nested `depth` times around `middle`:
@@ -96,8 +119,8 @@ inline syntax::TokenStream nest_tokens(std::string_view level, std::string_view 
       return out;
     }
   };
-  syntax::TokenStream tmpl = Source(level).take_tokens();
-  syntax::TokenStream tokens = Source(middle).take_tokens();
+  syntax::TokenStream tmpl = lex(level);
+  syntax::TokenStream tokens = lex(middle);
   for (int i = 0; i < depth; ++i) tokens = Splice::fill(tmpl, tokens);
   return tokens;
 }
