@@ -233,6 +233,16 @@ TEST(ParseStatements, BlockFragmentsAreBlocks) {
        "(IfExpr if a (Block «(Block {(ExprStmt 1)})»))"},
       {with_fragment("while a x", 2, "{}"), parse_expr, "(WhileExpr while a (Block «(Block {})»))"},
       {with_fragment("loop x", 1, "{}"), parse_expr, "(LoopExpr loop (Block «(Block {})»))"},
+      {with_fragment("unsafe x", 1, "{}"), parse_expr,
+       "(UnsafeBlockExpr unsafe (Block «(Block {})»))"},
+      {with_fragment("const x", 1, "{}"), parse_expr, "(ConstBlockExpr const (Block «(Block {})»))"},
+      {with_fragment("async move x", 2, "{}"), parse_expr,
+       "(AsyncBlockExpr async move (Block «(Block {})»))"},
+      {with_fragment("|| -> u8 x", 5, "{ 1 }"), parse_expr,
+       "(ClosureExpr (ClosureParams | |) (ReturnType - > (TypePath (Path (PathSegment u8)))) "
+       "(BlockExpr (Block «(Block {(ExprStmt 1)})»)))"},
+      {with_fragment("unsafe x", 1, "{ 1 }"), parse_stmt,
+       "(ExprStmt (UnsafeBlockExpr unsafe (Block «(Block {(ExprStmt 1)})»)))"},
       {with_fragment("fn f() x", 3, "{} 2"), parse_item, "error unexpected token"},
       {with_fragment("fn f() x", 3, "(1)"), parse_item, "error expected `{`"},
   };

@@ -197,7 +197,7 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
   children.push_back(std::move(params));
   if (p.peek_punct("->")) {
     HF_CHECK(parse_optional_return_type(p, children, true));
-    if (!p.peek_group(Delimiter::Brace)) return p.error_expected("`{`");
+    if (!peek_block(p)) return p.error_expected("`{`");
     HF_TRY(Syntax block, parse_block(p));
     children.push_back(Syntax::node(SyntaxKind::BlockExpr, {std::move(block)}));
   } else {
@@ -273,17 +273,16 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
     if (mode.allow_let) return parse_let_expr(p, mode);
     return Error::at(t.span(), "expected an expression, found `let` statement");
   }
-  if (k == "unsafe" && p.peek_group(Delimiter::Brace, 1)) {
+  if (k == "unsafe" && peek_block(p, 1)) {
     return parse_keyword_block(p, SyntaxKind::UnsafeBlockExpr);
   }
-  if (k == "const" && p.peek_group(Delimiter::Brace, 1)) {
+  if (k == "const" && peek_block(p, 1)) {
     return parse_keyword_block(p, SyntaxKind::ConstBlockExpr);
   }
-  if (k == "try" && p.peek_group(Delimiter::Brace, 1)) {
+  if (k == "try" && peek_block(p, 1)) {
     return parse_keyword_block(p, SyntaxKind::TryBlockExpr);
   }
-  if (k == "async" && (p.peek_group(Delimiter::Brace, 1) ||
-                       (p.peek_keyword("move", 1) && p.peek_group(Delimiter::Brace, 2)))) {
+  if (k == "async" && (peek_block(p, 1) || (p.peek_keyword("move", 1) && peek_block(p, 2)))) {
     return parse_keyword_block(p, SyntaxKind::AsyncBlockExpr);
   }
   if ((k == "static" || k == "async" || k == "move") && peek_closure_after_prefix(p, 0)) {

@@ -120,6 +120,12 @@ Result<void> parse_fragment_block(Parser& p, SyntaxList& out) {
 
 Result<Syntax> parse_stmt(Parser& p) { return parse_stmt_in(p, true); }
 
+bool peek_block(const Parser& p, std::size_t n) {
+  const TokenTree* t = p.peek(n);
+  while (t && t->is_group(Delimiter::None) && t->stream().size() == 1) t = &t->stream().front();
+  return t && t->is_group(Delimiter::Brace);
+}
+
 Result<Syntax> parse_block(Parser& p) {
   if (p.peek_group(Delimiter::None)) {
     // A `$b:block` fragment: the Block holds the group, which holds the fragment's Block.
