@@ -32,11 +32,14 @@ enum class Descent {
 
 class VisitMut {
  public:
-  // How many `visit_children` calls may be open at once. Each open call costs a few stack
-  // frames, and a hook starts one only for an element of a kind it handles, inside which
-  // the parser's nesting limit bounds how often that kind can recur; deeper walks are
-  // refused with an error rather than risking the stack.
-  static constexpr int kMaxOpenWalks = 4 * kMaxNestingDepth;
+  // How many `visit_children` calls may be open at once. The default hooks open none, so
+  // the walk itself runs on an explicit stack whatever the tree's depth; a hook that
+  // visits its children itself opens one for as long as it runs. Parsed trees are at most
+  // a few elements deep per level of the parser's nesting limit (7 for `dyn Fn(..) -> T`),
+  // so hooks that all visit their children themselves fit below this on parsed input; an
+  // open walk costs a few hundred bytes of stack, and deeper (built) trees are refused
+  // with an error rather than risking the stack.
+  static constexpr int kMaxOpenWalks = 16 * kMaxNestingDepth;
 
   VisitMut() = default;
   VisitMut(const VisitMut&) = default;
