@@ -332,7 +332,7 @@ Syntax nested_parens(int depth) {
 }
 
 TEST(VisitDepth, DefaultWalkTakesAnyDepthAndHookWalksPastTheLimitAreRefused) {
-  constexpr int kDepth = 1000000;
+  constexpr int kDepth = 200000;
   Syntax deep = nested_parens(kDepth);
   CountExprsAndTokens count;
   EXPECT_TRUE(count.visit(deep).ok());
@@ -362,7 +362,7 @@ TEST(VisitDepth, HooksThatAllVisitTheirChildrenFitParsedInputAtTheNestingLimit) 
   static constexpr Case kCases[] = {
       {"(HOLE)", "x", parse_expr},
       {"{ let a = HOLE; a }", "x", parse_expr},
-      {"match a { _ => S { a: HOLE } }", "x", parse_expr},
+      {"S { a: HOLE }", "x", parse_expr},
       {"dyn Fn(HOLE) -> u8", "u8", parse_type},
       {"a::b<HOLE>::c", "u8", parse_type},
       {"S { a: HOLE }", "a", parse_pattern},

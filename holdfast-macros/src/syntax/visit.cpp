@@ -27,40 +27,27 @@ class OpenWalk {
 }  // namespace
 
 Result<void> VisitMut::visit(Syntax& element) {
-  if (dispatch(element) == Descent::Children) walk_children_of(element);
-  return outcome();
-}
-
-Result<void> VisitMut::visit(SyntaxList& elements) {
-  {
-    OpenWalk open(open_walks_);
-    walk(elements);
-  }
-  return outcome();
-}
-
-Result<void> VisitMut::outcome() {
+  if (dispatch(element) == Descent::Children) visit_children(element);
+  // A call from inside a hook leaves the failure to the outermost one.
   if (open_walks_ > 0 || !too_deep_) return {};
   Error error = std::move(*too_deep_);
   too_deep_.reset();
   return error;
 }
 
-void VisitMut::visit_children(Syntax& node) { walk_children_of(node); }
-
-void VisitMut::walk_children_of(Syntax& element) {
-  if (element.children().empty()) return;
+void VisitMut::visit_children(Syntax& node) {
+  if (node.children().empty()) return;
   if (open_walks_ >= kMaxOpenWalks) {
-    if (!too_deep_) too_deep_ = error_covering(element, nesting_limit_message());
+    if (!too_deep_) too_deep_ = error_covering(node, nesting_limit_message());
     return;
   }
   OpenWalk open(open_walks_);
-  walk(element.children_mut());
+  walk(node.children_mut());
 }
 
-// The default hooks only ask for the children, so an unhandled subtree, however deep
-// (operator and method chains are built by loops and nest without limit), goes onto this
-// explicit stack instead of the call stack.
+// The default hooks only ask for the children, so a subtree no hook walks itself goes onto
+// this explicit stack instead of the call stack, however deep it is (trees built by code
+// have no depth limit).
 void VisitMut::walk(SyntaxList& list) {
   struct Frame {
     SyntaxList* list;

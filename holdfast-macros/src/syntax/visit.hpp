@@ -34,16 +34,13 @@ class VisitMut {
  public:
   // How many `visit_children` calls may be open at once. The default hooks open none, so
   // the walk itself runs on an explicit stack whatever the tree's depth; a hook that
-  // visits its children itself opens one for as long as it runs. Parsed trees are at most
-  // a few elements deep per level of the parser's nesting limit (7 for `dyn Fn(..) -> T`),
-  // so hooks that all visit their children themselves fit below this on parsed input; an
-  // open walk costs a few hundred bytes of stack, and deeper (built) trees are refused
-  // with an error rather than risking the stack.
+  // visits its children itself opens one for as long as it runs. Parsed trees are a few
+  // elements deep per level of the parser's nesting limit (at most 7 in the shapes
+  // measured, for `dyn Fn(..) -> T`), so hooks that all visit their children themselves
+  // fit below this on parsed input. An open walk costs a few hundred bytes of stack;
+  // deeper (built) trees are refused with an error rather than risking the stack.
   static constexpr int kMaxOpenWalks = 16 * kMaxNestingDepth;
 
-  VisitMut() = default;
-  VisitMut(const VisitMut&) = default;
-  VisitMut& operator=(const VisitMut&) = default;
   virtual ~VisitMut() = default;
 
   // Walks `element`: itself, then (as its hooks decide) everything below it. Fails with
@@ -52,7 +49,6 @@ class VisitMut {
   // Called from a hook, it is part of the enclosing walk, whose outermost call reports
   // the failure.
   Result<void> visit(Syntax& element);
-  Result<void> visit(SyntaxList& elements);
 
   // Walks the children of `node` in order (not `node` itself); when it returns, every
   // element below `node` has been offered to its hook.
@@ -89,9 +85,6 @@ class VisitMut {
   Descent dispatch(Syntax& element);
   // Offers every element of `list` and of the child lists the hooks descend into.
   void walk(SyntaxList& list);
-  void walk_children_of(Syntax& element);
-  // What a finished `visit` reports: the refused walk, once the outermost call finishes.
-  Result<void> outcome();
 
   int open_walks_ = 0;
   std::optional<Error> too_deep_;
