@@ -16,6 +16,10 @@ Result<Syntax> parse_item(Parser& p);
 // parser treats as statements, though `parse_item` takes them as MacroItem.
 bool peek_item_start(const Parser& p);
 
+// True for every item kind, ItemGroup and OpaqueItem included; false for the parts of
+// items (fields, variants, parameters, item lists, use trees).
+bool is_item(const Syntax& node);
+
 // --- accessors of items (an ItemGroup is looked through where an item is expected) ---
 // The item itself: the one inside an ItemGroup, otherwise `item`.
 const Syntax& item_inner(const Syntax& item);

@@ -46,6 +46,33 @@ const SyntaxList* item_list_contents(const Syntax& item) {
 
 }  // namespace
 
+bool is_item(const Syntax& node) {
+  switch (node.kind()) {
+    case SyntaxKind::Struct:
+    case SyntaxKind::Enum:
+    case SyntaxKind::Union:
+    case SyntaxKind::Fn:
+    case SyntaxKind::Impl:
+    case SyntaxKind::Trait:
+    case SyntaxKind::TraitAlias:
+    case SyntaxKind::Const:
+    case SyntaxKind::Static:
+    case SyntaxKind::TypeAlias:
+    case SyntaxKind::Use:
+    case SyntaxKind::Mod:
+    case SyntaxKind::ExternCrate:
+    case SyntaxKind::ExternBlock:
+    case SyntaxKind::MacroRules:
+    case SyntaxKind::MacroItem:
+    case SyntaxKind::MacroDef:
+    case SyntaxKind::ItemGroup:
+    case SyntaxKind::OpaqueItem:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const Syntax& item_inner(const Syntax& item) {
   if (!item.is(SyntaxKind::ItemGroup)) return item;
   const Syntax& group = item.children().back();
