@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "body_test_support.hpp"
-#include "decl_test_support.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse.hpp"
 
 namespace holdfast::syntax {
