@@ -106,6 +106,23 @@ void BM_ParsePrintScaling(benchmark::State& state) {
   state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(count_tokens(tokens)),
                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ParsePrintScaling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePrintScaling)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// Blocks nested `depth` deep, `{ let a = { let a = ...; a }; a }`: time per token must
+// stay flat as the nesting deepens too, up to the nesting limit.
+void BM_ParsePrintNesting(benchmark::State& state) {
+  std::string text = "0";
+  for (int i = 0; i < state.range(0); ++i) text = "{ let a = " + text + "; a }";
+  text = "fn f() { let x = " + text + "; }";
+  TokenStream tokens = lex_source(text).value().tokens;
+  for (auto _ : state) parse_and_print(tokens, state);
+  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(count_tokens(tokens)),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ParsePrintNesting)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,8 +23,8 @@ Syntax without_default(const Syntax& param) {
 Syntax as_argument(const Syntax& param) {
   const Syntax& name = generic_param_name(param);
   if (param.is(SyntaxKind::LifetimeParam)) return name;
-  Syntax segment = node_of(SyntaxKind::PathSegment, name.children().front());
-  return node_of(SyntaxKind::TypePath, node_of(SyntaxKind::Path, std::move(segment)));
+  Syntax segment = Syntax::node(SyntaxKind::PathSegment, name.children().front());
+  return Syntax::node(SyntaxKind::TypePath, Syntax::node(SyntaxKind::Path, std::move(segment)));
 }
 
 // Rebuilds the `<` params `>` list with each parameter mapped by `map`, keeping the

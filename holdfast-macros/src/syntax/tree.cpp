@@ -39,6 +39,12 @@ Syntax Syntax::node(SyntaxKind kind, std::vector<Syntax> children) {
   return s;
 }
 
+Syntax Syntax::node(SyntaxKind kind, Syntax child) {
+  std::vector<Syntax> children;
+  children.push_back(std::move(child));
+  return node(kind, std::move(children));
+}
+
 Syntax Syntax::opaque(const TokenTree& tree) {
   if (!tree.is_group()) return token(tree);
   SyntaxList children;

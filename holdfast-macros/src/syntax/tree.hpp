@@ -35,6 +35,9 @@ class Syntax {
   // A group with parsed contents; the header's own stream is ignored.
   static Syntax group(const TokenTree& header, std::vector<Syntax> children);
   static Syntax node(SyntaxKind kind, std::vector<Syntax> children = {});
+  // A node with one child. (Braces, `node(kind, {std::move(child)})`, would copy the
+  // child: an initializer list's elements cannot be moved from.)
+  static Syntax node(SyntaxKind kind, Syntax child);
   // A token tree as an unparsed element: a leaf, or a group of unparsed elements.
   static Syntax opaque(const TokenTree& tree);
 

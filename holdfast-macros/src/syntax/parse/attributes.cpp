@@ -29,7 +29,7 @@ Result<void> parse_attribute_meta(Parser& p, SyntaxList& out) {
   meta.push_back(std::move(path));
   if (const TokenTree* next = p.peek(); next && next->is_group() &&
                                         next->delimiter() != Delimiter::None) {
-    meta.push_back(node_of(SyntaxKind::AttrArgs, p.bump()));
+    meta.push_back(Syntax::node(SyntaxKind::AttrArgs, p.bump()));
   } else if (p.peek_punct("=")) {
     SyntaxList value;
     p.bump_into(value);

@@ -14,7 +14,7 @@ namespace holdfast::syntax::body {
 
 namespace {
 
-Syntax single(SyntaxKind kind, Parser& p) { return Syntax::node(kind, {p.bump()}); }
+Syntax single(SyntaxKind kind, Parser& p) { return Syntax::node(kind, p.bump()); }
 
 // --- groups --------------------------------------------------------------------------
 
@@ -26,7 +26,7 @@ Result<void> parse_expr_list(Parser& p, SyntaxList& out) {
 Result<Syntax> parse_paren_or_tuple(Parser& p) {
   HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis, parse_expr_list));
   bool paren = group.children().size() == 1;
-  return Syntax::node(paren ? SyntaxKind::ParenExpr : SyntaxKind::TupleExpr, {std::move(group)});
+  return Syntax::node(paren ? SyntaxKind::ParenExpr : SyntaxKind::TupleExpr, std::move(group));
 }
 
 // `[a, b]`, or `[value; count]`.
@@ -116,12 +116,12 @@ Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
   HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
   if (peek_macro_bang(p)) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
-    return Syntax::node(SyntaxKind::MacroExpr, {std::move(call)});
+    return Syntax::node(SyntaxKind::MacroExpr, std::move(call));
   }
   if (!mode.no_struct && p.peek_group(Delimiter::Brace)) {
     return parse_struct_expr(p, std::move(path));
   }
-  return Syntax::node(SyntaxKind::PathExpr, {std::move(path)});
+  return Syntax::node(SyntaxKind::PathExpr, std::move(path));
 }
 
 Result<void> parse_one_expr(Parser& p, SyntaxList& out) {
@@ -138,7 +138,7 @@ Result<Syntax> parse_none_group(Parser& p, ExprMode mode) {
       p.peek_punct("::", 1) || (!mode.no_struct && p.peek_group(Delimiter::Brace, 1));
   if (extends_path && peek_path_group(p)) return parse_path_start(p, mode);
   HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_expr));
-  return Syntax::node(SyntaxKind::NoneGroupExpr, {std::move(group)});
+  return Syntax::node(SyntaxKind::NoneGroupExpr, std::move(group));
 }
 
 // `builtin # name(...)`: compiler built-ins such as `offset_of`, kept unparsed.
@@ -199,7 +199,7 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
     HF_CHECK(parse_optional_return_type(p, children, true));
     if (!peek_block(p)) return p.error_expected("`{`");
     HF_TRY(Syntax block, parse_block(p));
-    children.push_back(Syntax::node(SyntaxKind::BlockExpr, {std::move(block)}));
+    children.push_back(Syntax::node(SyntaxKind::BlockExpr, std::move(block)));
   } else {
     HF_TRY(Syntax body, parse_expr_mode(p, mode.plain()));
     children.push_back(std::move(body));
@@ -229,7 +229,7 @@ Result<Syntax> parse_keyword_block(Parser& p, SyntaxKind kind) {
 
 Result<Syntax> parse_plain_block(Parser& p) {
   HF_TRY(Syntax block, parse_block(p));
-  return Syntax::node(SyntaxKind::BlockExpr, {std::move(block)});
+  return Syntax::node(SyntaxKind::BlockExpr, std::move(block));
 }
 
 // --- jumps ---------------------------------------------------------------------------

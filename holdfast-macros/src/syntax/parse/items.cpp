@@ -180,7 +180,7 @@ Result<Syntax> parse_item_list(Parser& p) {
     }
     return {};
   }));
-  return node_of(SyntaxKind::ItemList, std::move(group));
+  return Syntax::node(SyntaxKind::ItemList, std::move(group));
 }
 
 }  // namespace items

@@ -42,14 +42,14 @@ Result<Syntax> parse_fields_named(Parser& p) {
   HF_TRY(Syntax group, p.parse_group(Delimiter::Brace, [](Parser& inner, SyntaxList& out) {
     return parse_field_list(inner, out, true);
   }));
-  return node_of(SyntaxKind::FieldsNamed, std::move(group));
+  return Syntax::node(SyntaxKind::FieldsNamed, std::move(group));
 }
 
 Result<Syntax> parse_fields_unnamed(Parser& p) {
   HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis, [](Parser& inner, SyntaxList& out) {
     return parse_field_list(inner, out, false);
   }));
-  return node_of(SyntaxKind::FieldsUnnamed, std::move(group));
+  return Syntax::node(SyntaxKind::FieldsUnnamed, std::move(group));
 }
 
 // `keyword Name Generics`, common to the three kinds.
@@ -129,7 +129,7 @@ Result<Syntax> parse_enum(Parser& p, SyntaxList children) {
   HF_CHECK(parse_adt_head(p, "enum", children));
   HF_CHECK(parse_where_into(p, children));
   HF_TRY(Syntax variants, p.parse_group(Delimiter::Brace, parse_variant_list));
-  children.push_back(node_of(SyntaxKind::Variants, std::move(variants)));
+  children.push_back(Syntax::node(SyntaxKind::Variants, std::move(variants)));
   return Syntax::node(SyntaxKind::Enum, std::move(children));
 }
 

@@ -38,7 +38,7 @@ Result<Syntax> trait_path_of(Syntax ty) {
     Syntax& inner = group.children_mut().front();
     if (inner.is(SyntaxKind::TypePath)) {
       inner = std::move(inner.children_mut().front());
-      return node_of(SyntaxKind::Path, std::move(group));
+      return Syntax::node(SyntaxKind::Path, std::move(group));
     }
   }
   return error_covering(ty, "expected a trait path");

@@ -32,7 +32,7 @@ Result<void> parse_use_tree_tail(Parser& p, SyntaxList& children) {
 Result<void> parse_rename(Parser& p, SyntaxList& children) {
   p.bump_into(children);
   if (p.peek_keyword("_")) {
-    children.push_back(node_of(SyntaxKind::Name, p.bump()));
+    children.push_back(Syntax::node(SyntaxKind::Name, p.bump()));
     return {};
   }
   return parse_name(p, children);
@@ -85,7 +85,7 @@ Result<Syntax> parse_extern_crate(Parser& p, SyntaxList children) {
   HF_CHECK(p.expect_keyword("extern", children));
   HF_CHECK(p.expect_keyword("crate", children));
   if (p.peek_keyword("self")) {
-    children.push_back(node_of(SyntaxKind::Name, p.bump()));
+    children.push_back(Syntax::node(SyntaxKind::Name, p.bump()));
   } else {
     HF_CHECK(parse_name(p, children));
   }

@@ -14,12 +14,6 @@ Result<Syntax> parse_macro_call_after_path(Parser& p, Syntax path) {
   return Syntax::node(SyntaxKind::MacroCall, std::move(children));
 }
 
-Syntax node_of(SyntaxKind kind, Syntax child) {
-  SyntaxList children;
-  children.push_back(std::move(child));
-  return Syntax::node(kind, std::move(children));
-}
-
 Result<Syntax> parse_lifetime(Parser& p) {
   if (!p.peek_lifetime()) return p.error_expected("lifetime");
   SyntaxList children;

@@ -10,9 +10,6 @@ namespace holdfast::syntax {
 // tokens kept unparsed.
 Result<Syntax> parse_macro_call_after_path(Parser& p, Syntax path);
 
-// A node with one child, moved in (a braced list would copy the child's whole subtree).
-Syntax node_of(SyntaxKind kind, Syntax child);
-
 // `'name` as a Lifetime node.
 Result<Syntax> parse_lifetime(Parser& p);
 

@@ -99,8 +99,8 @@ Result<Syntax> parse_generic_arg(Parser& p) {
       out.push_back(std::move(e));
       return {};
     }));
-    return node_of(SyntaxKind::ConstArg,
-                   Syntax::node(SyntaxKind::NoneGroupExpr, {std::move(group)}));
+    return Syntax::node(SyntaxKind::ConstArg,
+                   Syntax::node(SyntaxKind::NoneGroupExpr, std::move(group)));
   }
   if (p.peek_ident()) {
     if (peek_assoc_constraint(p, 1) || peek_assoc_equality(p, 1)) {

@@ -62,7 +62,7 @@ Result<Syntax> parse_range_bound(Parser& p) {
   if (p.peek_keyword("const")) return parse_const_block_pattern(p);
   if (p.peek_group(Delimiter::None)) return parse_pattern_no_range(p);
   HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
-  return Syntax::node(SyntaxKind::PathPat, {std::move(path)});
+  return Syntax::node(SyntaxKind::PathPat, std::move(path));
 }
 
 // `lower..=upper`, `lower..upper`, `lower...upper` (obsolete) or `lower..`, after `lower`.
@@ -185,7 +185,7 @@ Result<Syntax> parse_path_pattern(Parser& p) {
   HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
   if (body::peek_macro_bang(p)) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
-    return Syntax::node(SyntaxKind::MacroPat, {std::move(call)});
+    return Syntax::node(SyntaxKind::MacroPat, std::move(call));
   }
   return parse_after_path(p, std::move(path));
 }
@@ -206,12 +206,12 @@ Result<Syntax> parse_paren_pattern(Parser& p) {
   HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis, parse_pattern_list));
   const SyntaxList& c = group.children();
   bool paren = c.size() == 1 && !c.front().is(SyntaxKind::RestPat);
-  return Syntax::node(paren ? SyntaxKind::ParenPat : SyntaxKind::TuplePat, {std::move(group)});
+  return Syntax::node(paren ? SyntaxKind::ParenPat : SyntaxKind::TuplePat, std::move(group));
 }
 
 Result<Syntax> parse_slice_pattern(Parser& p) {
   HF_TRY(Syntax group, p.parse_group(Delimiter::Bracket, parse_pattern_list));
-  return Syntax::node(SyntaxKind::SlicePat, {std::move(group)});
+  return Syntax::node(SyntaxKind::SlicePat, std::move(group));
 }
 
 Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
@@ -227,14 +227,14 @@ Result<Syntax> parse_none_group_pattern(Parser& p) {
                       p.peek_group(Delimiter::Brace, 1);
   if (extends_path && body::peek_path_group(p)) return parse_path_pattern(p);
   HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_pattern));
-  return Syntax::node(SyntaxKind::NoneGroupPat, {std::move(group)});
+  return Syntax::node(SyntaxKind::NoneGroupPat, std::move(group));
 }
 
 // A pattern that cannot be a range's lower bound.
 Result<Syntax> parse_pattern_no_range(Parser& p) {
   const TokenTree* t = p.peek();
   if (!t) return p.error_expected("a pattern");
-  if (t->is_ident("_")) return Syntax::node(SyntaxKind::WildcardPat, {p.bump()});
+  if (t->is_ident("_")) return Syntax::node(SyntaxKind::WildcardPat, p.bump());
   if (peek_literal_pattern(p)) return parse_literal_pattern(p);
   if (p.peek_punct("&")) return parse_prefixed_pattern(p, SyntaxKind::RefPat);
   if (p.peek_keyword("box")) return parse_prefixed_pattern(p, SyntaxKind::BoxPat);

@@ -92,7 +92,7 @@ Result<Syntax> parse_statement_group(Parser& p) {
 }
 
 Result<Syntax> parse_stmt_in(Parser& p, bool semicolon) {
-  if (p.peek_punct(";")) return Syntax::node(SyntaxKind::EmptyStmt, {p.bump()});
+  if (p.peek_punct(";")) return Syntax::node(SyntaxKind::EmptyStmt, p.bump());
   if (peek_let_group(p)) return parse_statement_group(p);
   if (peek_item_start(p)) return parse_item(p);
   HF_TRY(SyntaxList attrs, parse_outer_attributes(p));
@@ -130,10 +130,10 @@ Result<Syntax> parse_block(Parser& p) {
   if (p.peek_group(Delimiter::None)) {
     // A `$b:block` fragment: the Block holds the group, which holds the fragment's Block.
     HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_fragment_block));
-    return Syntax::node(SyntaxKind::Block, {std::move(group)});
+    return Syntax::node(SyntaxKind::Block, std::move(group));
   }
   HF_TRY(Syntax group, p.parse_group(Delimiter::Brace, parse_block_contents));
-  return Syntax::node(SyntaxKind::Block, {std::move(group)});
+  return Syntax::node(SyntaxKind::Block, std::move(group));
 }
 
 // --- accessors -----------------------------------------------------------------------

@@ -27,7 +27,7 @@ Result<Syntax> parse_paren_type(Parser& p) {
     }
     return {};
   }));
-  return node_of(tuple ? SyntaxKind::TypeTuple : SyntaxKind::TypeParen, std::move(group));
+  return Syntax::node(tuple ? SyntaxKind::TypeTuple : SyntaxKind::TypeParen, std::move(group));
 }
 
 // `[T]` or `[T; N]`.
@@ -45,7 +45,7 @@ Result<Syntax> parse_bracket_type(Parser& p) {
     }
     return {};
   }));
-  return node_of(array ? SyntaxKind::TypeArray : SyntaxKind::TypeSlice, std::move(group));
+  return Syntax::node(array ? SyntaxKind::TypeArray : SyntaxKind::TypeSlice, std::move(group));
 }
 
 // `$t:ty`.
@@ -55,7 +55,7 @@ Result<Syntax> parse_type_group(Parser& p) {
     out.push_back(std::move(ty));
     return {};
   }));
-  return node_of(SyntaxKind::TypeGroup, std::move(group));
+  return Syntax::node(SyntaxKind::TypeGroup, std::move(group));
 }
 
 Result<Syntax> parse_reference(Parser& p) {
@@ -98,7 +98,7 @@ bool peek_param_name(const Parser& p) {
 Result<Syntax> parse_fn_ptr_param(Parser& p) {
   HF_TRY(SyntaxList children, parse_outer_attributes(p));
   if (peek_param_name(p)) {
-    children.push_back(node_of(SyntaxKind::Name, p.bump()));
+    children.push_back(Syntax::node(SyntaxKind::Name, p.bump()));
     p.bump_into(children);
   }
   if (p.eat_punct("...", children)) {
@@ -144,7 +144,7 @@ Result<Syntax> parse_for_type(Parser& p, bool allow_plus) {
     return parse_fn_ptr(p, std::move(children));
   }
   HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
-  return node_of(SyntaxKind::TypeTraitObject, std::move(bounds));
+  return Syntax::node(SyntaxKind::TypeTraitObject, std::move(bounds));
 }
 
 // `impl Bounds` / `dyn Bounds`: at least one bound.
@@ -158,7 +158,7 @@ Result<Syntax> parse_keyword_bounds_type(Parser& p, SyntaxKind kind, bool allow_
 }
 
 Result<Syntax> parse_leaf_type(Parser& p, SyntaxKind kind) {
-  return node_of(kind, p.bump());
+  return Syntax::node(kind, p.bump());
 }
 
 // Each level of nesting is counted once: by the group (`[T]`, `(T)`, `$t`), by `<` of
@@ -183,7 +183,7 @@ Result<Syntax> parse_type_with(Parser& p, bool allow_plus) {
   }
   if (p.peek_lifetime() || t->is_punct('?')) {
     HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
-    return node_of(SyntaxKind::TypeTraitObject, std::move(bounds));
+    return Syntax::node(SyntaxKind::TypeTraitObject, std::move(bounds));
   }
   if (peek_path_start(p, true)) {
     HF_TRY(Syntax path, parse_path(p, PathStyle::Type));
@@ -289,16 +289,16 @@ Result<Syntax> parse_type_no_plus(Parser& p) { return parse_type_with(p, false);
 Result<Syntax> parse_type_after_path(Parser& p, Syntax path, bool allow_plus) {
   if (p.peek_punct("!") && !p.peek_punct("!=")) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
-    return node_of(SyntaxKind::TypeMacro, std::move(call));
+    return Syntax::node(SyntaxKind::TypeMacro, std::move(call));
   }
   if (allow_plus && p.peek_punct("+") && peek_bound_after_plus(p)) {
     SyntaxList bounds;
-    bounds.push_back(node_of(SyntaxKind::TraitBound, std::move(path)));
+    bounds.push_back(Syntax::node(SyntaxKind::TraitBound, std::move(path)));
     p.bump_into(bounds);
     HF_TRY(Syntax all, parse_bounds_rest(p, true, std::move(bounds)));
-    return node_of(SyntaxKind::TypeTraitObject, std::move(all));
+    return Syntax::node(SyntaxKind::TypeTraitObject, std::move(all));
   }
-  return node_of(SyntaxKind::TypePath, std::move(path));
+  return Syntax::node(SyntaxKind::TypePath, std::move(path));
 }
 
 bool peek_bound_start(const Parser& p) {
