@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,9 +36,11 @@ class Syntax {
   // A group with parsed contents; the header's own stream is ignored.
   static Syntax group(const TokenTree& header, std::vector<Syntax> children);
   static Syntax node(SyntaxKind kind, std::vector<Syntax> children = {});
-  // A node with one child. (Braces, `node(kind, {std::move(child)})`, would copy the
-  // child: an initializer list's elements cannot be moved from.)
+  // A node with one child, moved in.
   static Syntax node(SyntaxKind kind, Syntax child);
+  // Not `node(kind, {std::move(a), ...})`: an initializer list's elements cannot be moved
+  // from, so each child's whole subtree would be copied.
+  static Syntax node(SyntaxKind kind, std::initializer_list<Syntax> children) = delete;
   // A token tree as an unparsed element: a leaf, or a group of unparsed elements.
   static Syntax opaque(const TokenTree& tree);
 

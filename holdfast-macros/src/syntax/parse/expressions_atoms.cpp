@@ -49,7 +49,7 @@ Result<Syntax> parse_array(Parser& p) {
   const SyntaxList& c = group.children();
   bool repeat = c.size() == 3 && c[1].is_punct(';');
   return Syntax::node(repeat ? SyntaxKind::ArrayRepeatExpr : SyntaxKind::ArrayExpr,
-                      {std::move(group)});
+                      std::move(group));
 }
 
 // --- struct literals -----------------------------------------------------------------
