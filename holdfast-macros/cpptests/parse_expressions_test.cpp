@@ -467,11 +467,8 @@ TEST(ParseExpressions, NestingLimit) {
       "f(HOLE)",
       "return HOLE",
       "{ HOLE }",
-      "HOLE + x",
       "x + (HOLE)",
       "x = HOLE",
-      "HOLE.f()",
-      "HOLE?",
       "S { a: HOLE }",
       "x[HOLE]",
       "unsafe { HOLE }",
@@ -488,14 +485,27 @@ TEST(ParseExpressions, NestingLimit) {
     }
   }
   // The plain group and prefix constructs take exactly 256 levels.
-  for (std::string_view level : {"(HOLE)", "- HOLE", "& HOLE", "|x| HOLE", "x = HOLE", "HOLE + x",
-                                 "HOLE.f", "f(HOLE)", "x * (HOLE)"}) {
+  for (std::string_view level :
+       {"(HOLE)", "- HOLE", "& HOLE", "|x| HOLE", "x = HOLE", "f(HOLE)", "x * (HOLE)"}) {
     EXPECT_EQ(tree_of_tokens(nest_tokens(level, "x", 256), parse_expr).find("error"),
               std::string::npos)
         << level;
     EXPECT_NE(tree_of_tokens(nest_tokens(level, "x", 257), parse_expr).find("too deeply"),
               std::string::npos)
         << level;
+  }
+}
+
+// Chained operators make the tree deep on the left but nest nothing in the source, so the
+// nesting limit does not apply to them: long generated chains parse, and print back whole
+// (`parse_all` checks the printed tokens).
+TEST(ParseExpressions, LongChainsAreNotNesting) {
+  for (std::string_view link : {" + x", ".f()", "?", ".a", " as T", "[0]", ".0", " && x"}) {
+    std::string text = "x";
+    for (int i = 0; i < 5000; ++i) text += link;
+    TokenStream tokens = testing::lex(text);
+    auto r = testing::parse_all(tokens, parse_expr);
+    EXPECT_TRUE(r.ok()) << link << ": " << r.error().messages().front().text;
   }
 }
 

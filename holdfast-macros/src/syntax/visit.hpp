@@ -37,8 +37,11 @@ class VisitMut {
   // visits its children itself opens one for as long as it runs. Parsed trees are a few
   // elements deep per level of the parser's nesting limit (at most 7 in the shapes
   // measured, for `dyn Fn(..) -> T`), so hooks that all visit their children themselves
-  // fit below this on parsed input. An open walk costs a few hundred bytes of stack;
-  // deeper (built) trees are refused with an error rather than risking the stack.
+  // fit below this on parsed input, except along long operator chains (`a + b + ...`),
+  // which nest nothing in the source but grow the tree on the left. An open walk costs a
+  // few hundred bytes of stack; deeper trees are refused with an error rather than
+  // risking the stack, so hooks on expression kinds should return Children rather than
+  // recurse.
   static constexpr int kMaxOpenWalks = 16 * kMaxNestingDepth;
 
   virtual ~VisitMut() = default;

@@ -158,14 +158,14 @@ Result<Syntax> apply_binary_op(Parser& p, Syntax lhs, BinaryOp op, ExprMode mode
 }
 
 // Applies the operators at least as strong as `min` to `lhs`. Each application makes the
-// tree one level deeper on the left, and the printer and the visitors walk it recursively,
-// so the operators after it count one more level of nesting.
+// tree one level deeper on the left, but not the source: `a + b + ... + z` is a loop here,
+// as long as the chain is, and every walk over trees has its own stack.
 Result<Syntax> climb(Parser& p, Syntax lhs, Prec min, ExprMode mode) {
-  std::optional<BinaryOp> op = peek_binary_op(p);
-  if (!op || op->prec < min) return lhs;
-  HF_TRY(Syntax applied, apply_binary_op(p, std::move(lhs), *op, mode));
-  HF_NEST(p);
-  return climb(p, std::move(applied), min, mode);
+  for (std::optional<BinaryOp> op = peek_binary_op(p); op && op->prec >= min;
+       op = peek_binary_op(p)) {
+    HF_TRY(lhs, apply_binary_op(p, std::move(lhs), *op, mode));
+  }
+  return lhs;
 }
 
 // --- prefix and postfix operators -----------------------------------------------------
@@ -272,18 +272,22 @@ Result<Syntax> apply_postfix_op(Parser& p, Syntax e) {
   return Syntax::node(call ? SyntaxKind::CallExpr : SyntaxKind::IndexExpr, std::move(children));
 }
 
-// The postfix operators after an atom, each one level deeper on the left (see `climb`). At the
-// start of a statement a block-like expression takes only `.` and `?`, as in rustc: `match x
-// {}.f()` continues, `{ f } (1)` is two statements.
-Result<Syntax> parse_postfix(Parser& p, Syntax e, ExprMode mode) {
+// At the start of a statement a block-like expression takes only `.` and `?`, as in rustc:
+// `match x {}.f()` continues, `{ f } (1)` is two statements.
+bool peek_postfix_op(const Parser& p, const Syntax& e, ExprMode mode) {
   bool complete = mode.stmt && expr_is_block_like(e);
-  bool more =
-      p.peek_punct("?") || (p.peek_punct(".") && !p.peek_punct("..")) ||
-      (!complete && (p.peek_group(Delimiter::Parenthesis) || p.peek_group(Delimiter::Bracket)));
-  if (!more) return e;
-  HF_TRY(Syntax applied, apply_postfix_op(p, std::move(e)));
-  HF_NEST(p);
-  return parse_postfix(p, std::move(applied), mode.plain());
+  return p.peek_punct("?") || (p.peek_punct(".") && !p.peek_punct("..")) ||
+         (!complete && (p.peek_group(Delimiter::Parenthesis) || p.peek_group(Delimiter::Bracket)));
+}
+
+// The postfix operators after an atom, each one level deeper on the left of the tree, in a
+// loop as `climb` applies binary operators.
+Result<Syntax> parse_postfix(Parser& p, Syntax e, ExprMode mode) {
+  while (peek_postfix_op(p, e, mode)) {
+    HF_TRY(e, apply_postfix_op(p, std::move(e)));
+    mode = mode.plain();
+  }
+  return e;
 }
 
 // Prefix operators bind tighter than any binary operator and looser than postfix ones:
