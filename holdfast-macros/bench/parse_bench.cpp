@@ -76,8 +76,8 @@ void BM_ParsePrintCorpus(benchmark::State& state) {
   for (auto _ : state) {
     for (const TokenStream& f : files) parse_and_print(f, state);
   }
-  state.counters["tokens/s"] =
-      benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
   state.counters["files"] = static_cast<double>(files.size());
 }
 BENCHMARK(BM_ParsePrintCorpus)->Unit(benchmark::kMillisecond);
@@ -106,11 +106,7 @@ void BM_ParsePrintScaling(benchmark::State& state) {
   state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(count_tokens(tokens)),
                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ParsePrintScaling)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePrintScaling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Blocks nested `depth` deep, `{ let a = { let a = ...; a }; a }`: time per token must
 // stay flat as the nesting deepens too, up to the nesting limit.

@@ -33,7 +33,9 @@ constexpr std::string_view kTemplate = R"(
     impl #impl_generics _holdfast::__private::Unpin for #ident #ty_generics #where_clause {}
 )";
 
-TokenStream lexed(std::string_view text) { return lex_with_span(text, Span::from_index(1)).value(); }
+TokenStream lexed(std::string_view text) {
+  return lex_with_span(text, Span::from_index(1)).value();
+}
 
 struct Holes {
   TokenStream impl_generics = lexed("<'a, T: Clone, U>");
@@ -44,17 +46,23 @@ struct Holes {
   TokenTree proj = format_ident("__", ident, "Projection");
   TokenTree proj_ref = format_ident("__", ident, "ProjectionRef");
   TokenTree doc = string_literal_token("Projects a pinned `Example`.", Span::call_site());
-  TokenTree doc_ref = string_literal_token("Projects a shared pinned `Example`.", Span::call_site());
+  TokenTree doc_ref =
+      string_literal_token("Projects a shared pinned `Example`.", Span::call_site());
   std::vector<TokenStream> fields = {lexed("first"), lexed("second"), lexed("third"),
                                      lexed("fourth")};
 };
 
 void fill(const Holes& h, const TokenStream* tmpl, TokenStream& out) {
-  QuoteArgs args = {{"impl_generics", h.impl_generics}, {"ident", h.ident},
-                    {"ty_generics", h.ty_generics},     {"where_clause", h.where_clause},
-                    {"vis", h.vis},                     {"proj", h.proj},
-                    {"proj_ref", h.proj_ref},           {"fields", h.fields},
-                    {"doc", h.doc},                     {"doc_ref", h.doc_ref}};
+  QuoteArgs args = {{"impl_generics", h.impl_generics},
+                    {"ident", h.ident},
+                    {"ty_generics", h.ty_generics},
+                    {"where_clause", h.where_clause},
+                    {"vis", h.vis},
+                    {"proj", h.proj},
+                    {"proj_ref", h.proj_ref},
+                    {"fields", h.fields},
+                    {"doc", h.doc},
+                    {"doc_ref", h.doc_ref}};
   if (tmpl) {
     expand_template(*tmpl, args, out);
   } else {

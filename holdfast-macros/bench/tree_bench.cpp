@@ -10,8 +10,12 @@
 namespace holdfast::syntax {
 namespace {
 
-Syntax ident(const std::string& text) { return Syntax::token(TokenTree::ident(text, Span::call_site())); }
-Syntax punct(char c) { return Syntax::token(TokenTree::punct(c, Spacing::Alone, Span::call_site())); }
+Syntax ident(const std::string& text) {
+  return Syntax::token(TokenTree::ident(text, Span::call_site()));
+}
+Syntax punct(char c) {
+  return Syntax::token(TokenTree::punct(c, Spacing::Alone, Span::call_site()));
+}
 
 Syntax path(const std::string& a, const std::string& b) {
   SyntaxList children;

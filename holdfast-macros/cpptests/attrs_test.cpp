@@ -1,8 +1,9 @@
+#include "utils/attrs.hpp"
+
 #include <gtest/gtest.h>
 
 #include "syntax/parse/attributes.hpp"
 #include "testing/source.hpp"
-#include "utils/attrs.hpp"
 
 namespace holdfast {
 namespace {
@@ -34,7 +35,7 @@ TEST(SliceExtTest, PositionExact) {
     Source source(c.attrs);
     auto attrs = attributes_of(source);
     auto found = SliceExt(attrs).position_exact("pin");
-    std::string got = !found.ok()             ? source.describe(found.error())
+    std::string got = !found.ok()                 ? source.describe(found.error())
                       : found.value().has_value() ? std::to_string(*found.value())
                                                   : "none";
     EXPECT_EQ(got, c.expected) << c.attrs;

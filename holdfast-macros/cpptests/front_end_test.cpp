@@ -40,8 +40,9 @@ TEST(FrontEndTest, RewritesStructsAndEnumsForTheDerive) {
        "#[derive(::holdfast::__private::__HoldfastInternalDerive)] #[pin(__private())] "
        "pub(crate) struct S(u8);"},
       // Past the keyword nothing is looked at: the derive reports a malformed body.
-      {"", "struct", "#[derive(::holdfast::__private::__HoldfastInternalDerive)] "
-                     "#[pin(__private())] struct"},
+      {"", "struct",
+       "#[derive(::holdfast::__private::__HoldfastInternalDerive)] "
+       "#[pin(__private())] struct"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(c.args, c.item), syntax::to_string(Source(c.expected).tokens())) << c.item;

@@ -1,11 +1,12 @@
 // The generics helpers, checked on the Rust they print.
+#include "syntax/generics_helpers.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "parse_test_support.hpp"
-#include "syntax/generics_helpers.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/paths.hpp"
@@ -95,7 +96,8 @@ TEST(GenericsHelpers, WherePredicatesGetCommasOnlyWhenNeeded) {
   }
   Parsed g = parse_struct_generics("struct S<T>;");
   ASSERT_TRUE(append_where_predicate(g.where, lex("'a: 'b"), Span::call_site()).ok());
-  ASSERT_TRUE(append_where_predicate(g.where, lex("for<'x> T: Fn(&'x u8)"), Span::call_site()).ok());
+  ASSERT_TRUE(
+      append_where_predicate(g.where, lex("for<'x> T: Fn(&'x u8)"), Span::call_site()).ok());
   EXPECT_EQ(printed(g.where), "where 'a : 'b , for < 'x > T : Fn (& 'x u8)");
   EXPECT_FALSE(append_where_predicate(g.where, lex("T Unpin"), Span::call_site()).ok());
   EXPECT_FALSE(append_where_predicate(g.where, lex("T: Unpin, U: Unpin"), Span::call_site()).ok());

@@ -1,6 +1,8 @@
 // The lexer against rustc: the expected dumps below are what rustc 1.95 itself gives a
 // procedural macro for the same text (tools/lexer-oracle/oracle.rs printed them), in
 // `canonical_dump` form with the lines joined by ", ".
+#include "syntax/lexer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 
 namespace holdfast::syntax {
@@ -91,8 +92,7 @@ const LexCase kTokenCases[] = {
     {"Floats", "1.0 1e10 1.5e-3f64 1e_5 01.5e+3_f32 1E5 1.0f32x",
      "Literal 1.0, Literal 1e10, Literal 1.5e-3f64, Literal 1e_5, Literal 01.5e+3_f32, "
      "Literal 1E5, Literal 1.0f32x"},
-    {"FloatWithoutFraction", "[1.] 1.\n0.",
-     "Group [, Literal 1., End ], Literal 1., Literal 0."},
+    {"FloatWithoutFraction", "[1.] 1.\n0.", "Group [, Literal 1., End ], Literal 1., Literal 0."},
     {"DotAfterIntegerThatIsNotAFraction", "1..2 1.foo() 1.e3 1._x 2.f32 1.é 0..",
      "Literal 1, Punct . Joint, Punct . Alone, Literal 2, Literal 1, Punct . Alone, "
      "Ident foo, Group (, End ), Literal 1, Punct . Alone, Ident e3, Literal 1, "
@@ -108,8 +108,7 @@ const LexCase kTokenCases[] = {
      "Literal \"a\", Literal \"a\\\\\"b\", Literal \"\\\\\\\\\", "
      "Literal \"line \\\\\\n   continued\", Literal \"a\"suffix, Literal \"\\\\u{1F600}\", "
      "Literal \"\\\\x7f\""},
-    {"MultiLineString", "\"a\nb\"",
-     "Literal \"a\\nb\""},
+    {"MultiLineString", "\"a\nb\"", "Literal \"a\\nb\""},
     {"RawStrings", "r\"x\" r#\"a\"b\"# r###\"a\"##b\"### r#\"a\"## r\"x\"y",
      "Literal r\"x\", Literal r#\"a\"b\"#, Literal r###\"a\"##b\"###, Literal r#\"a\"#, "
      "Punct # Alone, Literal r\"x\"y"},
@@ -133,8 +132,7 @@ const LexCase kTokenCases[] = {
      "Punct # Alone, Group [, Ident doc, Punct = Alone, Literal \"\", End ], "
      "Punct # Alone, Punct ! Alone, Group [, Ident doc, Punct = Alone, Literal \"\", "
      "End ], Punct # Alone, Group [, Ident doc, Punct = Alone, Literal \" \", End ]"},
-    {"CommentsThatAreNotDoc", "//// x\n/***/ /**/ /*** a */ x",
-     "Ident x"},
+    {"CommentsThatAreNotDoc", "//// x\n/***/ /**/ /*** a */ x", "Ident x"},
     {"DocCommentMarkersInsideText", "///!x\n//!!x\n/// /* x */",
      "Punct # Alone, Group [, Ident doc, Punct = Alone, Literal \"!x\", End ], "
      "Punct # Alone, Punct ! Alone, Group [, Ident doc, Punct = Alone, Literal \"!x\", "
@@ -150,8 +148,7 @@ const LexCase kTokenCases[] = {
      "😀 \\\\'\", End ]"},
     {"Shebang", "#!/usr/bin/env rustc\nfn main() {}",
      "Ident fn, Ident main, Group (, End ), Group {, End }"},
-    {"EmptyShebang", "#!\nx",
-     "Ident x"},
+    {"EmptyShebang", "#!\nx", "Ident x"},
     {"InnerAttributeIsNotShebang", "#![allow(x)]",
      "Punct # Joint, Punct ! Alone, Group [, Ident allow, Group (, Ident x, End ), "
      "End ]"},
@@ -159,8 +156,7 @@ const LexCase kTokenCases[] = {
      "Punct # Joint, Punct ! Alone, Group [, Ident x, End ]"},
     {"ShebangOnlyOnFirstLine", "\n#!/bin\nx",
      "Punct # Joint, Punct ! Joint, Punct / Alone, Ident bin, Ident x"},
-    {"ByteOrderMark", "\357\273\277#!/bin\nfn x",
-     "Ident fn, Ident x"},
+    {"ByteOrderMark", "\357\273\277#!/bin\nfn x", "Ident fn, Ident x"},
     {"CrLfLineEnds", "a\r\nb \"x\r\ny\" /// doc\r\nz r\"\r\n\"",
      "Ident a, Ident b, Literal \"x\\ny\", Punct # Alone, Group [, Ident doc, "
      "Punct = Alone, Literal \" doc\", End ], Ident z, Literal r\"\\n\""},
@@ -168,8 +164,7 @@ const LexCase kTokenCases[] = {
      "Ident a, Ident b, Ident c, Ident d, Ident e, Ident f, Ident g, Ident h"},
     {"Groups", "f(a, [b], {c}) {}",
      "Ident f, Group (, Ident a, Punct , Alone, Group [, Ident b, End ], Punct , Alone, "
-     "Group {, Ident c, End }, End ), Group {, End }"}
-};
+     "Group {, Ident c, End }, End ), Group {, End }"}};
 INSTANTIATE_TEST_SUITE_P(Lexer, LexesLikeRustc, testing::ValuesIn(kTokenCases), case_name);
 
 class RejectsLikeRustc : public testing::TestWithParam<LexCase> {};
@@ -243,8 +238,7 @@ const LexCase kErrorCases[] = {
     {"UnterminatedUnicodeEscape", "'\\u{41'", "1:1: unterminated unicode escape"},
     {"LineContinuationInChar", "'\\\n'", "1:1: unknown character escape: `\\n`"},
     {"NonAsciiInByteString", "b\"é\"", "1:2: non-ASCII character in byte string literal"},
-    {"NonAsciiInRawByteString", "br\"é\"",
-     "1:3: non-ASCII character in raw byte string literal"},
+    {"NonAsciiInRawByteString", "br\"é\"", "1:3: non-ASCII character in raw byte string literal"},
     {"NonAsciiInByte", "b'é'", "1:2: non-ASCII character in byte literal"},
     {"UnicodeEscapeInByteString", "b\"\\u{41}\"", "1:2: unicode escape in byte string"},
     {"NulEscapeInCString", "c\"\\0\"",
@@ -255,8 +249,7 @@ const LexCase kErrorCases[] = {
      "1:3: null characters in C string literals are not supported"},
     {"BareCrInString", "\"a\rb\"", "1:2: bare CR not allowed in string, use `\\r` instead"},
     {"BareCrInRawString", "r\"a\rb\"", "1:3: bare CR not allowed in raw string"},
-    {"BareCrInDocComment", "/// a\rb", "1:5: bare CR not allowed in doc-comment"}
-};
+    {"BareCrInDocComment", "/// a\rb", "1:5: bare CR not allowed in doc-comment"}};
 INSTANTIATE_TEST_SUITE_P(Lexer, RejectsLikeRustc, testing::ValuesIn(kErrorCases), case_name);
 
 TEST(LexerErrorTest, RawStringWithMoreThan255Hashes) {
@@ -308,9 +301,9 @@ TEST(LexerPositionTest, LineEndsByteOrderMarkAndShebangKeepPositionsOfTheText) {
     std::string_view input;
     const char* first_token;
   };
-  for (const Case& c : {Case{"a\r\n  b", "2:2"}, Case{"\xEF\xBB\xBF  b", "1:2"},
-                        Case{"#!/bin/sh\n b", "2:1"}, Case{"/* \n */ /*\n*/b", "3:2"},
-                        Case{"// x\r\n\r\nb", "3:0"}}) {
+  for (const Case& c :
+       {Case{"a\r\n  b", "2:2"}, Case{"\xEF\xBB\xBF  b", "1:2"}, Case{"#!/bin/sh\n b", "2:1"},
+        Case{"/* \n */ /*\n*/b", "3:2"}, Case{"// x\r\n\r\nb", "3:0"}}) {
     auto lexed = lex_source(c.input);
     ASSERT_TRUE(lexed.ok()) << c.input;
     ASSERT_EQ(lexed.value().tokens.size(), c.input.front() == 'a' ? 2u : 1u) << c.input;
@@ -324,9 +317,9 @@ TEST(LexerSpanTest, EveryTokenAndCloseDelimiterHasItsOwnSpan) {
   const LexedSource& source = lexed.value();
   const TokenTree& outer = source.tokens.at(0);
   const TokenTree& inner = outer.stream().at(1);
-  std::vector<Span> spans = {outer.span(), outer.stream()[0].span(), inner.span(),
-                             inner.stream().at(0).span(), inner.span_close(),
-                             outer.span_close()};
+  std::vector<Span> spans = {outer.span(),       outer.stream()[0].span(),
+                             inner.span(),       inner.stream().at(0).span(),
+                             inner.span_close(), outer.span_close()};
   for (std::size_t i = 0; i < spans.size(); ++i) {
     EXPECT_EQ(spans[i], Span::from_index(static_cast<std::uint32_t>(i + 1))) << i;
   }
@@ -454,9 +447,10 @@ void expect_positions_in_order(const LexedSource& source, const TokenStream& str
 
 TEST(LexerRobustnessTest, FragmentSoupLexesOrFailsCleanly) {
   static const char* const kFragments[] = {
-      "'", "\"", "r#", "#", "b", "c", "r", "br", "x", "_", "é", "1", "0x", ".", "e", "+", "-",
-      "/", "*", "//", "/*", "*/", "///", "/**", "//!", "\n", "\r", " ", "\\", "(", ")", "[",
-      "]", "{", "}", "u{", "\0", "\xFF", "\xE2\x82", "!", "'a", "\\n", "\\u{41}", "2.", "\t"};
+      "'",   "\"",   "r#",       "#", "b",  "c",   "r",       "br", "x",  "_",  "é",   "1",
+      "0x",  ".",    "e",        "+", "-",  "/",   "*",       "//", "/*", "*/", "///", "/**",
+      "//!", "\n",   "\r",       " ", "\\", "(",   ")",       "[",  "]",  "{",  "}",   "u{",
+      "\0",  "\xFF", "\xE2\x82", "!", "'a", "\\n", "\\u{41}", "2.", "\t"};
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kFragments) - 1);
   std::uniform_int_distribution<int> length(0, 40);

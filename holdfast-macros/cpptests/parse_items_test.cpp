@@ -16,9 +16,9 @@ namespace holdfast::syntax {
 namespace {
 
 using testing::lex;
-using testing::Source;
 using testing::none_group;
 using testing::parse_all;
+using testing::Source;
 using testing::tree_of;
 
 using Case = testing::TreeCase;
@@ -56,7 +56,8 @@ TEST(ParseGenerics, ParametersAndWhereClauses) {
   const Case wheres[] = {
       {"where T: Copy, 'a: 'b, for<'a> F: Fn(&'a T) -> &'a T, Vec<T>: Tr,",
        "(WhereClause where (TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound "
-       "(Path (PathSegment Copy))))) , (LifetimePredicate (Lifetime ' a) : (Bounds (Lifetime ' b))) "
+       "(Path (PathSegment Copy))))) , (LifetimePredicate (Lifetime ' a) : (Bounds (Lifetime ' "
+       "b))) "
        ", (TypePredicate (ForLifetimes for (Generics < (LifetimeParam (Lifetime ' a)) >)) "
        "(TypePath (Path (PathSegment F))) : (Bounds (TraitBound (Path (PathSegment Fn "
        "(ParenthesizedArgs ((TypeReference & (Lifetime ' a) (TypePath (Path (PathSegment T))))) "
@@ -139,8 +140,7 @@ const Case kItemCases[] = {
     {"default const impl<T> X for Y {}",
      "(Impl (Visibility) default const impl (Generics < (TypeParam (Name T)) >) (Path "
      "(PathSegment X)) for (TypePath (Path (PathSegment Y))) (WhereClause) (ItemList {}))"},
-    {"impl ! {}",
-     "(Impl (Visibility) impl (Generics) (TypeNever !) (WhereClause) (ItemList {}))"},
+    {"impl ! {}", "(Impl (Visibility) impl (Generics) (TypeNever !) (WhereClause) (ItemList {}))"},
     {"pub const unsafe trait T<X>: A + [const] B where X: C { fn f(&self); type A: B; const "
      "N: usize; }",
      "(Trait (Visibility pub) const unsafe trait (Name T) (Generics < (TypeParam (Name X)) >) "
@@ -192,8 +192,7 @@ const Case kItemCases[] = {
      "(PathSegment u8))) ;) (TypeAlias (Visibility) type (Name T) (Generics) (WhereClause) ;) "
      "(MacroItem (Visibility) (MacroCall (Path (PathSegment m)) ! ()) ;)}))"},
     {"extern { }", "(ExternBlock (Visibility) (Abi extern) (ItemList {}))"},
-    {"macro_rules! m { () => {} }",
-     "(MacroRules (Visibility) macro_rules ! (Name m) {() = > {}})"},
+    {"macro_rules! m { () => {} }", "(MacroRules (Visibility) macro_rules ! (Name m) {() = > {}})"},
     {"macro_rules! m ( () => {} );",
      "(MacroRules (Visibility) macro_rules ! (Name m) (() = > {}) ;)"},
     {"m!(x);", "(MacroItem (Visibility) (MacroCall (Path (PathSegment m)) ! (x)) ;)"},
@@ -202,13 +201,12 @@ const Case kItemCases[] = {
     {"pub macro m($x:expr) { $x }",
      "(MacroDef (Visibility pub) macro (Name m) ($ x : expr) {$ x})"},
     // Unknown item syntax is kept whole up to its `;` or braces.
-    {"#[a] reuse a::b;", "(OpaqueItem (Attribute # [(AttrMeta (Path (PathSegment a)))]) "
-                         "(Visibility) reuse a : : b ;)"},
+    {"#[a] reuse a::b;",
+     "(OpaqueItem (Attribute # [(AttrMeta (Path (PathSegment a)))]) "
+     "(Visibility) reuse a : : b ;)"},
 };
 
-TEST(ParseItems, TreeShapes) {
-  expect_trees(kItemCases, parse_item);
-}
+TEST(ParseItems, TreeShapes) { expect_trees(kItemCases, parse_item); }
 
 TEST(ParseItems, ErrorsPointAtTheOffendingToken) {
   const Case cases[] = {

@@ -35,11 +35,13 @@ const Case kTypeCases[] = {
     {"Vec::<u8>",
      "(TypePath (Path (PathSegment Vec (GenericArgs : : < (TypePath (Path (PathSegment u8))) "
      ">))))"},
-    {"crate::a::Self", "(TypePath (Path (PathSegment crate) : : (PathSegment a) : : (PathSegment Self)))"},
+    {"crate::a::Self",
+     "(TypePath (Path (PathSegment crate) : : (PathSegment a) : : (PathSegment Self)))"},
     {"<T as Trait<U>>::X",
      "(TypePath (Path (QSelf < (TypePath (Path (PathSegment T))) as (Path (PathSegment Trait "
      "(GenericArgs < (TypePath (Path (PathSegment U))) >))) >) : : (PathSegment X)))"},
-    {"<T>::X", "(TypePath (Path (QSelf < (TypePath (Path (PathSegment T))) >) : : (PathSegment X)))"},
+    {"<T>::X",
+     "(TypePath (Path (QSelf < (TypePath (Path (PathSegment T))) >) : : (PathSegment X)))"},
     {"<<T as A>::B as C>::D",
      "(TypePath (Path (QSelf < (TypePath (Path (QSelf < (TypePath (Path (PathSegment T))) as "
      "(Path (PathSegment A)) >) : : (PathSegment B))) as (Path (PathSegment C)) >) : : "
@@ -71,8 +73,7 @@ const Case kTypeCases[] = {
      "(Lifetime ' static))) >))))"},
     {"T::method(..)",
      "(TypePath (Path (PathSegment T) : : (PathSegment method (ParenthesizedArgs (. .)))))"},
-    {"&'a mut T",
-     "(TypeReference & (Lifetime ' a) mut (TypePath (Path (PathSegment T))))"},
+    {"&'a mut T", "(TypeReference & (Lifetime ' a) mut (TypePath (Path (PathSegment T))))"},
     {"&&T", "(TypeReference & (TypeReference & (TypePath (Path (PathSegment T)))))"},
     {"*const T", "(TypePtr * const (TypePath (Path (PathSegment T))))"},
     {"*mut [u8]", "(TypePtr * mut (TypeSlice [(TypePath (Path (PathSegment u8)))]))"},
@@ -80,7 +81,8 @@ const Case kTypeCases[] = {
     {"()", "(TypeTuple ())"},
     {"(A,)", "(TypeTuple ((TypePath (Path (PathSegment A))) ,))"},
     {"(A)", "(TypeParen ((TypePath (Path (PathSegment A)))))"},
-    {"(A, B)", "(TypeTuple ((TypePath (Path (PathSegment A))) , (TypePath (Path (PathSegment B)))))"},
+    {"(A, B)",
+     "(TypeTuple ((TypePath (Path (PathSegment A))) , (TypePath (Path (PathSegment B)))))"},
     {"!", "(TypeNever !)"},
     {"_", "(TypeInfer _)"},
     {"m!(x)", "(TypeMacro (MacroCall (Path (PathSegment m)) ! (x)))"},
@@ -118,9 +120,7 @@ const Case kTypeCases[] = {
     {"&dyn A + B", "error 1:7-1:7: unexpected token"},
 };
 
-TEST(ParseTypes, TreeShapes) {
-  expect_trees(kTypeCases, parse_type);
-}
+TEST(ParseTypes, TreeShapes) { expect_trees(kTypeCases, parse_type); }
 
 TEST(ParseTypes, ExpressionPathsTakeArgumentsOnlyAfterColons) {
   const Case cases[] = {
@@ -226,10 +226,10 @@ TEST(ParseTypes, NoneDelimitedGroups) {
     EXPECT_EQ(testing::tree_of_tokens(testing::with_fragment("&x", 1, "dyn A + B"), parse_type),
               "(TypeReference & (TypeGroup «(TypeTraitObject dyn (Bounds (TraitBound (Path "
               "(PathSegment A))) + (TraitBound (Path (PathSegment B)))))»))");
-    EXPECT_EQ(testing::tree_of_tokens(testing::with_fragment("<x as Tr>::X", 1, "[u8]"),
-                                      parse_type),
-              "(TypePath (Path (QSelf < (TypeGroup «(TypeSlice [(TypePath (Path (PathSegment "
-              "u8)))])») as (Path (PathSegment Tr)) >) : : (PathSegment X)))");
+    EXPECT_EQ(
+        testing::tree_of_tokens(testing::with_fragment("<x as Tr>::X", 1, "[u8]"), parse_type),
+        "(TypePath (Path (QSelf < (TypeGroup «(TypeSlice [(TypePath (Path (PathSegment "
+        "u8)))])») as (Path (PathSegment Tr)) >) : : (PathSegment X)))");
   }
   {
     // A group whose contents are not a whole type is an error, not a partial parse.
@@ -267,7 +267,8 @@ TEST(ParseTypes, Accessors) {
 
   auto a = parse_all(lex("I<Item = u8>"), parse_type);
   ASSERT_TRUE(a.ok());
-  const Syntax* arg = generic_args_list(*segment_generic_args(*path_segments(*type_path(a.value()))[0]))[0];
+  const Syntax* arg =
+      generic_args_list(*segment_generic_args(*path_segments(*type_path(a.value()))[0]))[0];
   EXPECT_EQ(to_string(print(assoc_arg_value(*arg))), "u8");
 }
 

@@ -1,3 +1,5 @@
+#include "syntax/quote.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/parse/expressions.hpp"
-#include "syntax/quote.hpp"
 #include "syntax/spans.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
@@ -66,8 +67,8 @@ TEST(QuoteTest, TemplateTokensTakeTheSpanAndValuesKeepTheirs) {
   EXPECT_EQ(to_string(out), "fn f (x : Vec < T >) -> [u8 ; 2] {x}");
   ASSERT_EQ(out.size(), 7u);
   const TokenTree& parens = out[2];
-  TokenStream template_part = {out[0], out[1], out[3], out[4], out[5], out[6],
-                               parens.stream()[0], parens.stream()[1]};
+  TokenStream template_part = {
+      out[0], out[1], out[3], out[4], out[5], out[6], parens.stream()[0], parens.stream()[1]};
   expect_all_spans(template_part, kTemplate, "template");
   EXPECT_EQ(parens.span(), kTemplate);
   EXPECT_EQ(parens.span_open(), kTemplate);
@@ -85,8 +86,7 @@ TEST(QuoteTest, EveryKindOfValueInterpolates) {
   TokenTree token = make_ident("name", kInput);
   Syntax element = node_of("x::y(z)");
   const Syntax* absent = nullptr;
-  EXPECT_EQ(to_string(quote(kTemplate,
-                            "[#stream] [#token] [#element] [#present] [#absent]",
+  EXPECT_EQ(to_string(quote(kTemplate, "[#stream] [#token] [#element] [#present] [#absent]",
                             {{"stream", stream},
                              {"token", token},
                              {"element", element},
@@ -145,8 +145,8 @@ TEST(QuoteTest, SeparatorsAndPunctuationBeforeHolesStandAlone) {
 
 TEST(QuoteTest, AttributesAndInnerAttributesAreTemplateText) {
   TokenTree doc = string_literal_token("the doc", kInput);
-  TokenStream out = quote(kTemplate, "#![allow(dead_code)] #[doc = #doc] /// more\nstruct S;",
-                          {{"doc", doc}});
+  TokenStream out =
+      quote(kTemplate, "#![allow(dead_code)] #[doc = #doc] /// more\nstruct S;", {{"doc", doc}});
   EXPECT_EQ(to_string(out),
             "#! [allow (dead_code)] # [doc = \"the doc\"] # [doc = \" more\"] struct S ;");
   EXPECT_EQ(out[4].stream()[2].span(), kInput);
@@ -206,8 +206,7 @@ TEST(QuoteTest, ExpandsAnAlreadyLexedTemplateKeepingItsSpans) {
 // Input as deep as the lexer and parser accept, interpolated one level deeper still, as a
 // generated impl puts the user's expression inside its own braces.
 TEST(QuoteTest, TheDeepestAcceptedInputQuotesAndPrints) {
-  std::string text =
-      std::string(kMaxNestingDepth, '(') + "x" + std::string(kMaxNestingDepth, ')');
+  std::string text = std::string(kMaxNestingDepth, '(') + "x" + std::string(kMaxNestingDepth, ')');
   TokenStream tokens = input(text);
   Parser p(tokens);
   auto expr = parse_expr(p);
@@ -233,24 +232,44 @@ TEST(QuoteTest, MistakesInTemplatesAreInternalErrors) {
     std::string message;
   };
   const Case cases[] = {
-      {[&] { quote(kTemplate, "#a #b", {{"a", a}}); }, "quote: no argument for `#b`"},
-      {[&] { quote(kTemplate, "#a", {{"a", a}, {"b", a}}); },
+      {[&] {
+         quote(kTemplate, "#a #b", {{"a", a}});
+       },
+       "quote: no argument for `#b`"},
+      {[&] {
+         quote(kTemplate, "#a", {{"a", a}, {"b", a}});
+       },
        "quote: argument `#b` is not in the template"},
-      {[&] { quote(kTemplate, "#a", {{"a", a}, {"a", a}}); }, "quote: argument `#a` given twice"},
-      {[&] { quote(kTemplate, "f(#two)", {{"two", two}}); },
+      {[&] {
+         quote(kTemplate, "#a", {{"a", a}, {"a", a}});
+       },
+       "quote: argument `#a` given twice"},
+      {[&] {
+         quote(kTemplate, "f(#two)", {{"two", two}});
+       },
        "quote: `#two` is a list, outside a repetition"},
-      {[&] { quote(kTemplate, "#(#two #three)*", {{"two", two}, {"three", three}}); },
+      {[&] {
+         quote(kTemplate, "#(#two #three)*", {{"two", two}, {"three", three}});
+       },
        "quote: lists of different lengths in one repetition: `#three` has 3 items, another 2"},
-      {[&] { quote(kTemplate, "#(#a)*", {{"a", a}}); }, "quote: a repetition without a list in it"},
-      {[&] { quote(kTemplate, "#(#two),", {{"two", two}}); },
+      {[&] {
+         quote(kTemplate, "#(#a)*", {{"a", a}});
+       },
+       "quote: a repetition without a list in it"},
+      {[&] {
+         quote(kTemplate, "#(#two),", {{"two", two}});
+       },
        "quote: `#(...)` must be followed by `*` or by a separator and `*`"},
-      {[&] { quote(kTemplate, "#(#two)", {{"two", two}}); },
+      {[&] {
+         quote(kTemplate, "#(#two)", {{"two", two}});
+       },
        "quote: `#(...)` must be followed by `*` or by a separator and `*`"},
-      {[&] { quote(kTemplate, "#(#two #(#two)*)*", {{"two", two}}); },
+      {[&] {
+         quote(kTemplate, "#(#two #(#two)*)*", {{"two", two}});
+       },
        "quote: repetitions do not nest"},
       {[&] { quote(kTemplate, "fn f( {", {}); }, "quote: the template does not lex: "},
-      {[&] { format_ident("x", number.front(), ""); },
-       "format_ident: `1` is not an identifier"},
+      {[&] { format_ident("x", number.front(), ""); }, "format_ident: `1` is not an identifier"},
   };
   for (const Case& c : cases) {
     std::string message = internal_error_of(c.run);

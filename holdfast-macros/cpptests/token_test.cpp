@@ -1,7 +1,8 @@
+#include "syntax/token.hpp"
+
 #include <gtest/gtest.h>
 
 #include "syntax/error.hpp"
-#include "syntax/token.hpp"
 
 namespace holdfast::syntax {
 namespace {

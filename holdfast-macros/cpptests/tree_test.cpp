@@ -1,10 +1,11 @@
+#include "syntax/tree.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
 #include "syntax/token.hpp"
-#include "syntax/tree.hpp"
 
 namespace holdfast::syntax {
 namespace {
@@ -30,24 +31,23 @@ Syntax group(Delimiter d, SyntaxList children, Span span = Span::call_site()) {
 
 // `(Path (PathSegment a) : : (PathSegment b))` inside `[ ... ]`, behind an empty node.
 Syntax sample_tree() {
-  Syntax path = node(SyntaxKind::Path,
-                     list(node(SyntaxKind::PathSegment, list(ident("a", 1))),
-                          punct(':', Spacing::Joint), punct(':'),
-                          node(SyntaxKind::PathSegment, list(ident("b", 2)))));
-  return node(SyntaxKind::AttrMeta,
-              list(node(SyntaxKind::Generics),
-                   group(Delimiter::Bracket, list(std::move(path), ident("c", 3)),
-                         Span::from_index(9)),
-                   node(SyntaxKind::WhereClause)));
+  Syntax path = node(SyntaxKind::Path, list(node(SyntaxKind::PathSegment, list(ident("a", 1))),
+                                            punct(':', Spacing::Joint), punct(':'),
+                                            node(SyntaxKind::PathSegment, list(ident("b", 2)))));
+  return node(
+      SyntaxKind::AttrMeta,
+      list(node(SyntaxKind::Generics),
+           group(Delimiter::Bracket, list(std::move(path), ident("c", 3)), Span::from_index(9)),
+           node(SyntaxKind::WhereClause)));
 }
 
 TEST(TreeTest, PrintsTokensInOrderWithGroupSpansAndOrigins) {
   TokenTree header = TokenTree::group(Delimiter::Parenthesis, {}, Span::from_index(4),
                                       Span::from_index(5), Span::from_index(6));
   header.set_origin(10, 14);
-  Syntax tree = node(SyntaxKind::Path,
-                     list(ident("x"), Syntax::group(header, list(node(SyntaxKind::Name,
-                                                                      list(ident("y")))))));
+  Syntax tree =
+      node(SyntaxKind::Path,
+           list(ident("x"), Syntax::group(header, list(node(SyntaxKind::Name, list(ident("y")))))));
   TokenStream out = print(tree);
   EXPECT_EQ(to_string(out), "x (y)");
   ASSERT_EQ(out.size(), 2u);
@@ -74,9 +74,10 @@ TEST(TreeTest, EdgeSpansSkipNodesWithoutTokens) {
   Syntax tree = sample_tree();
   EXPECT_EQ(tree.first_span(), Span::from_index(9));  // the group counts as one token
   EXPECT_EQ(tree.last_span(), Span::from_index(9));
-  Syntax inner = node(SyntaxKind::Path,
-                      list(node(SyntaxKind::Generics), node(SyntaxKind::Name, list(ident("a", 1))),
-                           ident("b", 2), node(SyntaxKind::Name, list(node(SyntaxKind::Generics)))));
+  Syntax inner =
+      node(SyntaxKind::Path,
+           list(node(SyntaxKind::Generics), node(SyntaxKind::Name, list(ident("a", 1))),
+                ident("b", 2), node(SyntaxKind::Name, list(node(SyntaxKind::Generics)))));
   EXPECT_EQ(inner.first_span(), Span::from_index(1));
   EXPECT_EQ(inner.last_span(), Span::from_index(2));
   Syntax empty = node(SyntaxKind::Path, list(node(SyntaxKind::Generics), node(SyntaxKind::Name)));

@@ -227,8 +227,7 @@ TEST(VisitOverride, StructExprHookReplacesTheNodeInPlace) {
   static constexpr Case kCases[] = {
       {"{ S { x: S { y: 1 } }.x }", "{ make().x }"},
       {"{ let S { x } = S { ..s }; T(x); S; }", "{ let S { x } = make(); T(x); S; }"},
-      {"{ match s { S { x } => Self { x, y: 0 }, } }",
-       "{ match s { S { x } => make(), } }"},
+      {"{ match s { S { x } => Self { x, y: 0 }, } }", "{ match s { S { x } => make(), } }"},
       {"{ f(a::B::<u8> { c }, [C {}; 2]) }", "{ f(make(), [make(); 2]) }"},
   };
   for (const Case& c : kCases) {
@@ -341,8 +340,7 @@ TEST(VisitDepth, DefaultWalkTakesAnyDepthAndHookWalksPastTheLimitAreRefused) {
   PostOrderEverywhere post;
   Result<void> refused = post.visit(deep);
   ASSERT_FALSE(refused.ok());
-  EXPECT_NE(refused.error().messages().front().text.find("nested too deeply"),
-            std::string::npos);
+  EXPECT_NE(refused.error().messages().front().text.find("nested too deeply"), std::string::npos);
   EXPECT_EQ(printed(deep), "x");  // the walk stopped above the token
 
   // Just within the limit the token is reached; the visitor is usable after a refusal.

@@ -1,3 +1,5 @@
+#include "bridge/wire.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 
 #include "bridge/entry.hpp"
 #include "bridge/internal_error.hpp"
-#include "bridge/wire.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/token.hpp"
 
@@ -54,15 +55,11 @@ void write_input(Bytes& out, const TokenStream& stream) {
         out.tag(Tag::Group).u8(static_cast<std::uint8_t>(t.delimiter()));
         write_input(out, t.stream());
         break;
-      case syntax::TokenKind::Ident:
-        out.tag(Tag::Ident).u8(t.raw() ? 1 : 0).text(t.text());
-        break;
+      case syntax::TokenKind::Ident: out.tag(Tag::Ident).u8(t.raw() ? 1 : 0).text(t.text()); break;
       case syntax::TokenKind::Punct:
         out.tag(Tag::Punct).u8(static_cast<std::uint8_t>(t.punct_char())).u8(t.joint() ? 1 : 0);
         break;
-      case syntax::TokenKind::Literal:
-        out.tag(Tag::Literal).text(t.text());
-        break;
+      case syntax::TokenKind::Literal: out.tag(Tag::Literal).text(t.text()); break;
     }
   }
   out.tag(Tag::End);
@@ -115,7 +112,9 @@ TokenStream sample() {
           group(Delimiter::Parenthesis,
                 {id("x"), punct(':'), punct('&'), punct('\'', Spacing::Joint), id("a"),
                  group(Delimiter::None, {id("Vec"), punct('<'), id("u8"), punct('>')})}),
-          punct('-', Spacing::Joint), punct('>'), id("i32"),
+          punct('-', Spacing::Joint),
+          punct('>'),
+          id("i32"),
           group(Delimiter::Brace, {lit("-1"), group(Delimiter::Bracket, {})})};
 }
 
@@ -124,13 +123,21 @@ TokenStream sample() {
 TEST(DecodeTest, TreesAreNumberedInPreorderAcrossStreams) {
   std::string bytes = Bytes()
                           .header(2)
-                          .tag(Tag::Ident).u8(0).text("a")
+                          .tag(Tag::Ident)
+                          .u8(0)
+                          .text("a")
                           .tag(Tag::End)
-                          .tag(Tag::Group).u8(static_cast<std::uint8_t>(Delimiter::Parenthesis))
-                          .tag(Tag::Ident).u8(1).text("b")
-                          .tag(Tag::Punct).u8(',').u8(1)
+                          .tag(Tag::Group)
+                          .u8(static_cast<std::uint8_t>(Delimiter::Parenthesis))
+                          .tag(Tag::Ident)
+                          .u8(1)
+                          .text("b")
+                          .tag(Tag::Punct)
+                          .u8(',')
+                          .u8(1)
                           .tag(Tag::End)
-                          .tag(Tag::Literal).text("'x'")
+                          .tag(Tag::Literal)
+                          .text("'x'")
                           .tag(Tag::End)
                           .str();
   std::vector<TokenStream> streams = decode_ok(bytes);
@@ -181,7 +188,8 @@ TEST(DecodeTest, NestingUpToTheLimitIsAccepted) {
 std::string nested_groups(int depth) {
   Bytes b;
   b.header(1);
-  for (int i = 0; i < depth; ++i) b.tag(Tag::Group).u8(static_cast<std::uint8_t>(Delimiter::Bracket));
+  for (int i = 0; i < depth; ++i)
+    b.tag(Tag::Group).u8(static_cast<std::uint8_t>(Delimiter::Bracket));
   for (int i = 0; i < depth; ++i) b.tag(Tag::End);
   b.tag(Tag::End);
   return b.str();
@@ -271,7 +279,8 @@ TEST(EncodeTest, RebuiltTokensPrintAsTheyWereSent) {
       sample(),
       {},
       {group(Delimiter::None, {})},
-      {id("type", true), id("_"), punct('#'), punct('!'), group(Delimiter::Bracket, {lit("\"«»\"")})},
+      {id("type", true), id("_"), punct('#'), punct('!'),
+       group(Delimiter::Bracket, {lit("\"«»\"")})},
       {lit("1u8"), lit("b'x'"), lit("r#\"raw\"#"), lit("-1.5e3f64")},
   };
   for (const TokenStream& c : cases) {
@@ -305,20 +314,18 @@ struct GroupCase {
 
 // Input `x (a b [c]) y (): trees x=0, (=1, a=2, b=3, [=4, c=5, y=6, ()=7.
 TokenStream group_fixture() {
-  return decode_one({id("x"),
-                     group(Delimiter::Parenthesis,
-                           {id("a"), id("b"), group(Delimiter::Bracket, {id("c")})}),
-                     id("y"), group(Delimiter::Parenthesis, {})});
+  return decode_one(
+      {id("x"),
+       group(Delimiter::Parenthesis, {id("a"), id("b"), group(Delimiter::Bracket, {id("c")})}),
+       id("y"), group(Delimiter::Parenthesis, {})});
 }
 
 TEST(EncodeTest, GroupIsReferencedWholeOnlyWhenItsContentsAreItsInputContents) {
   const GroupCase cases[] = {
       {"unchanged", [](TokenStream&) {}, "#0 #1 #6 #7"},
-      {"child replaced",
-       [](TokenStream& s) { s[1].stream_mut()[1] = id("z"); },
+      {"child replaced", [](TokenStream& s) { s[1].stream_mut()[1] = id("z"); },
        "#0 (#2 z #4) #6 #7"},
-      {"child removed",
-       [](TokenStream& s) { s[1].stream_mut().erase(s[1].stream_mut().begin()); },
+      {"child removed", [](TokenStream& s) { s[1].stream_mut().erase(s[1].stream_mut().begin()); },
        "#0 (#3 #4) #6 #7"},
       {"last child removed", [](TokenStream& s) { s[1].stream_mut().pop_back(); },
        "#0 (#2 #3) #6 #7"},
@@ -328,13 +335,11 @@ TEST(EncodeTest, GroupIsReferencedWholeOnlyWhenItsContentsAreItsInputContents) {
        [](TokenStream& s) { std::swap(s[1].stream_mut()[0], s[1].stream_mut()[1]); },
        "#0 (#3 #2 #4) #6 #7"},
       {"foreign tree of the right length put in",
-       [](TokenStream& s) { s[1].stream_mut()[0] = s[0]; },
-       "#0+ (#0 #3 #4) #6 #7"},
+       [](TokenStream& s) { s[1].stream_mut()[0] = s[0]; }, "#0+ (#0 #3 #4) #6 #7"},
       {"inner group changed, siblings and the rest unchanged",
        [](TokenStream& s) { s[1].stream_mut()[2].stream_mut().push_back(punct(';')); },
        "#0 (#2 #3 [#5 ;]) #6 #7"},
-      {"group respanned",
-       [](TokenStream& s) { s[1].set_span(Span::call_site()); },
+      {"group respanned", [](TokenStream& s) { s[1].set_span(Span::call_site()); },
        "#0 (#2 #3 #4) #6 #7"},
       {"empty group filled", [](TokenStream& s) { s[3].stream_mut().push_back(id("z")); },
        "#0 #1 #6 (z)"},
@@ -379,8 +384,8 @@ EntryResult call_entry(std::uint32_t kind, const std::string& input) {
   HoldfastOutput output;
   int status = holdfast_expand(kind, reinterpret_cast<const std::uint8_t*>(input.data()),
                                input.size(), &output);
-  EntryResult result{status, std::string(reinterpret_cast<const char*>(output.data),
-                                         output.length)};
+  EntryResult result{status,
+                     std::string(reinterpret_cast<const char*>(output.data), output.length)};
   holdfast_free_output(output.owner);
   return result;
 }
@@ -406,8 +411,7 @@ TEST(EntryTest, BrokenCallsAreInternalErrorsWithAMessage) {
        "internal error: macro expected 1 token streams, the bridge sent 2"},
       {"other version", derive, Bytes().u32(kWireVersion + 7).u32(1).tag(Tag::End).str(),
        "internal error: token bridge version mismatch (Rust side " +
-           std::to_string(kWireVersion + 7) + ", C++ side " + std::to_string(kWireVersion) +
-           ")"},
+           std::to_string(kWireVersion + 7) + ", C++ side " + std::to_string(kWireVersion) + ")"},
       {"garbage", derive, Bytes().header(1).u8(9).str(),
        "internal error: unknown record tag 9 in token buffer"},
   };

@@ -21,8 +21,7 @@ std::optional<std::string> leaf_difference(const TokenTree& e, const TokenTree& 
   if (e.is_punct() && e.spacing() != a.spacing()) {
     return "spacing of " + describe(e) + " differs";
   }
-  if (e.span() != a.span() || e.span_open() != a.span_open() ||
-      e.span_close() != a.span_close()) {
+  if (e.span() != a.span() || e.span_open() != a.span_open() || e.span_close() != a.span_close()) {
     return "span of " + describe(e) + " differs";
   }
   return std::nullopt;

@@ -102,8 +102,7 @@ class Writer {
 void check_version(std::uint32_t version) {
   if (version != kWireVersion) {
     internal_error("internal error: token bridge version mismatch (Rust side " +
-                   std::to_string(version) + ", C++ side " + std::to_string(kWireVersion) +
-                   ")");
+                   std::to_string(version) + ", C++ side " + std::to_string(kWireVersion) + ")");
   }
 }
 
@@ -130,9 +129,7 @@ bool read_flag(Reader& in) {
   return flag == 1;
 }
 
-Spacing read_spacing(Reader& in) {
-  return read_flag(in) ? Spacing::Joint : Spacing::Alone;
-}
+Spacing read_spacing(Reader& in) { return read_flag(in) ? Spacing::Joint : Spacing::Alone; }
 
 // ---- Decoding the input -----------------------------------------------------------------
 
@@ -189,9 +186,9 @@ class InputDecoder {
   }
 
   TokenTree close_group(OpenGroup group) {
-    TokenTree tree = TokenTree::group(group.delimiter, std::move(group.children),
-                                      tree_span(group.tree), tree_span_open(group.tree),
-                                      tree_span_close(group.tree));
+    TokenTree tree =
+        TokenTree::group(group.delimiter, std::move(group.children), tree_span(group.tree),
+                         tree_span_open(group.tree), tree_span_close(group.tree));
     tree.set_origin(group.tree, next_tree_);
     return tree;
   }
@@ -218,8 +215,7 @@ class InputDecoder {
         std::string_view text = in_.text();
         return TokenTree::literal(std::string(text), tree_span(number_next_tree()));
       }
-      default:
-        internal_error("internal error: record tag not allowed in input token buffer");
+      default: internal_error("internal error: record tag not allowed in input token buffer");
     }
   }
 
@@ -253,8 +249,7 @@ void write_leaf(Writer& out, const TokenTree& tree) {
       out.span(tree.span());
       out.text(tree.text());
       return;
-    case syntax::TokenKind::Group:
-      break;
+    case syntax::TokenKind::Group: break;
   }
   internal_error(kUnreachable);
 }
@@ -369,8 +364,7 @@ class OutputReader {
     record.position = in_.position();
     record.tag = read_tag(in_);
     switch (record.tag) {
-      case Tag::End:
-        break;
+      case Tag::End: break;
       case Tag::Group:
         record.delimiter = read_delimiter(in_);
         record.span = in_.span();
@@ -390,9 +384,7 @@ class OutputReader {
         record.text = in_.text();
         break;
       case Tag::CopyInput:
-      case Tag::MoveInput:
-        record.tree = in_.u32();
-        break;
+      case Tag::MoveInput: record.tree = in_.u32(); break;
     }
     return true;
   }
@@ -423,8 +415,10 @@ void mark_last_references_as_moves(std::string& bytes) {
     if (record.tag == Tag::CopyInput) {
       use(record.tree, record.position, true);
     } else if (record.has_span()) {
-      if (record.span.location != 0) use(tree_of_span_number(record.span.location), record.position, false);
-      if (record.span.resolution != 0) use(tree_of_span_number(record.span.resolution), record.position, false);
+      if (record.span.location != 0)
+        use(tree_of_span_number(record.span.location), record.position, false);
+      if (record.span.resolution != 0)
+        use(tree_of_span_number(record.span.resolution), record.position, false);
     }
   }
   for (const LastUse& l : last) {

@@ -7,9 +7,7 @@
 
 namespace holdfast::syntax {
 
-Error Error::at(Span span, std::string message) {
-  return spanning(span, span, std::move(message));
-}
+Error Error::at(Span span, std::string message) { return spanning(span, span, std::move(message)); }
 
 Error Error::spanning(Span start, Span end, std::string message) {
   Error e;

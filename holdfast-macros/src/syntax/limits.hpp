@@ -10,8 +10,8 @@ namespace holdfast::syntax {
 inline constexpr int kMaxNestingDepth = 256;
 
 inline std::string nesting_limit_message() {
-  return "input nested too deeply: holdfast accepts at most " +
-         std::to_string(kMaxNestingDepth) + " levels of nesting";
+  return "input nested too deeply: holdfast accepts at most " + std::to_string(kMaxNestingDepth) +
+         " levels of nesting";
 }
 
 }  // namespace holdfast::syntax

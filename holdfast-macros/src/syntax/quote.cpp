@@ -4,8 +4,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "syntax/error.hpp"
 #include "bridge/internal_error.hpp"
+#include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/parser.hpp"
 
@@ -78,7 +78,8 @@ class Expander {
     expand_stream(tokens, out, kNotRepeating);
     std::size_t i = 0;
     for (const QuoteArg& arg : args_) {
-      if (!used_[i++]) template_error("argument " + hole_text(arg.name) + " is not in the template");
+      if (!used_[i++])
+        template_error("argument " + hole_text(arg.name) + " is not in the template");
     }
   }
 
@@ -122,8 +123,8 @@ class Expander {
         } else {
           expand_stream(t.stream_mut(), contents, item);
         }
-        out.push_back(TokenTree::group(t.delimiter(), std::move(contents), t.span(),
-                                       t.span_open(), t.span_close()));
+        out.push_back(TokenTree::group(t.delimiter(), std::move(contents), t.span(), t.span_open(),
+                                       t.span_close()));
       } else {
         // Joint only to the `#` that the hole replaces.
         bool before_hole = t.is_punct() && i + 1 < tokens.size() && is_hole(tokens, i + 1);
@@ -167,9 +168,9 @@ class Expander {
         const QuoteValue& value = argument(body[i + 1]);
         if (!value.is_list()) continue;
         if (length != kNotRepeating && length != value.size()) {
-          template_error("lists of different lengths in one repetition: " +
-                         hole_text(body[i + 1].text()) + " has " + std::to_string(value.size()) +
-                         " items, another " + std::to_string(length));
+          template_error(
+              "lists of different lengths in one repetition: " + hole_text(body[i + 1].text()) +
+              " has " + std::to_string(value.size()) + " items, another " + std::to_string(length));
         }
         length = value.size();
       } else if (t.is_group()) {
@@ -208,7 +209,8 @@ TokenTree make_ident(std::string text, Span span) {
 }
 
 TokenTree format_ident(std::string_view prefix, const TokenTree& name, std::string_view suffix) {
-  if (!name.is_ident()) internal_error("format_ident: `" + name.to_string() + "` is not an identifier");
+  if (!name.is_ident())
+    internal_error("format_ident: `" + name.to_string() + "` is not an identifier");
   std::string text;
   text.reserve(prefix.size() + name.text().size() + suffix.size());
   text.append(prefix).append(name.text()).append(suffix);

@@ -53,16 +53,16 @@ class [[nodiscard]] Result<void> {
 
 // Evaluates `expr` (a Result); on error returns it from the enclosing function, otherwise
 // moves the value into the declaration `decl`.
-#define HF_TRY(decl, expr)                                         \
-  auto HF_CONCAT(hf_result_, __LINE__) = (expr);                   \
-  if (!HF_CONCAT(hf_result_, __LINE__).ok())                       \
-    return std::move(HF_CONCAT(hf_result_, __LINE__)).error();     \
+#define HF_TRY(decl, expr)                                     \
+  auto HF_CONCAT(hf_result_, __LINE__) = (expr);               \
+  if (!HF_CONCAT(hf_result_, __LINE__).ok())                   \
+    return std::move(HF_CONCAT(hf_result_, __LINE__)).error(); \
   decl = std::move(HF_CONCAT(hf_result_, __LINE__)).value()
 
 // Evaluates `expr` (a Result<void> or any Result whose value is not needed) and returns
 // its error from the enclosing function.
-#define HF_CHECK(expr)                                           \
-  do {                                                           \
-    auto hf_checked_ = (expr);                                   \
+#define HF_CHECK(expr)                                            \
+  do {                                                            \
+    auto hf_checked_ = (expr);                                    \
     if (!hf_checked_.ok()) return std::move(hf_checked_).error(); \
   } while (0)

@@ -94,9 +94,7 @@ void append(std::string& out, const TokenTree& tree) {
       out += tree.text();
       return;
     case TokenKind::Punct:
-    case TokenKind::Literal:
-      out += tree.text();
-      return;
+    case TokenKind::Literal: out += tree.text(); return;
   }
 }
 

@@ -32,17 +32,14 @@ class TokenTree {
   static TokenTree literal(std::string text, Span span);
   // A group made by C++ gets one span for itself and both delimiters.
   static TokenTree group(Delimiter delimiter, TokenStream stream, Span span);
-  static TokenTree group(Delimiter delimiter, TokenStream stream, Span span, Span open,
-                         Span close);
+  static TokenTree group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
 
   TokenKind kind() const { return kind_; }
   bool is_group() const { return kind_ == TokenKind::Group; }
   bool is_group(Delimiter d) const { return is_group() && delimiter_ == d; }
   bool is_ident() const { return kind_ == TokenKind::Ident; }
   // A plain (not raw) identifier with this text: how keywords are recognised.
-  bool is_ident(std::string_view text) const {
-    return is_ident() && !raw_ && text_ == text;
-  }
+  bool is_ident(std::string_view text) const { return is_ident() && !raw_ && text_ == text; }
   bool is_punct() const { return kind_ == TokenKind::Punct; }
   bool is_punct(char ch) const { return is_punct() && text_[0] == ch; }
   bool is_literal() const { return kind_ == TokenKind::Literal; }

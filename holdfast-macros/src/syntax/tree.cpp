@@ -180,9 +180,7 @@ void print_range(const Syntax* begin, const Syntax* end, TokenStream& out) {
   };
   std::vector<Frame> stack{{begin, end, nullptr}};
   std::vector<TokenStream> open_groups;
-  auto current = [&]() -> TokenStream& {
-    return open_groups.empty() ? out : open_groups.back();
-  };
+  auto current = [&]() -> TokenStream& { return open_groups.empty() ? out : open_groups.back(); };
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next == f.end) {
@@ -204,8 +202,8 @@ void print_range(const Syntax* begin, const Syntax* end, TokenStream& out) {
     }
     if (e.is_group()) open_groups.emplace_back();
     const SyntaxList& children = e.children();
-    stack.push_back({children.data(), children.data() + children.size(),
-                     e.is_group() ? &e : nullptr});
+    stack.push_back(
+        {children.data(), children.data() + children.size(), e.is_group() ? &e : nullptr});
   }
 }
 

@@ -83,9 +83,8 @@ Descent VisitMut::dispatch(Syntax& element) {
 Descent VisitMut::visit_kind(Syntax& node) {
   switch (node.kind()) {
     case SyntaxKind::Token:
-    case SyntaxKind::Group:
-      return Descent::Children;
-#define HF_NODE(name)     \
+    case SyntaxKind::Group: return Descent::Children;
+#define HF_NODE(name)    \
   case SyntaxKind::name: \
     return visit_##name(node);
 #include "syntax/kinds.def"

@@ -27,8 +27,8 @@ Result<void> parse_attribute_meta(Parser& p, SyntaxList& out) {
   SyntaxList meta;
   HF_TRY(Syntax path, parse_path(p, PathStyle::Attribute));
   meta.push_back(std::move(path));
-  if (const TokenTree* next = p.peek(); next && next->is_group() &&
-                                        next->delimiter() != Delimiter::None) {
+  if (const TokenTree* next = p.peek();
+      next && next->is_group() && next->delimiter() != Delimiter::None) {
     meta.push_back(Syntax::node(SyntaxKind::AttrArgs, p.bump()));
   } else if (p.peek_punct("=")) {
     SyntaxList value;

@@ -351,10 +351,8 @@ bool can_begin_expr(const Parser& p, ExprMode mode) {
   const TokenTree* t = p.peek();
   if (!t) return false;
   switch (t->kind()) {
-    case TokenKind::Literal:
-      return true;
-    case TokenKind::Group:
-      return !(t->is_group(Delimiter::Brace) && mode.no_struct);
+    case TokenKind::Literal: return true;
+    case TokenKind::Group: return !(t->is_group(Delimiter::Brace) && mode.no_struct);
     case TokenKind::Ident: {
       if (t->raw() || !is_keyword(t->text())) return true;
       static constexpr std::string_view kExprKeywords[] = {
@@ -366,8 +364,7 @@ bool can_begin_expr(const Parser& p, ExprMode mode) {
       }
       return false;
     }
-    case TokenKind::Punct:
-      break;
+    case TokenKind::Punct: break;
   }
   for (char c : std::string_view("-!*&|<#")) {
     if (t->is_punct(c)) return true;

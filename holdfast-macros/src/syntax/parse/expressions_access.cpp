@@ -53,8 +53,7 @@ bool is_expr(const Syntax& e) {
 #undef HF_EXPR_NODE
 #undef HF_NODE
     return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -68,12 +67,10 @@ bool expr_is_block_like(const Syntax& e) {
     case SyntaxKind::TryBlockExpr:
     case SyntaxKind::LoopExpr:
     case SyntaxKind::WhileExpr:
-    case SyntaxKind::ForExpr:
-      return true;
+    case SyntaxKind::ForExpr: return true;
     case SyntaxKind::MacroExpr:
       return macro_call_group(macro_expr_call(e)).is_group(Delimiter::Brace);
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -111,10 +108,8 @@ const Syntax& operand_of(const Syntax& e) {
   switch (e.kind()) {
     case SyntaxKind::UnaryExpr:
     case SyntaxKind::RefExpr:
-    case SyntaxKind::BoxExpr:
-      return e.children().back();
-    default:
-      return *expr_parts(e).front();
+    case SyntaxKind::BoxExpr: return e.children().back();
+    default: return *expr_parts(e).front();
   }
 }
 

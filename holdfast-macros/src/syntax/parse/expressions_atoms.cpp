@@ -303,18 +303,13 @@ Result<Syntax> parse_atom(Parser& p, ExprMode mode) {
   const TokenTree* t = p.peek();
   if (!t) return p.error_expected("an expression");
   switch (t->kind()) {
-    case TokenKind::Literal:
-      return single(SyntaxKind::LitExpr, p);
+    case TokenKind::Literal: return single(SyntaxKind::LitExpr, p);
     case TokenKind::Group:
       switch (t->delimiter()) {
-        case Delimiter::Parenthesis:
-          return parse_paren_or_tuple(p);
-        case Delimiter::Bracket:
-          return parse_array(p);
-        case Delimiter::Brace:
-          return parse_plain_block(p);
-        case Delimiter::None:
-          return parse_none_group(p, mode);
+        case Delimiter::Parenthesis: return parse_paren_or_tuple(p);
+        case Delimiter::Bracket: return parse_array(p);
+        case Delimiter::Brace: return parse_plain_block(p);
+        case Delimiter::None: return parse_none_group(p, mode);
       }
       break;
     case TokenKind::Ident:

@@ -140,9 +140,7 @@ const Syntax& generic_param_name(const Syntax& param) {
   return *param.child(SyntaxKind::Name);
 }
 
-const Syntax* generic_param_bounds(const Syntax& param) {
-  return param.child(SyntaxKind::Bounds);
-}
+const Syntax* generic_param_bounds(const Syntax& param) { return param.child(SyntaxKind::Bounds); }
 
 const Syntax* generic_param_default(const Syntax& param) {
   const auto& c = param.children();

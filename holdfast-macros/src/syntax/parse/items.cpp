@@ -2,8 +2,8 @@
 #include "syntax/parse/items.hpp"
 
 #include "syntax/parse/attributes.hpp"
-#include "syntax/parse/macros.hpp"
 #include "syntax/parse/items_parts.hpp"
+#include "syntax/parse/macros.hpp"
 #include "syntax/parse/visibility.hpp"
 
 namespace holdfast::syntax {
@@ -33,8 +33,8 @@ enum class ItemStart {
 // Keywords that may follow a contextual qualifier (`default`, `safe`, `gen`) when it is one.
 bool is_qualified_keyword(const TokenTree* t) {
   if (!t || !t->is_ident()) return false;
-  for (std::string_view k : {"fn", "const", "async", "unsafe", "safe", "extern", "impl",
-                             "trait", "static", "type", "gen", "auto", "mod"}) {
+  for (std::string_view k : {"fn", "const", "async", "unsafe", "safe", "extern", "impl", "trait",
+                             "static", "type", "gen", "auto", "mod"}) {
     if (t->is_ident(k)) return true;
   }
   return false;
@@ -138,11 +138,12 @@ Result<Syntax> parse_classified(Parser& p, ItemStart start, SyntaxList children)
 
 // `$i:item`: the group holds exactly one item.
 Result<Syntax> parse_item_group(Parser& p, SyntaxList children) {
-  HF_TRY(Syntax group, p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
-    HF_TRY(Syntax item, parse_item(inner));
-    out.push_back(std::move(item));
-    return {};
-  }));
+  HF_TRY(Syntax group,
+         p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
+           HF_TRY(Syntax item, parse_item(inner));
+           out.push_back(std::move(item));
+           return {};
+         }));
   children.push_back(std::move(group));
   return Syntax::node(SyntaxKind::ItemGroup, std::move(children));
 }
@@ -171,15 +172,16 @@ Result<void> parse_name(Parser& p, SyntaxList& out) {
 }
 
 Result<Syntax> parse_item_list(Parser& p) {
-  HF_TRY(Syntax group, p.parse_group(Delimiter::Brace, [](Parser& inner, SyntaxList& out) -> Result<void> {
-    HF_TRY(SyntaxList attrs, parse_inner_attributes(inner));
-    for (Syntax& a : attrs) out.push_back(std::move(a));
-    while (!inner.at_end()) {
-      HF_TRY(Syntax item, parse_item(inner));
-      out.push_back(std::move(item));
-    }
-    return {};
-  }));
+  HF_TRY(Syntax group,
+         p.parse_group(Delimiter::Brace, [](Parser& inner, SyntaxList& out) -> Result<void> {
+           HF_TRY(SyntaxList attrs, parse_inner_attributes(inner));
+           for (Syntax& a : attrs) out.push_back(std::move(a));
+           while (!inner.at_end()) {
+             HF_TRY(Syntax item, parse_item(inner));
+             out.push_back(std::move(item));
+           }
+           return {};
+         }));
   return Syntax::node(SyntaxKind::ItemList, std::move(group));
 }
 

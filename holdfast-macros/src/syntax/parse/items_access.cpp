@@ -31,10 +31,8 @@ bool kind_has_generics(SyntaxKind kind) {
     case SyntaxKind::Impl:
     case SyntaxKind::Trait:
     case SyntaxKind::TraitAlias:
-    case SyntaxKind::TypeAlias:
-      return true;
-    default:
-      return false;
+    case SyntaxKind::TypeAlias: return true;
+    default: return false;
   }
 }
 
@@ -66,10 +64,8 @@ bool is_item(const Syntax& node) {
     case SyntaxKind::MacroItem:
     case SyntaxKind::MacroDef:
     case SyntaxKind::ItemGroup:
-    case SyntaxKind::OpaqueItem:
-      return true;
-    default:
-      return false;
+    case SyntaxKind::OpaqueItem: return true;
+    default: return false;
   }
 }
 
@@ -113,8 +109,7 @@ std::vector<const Syntax*> item_list(const Syntax& item) {
 
 std::vector<const Syntax*> item_inner_attributes(const Syntax& item) {
   const SyntaxList* contents = item_list_contents(item);
-  return contents ? nodes_of_kind(*contents, SyntaxKind::Attribute)
-                  : std::vector<const Syntax*>{};
+  return contents ? nodes_of_kind(*contents, SyntaxKind::Attribute) : std::vector<const Syntax*>{};
 }
 
 const Syntax* item_fields(const Syntax& item_or_variant) {
@@ -135,9 +130,7 @@ std::vector<const Syntax*> enum_variants(const Syntax& item) {
 
 const Syntax* variant_discriminant(const Syntax& variant) { return after_punct(variant, '='); }
 
-const Syntax& field_visibility(const Syntax& field) {
-  return *field.child(SyntaxKind::Visibility);
-}
+const Syntax& field_visibility(const Syntax& field) { return *field.child(SyntaxKind::Visibility); }
 
 const Syntax* field_decl_name(const Syntax& field) { return field.child(SyntaxKind::Name); }
 

@@ -1,9 +1,9 @@
 // Structs, unions and enums, with their fields and variants.
 #include "syntax/parse/attributes.hpp"
-#include "syntax/parse/macros.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items_parts.hpp"
+#include "syntax/parse/macros.hpp"
 #include "syntax/parse/types.hpp"
 #include "syntax/parse/visibility.hpp"
 

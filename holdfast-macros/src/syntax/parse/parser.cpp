@@ -107,7 +107,8 @@ Parser Parser::enter(const TokenTree& group) const {
 }
 
 Error Parser::error_expected(std::string_view what) const {
-  if (at_end()) return Error::at(end_span_, "unexpected end of input, expected " + std::string(what));
+  if (at_end())
+    return Error::at(end_span_, "unexpected end of input, expected " + std::string(what));
   return Error::at(next_span(), "expected " + std::string(what));
 }
 
@@ -126,13 +127,13 @@ Error Parser::error_too_deep() const { return Error::at(next_span(), nesting_lim
 bool is_keyword(std::string_view text) {
   // Sorted, for binary search.
   static constexpr std::array<std::string_view, 51> kKeywords = {
-      "Self",     "abstract", "as",     "async",  "await",  "become", "box",   "break",
-      "const",    "continue", "crate",  "do",     "dyn",    "else",   "enum",  "extern",
-      "false",    "final",    "fn",     "for",    "if",     "impl",   "in",    "let",
-      "loop",     "macro",    "match",  "mod",    "move",   "mut",    "override", "priv",
-      "pub",      "ref",      "return", "self",   "static", "struct", "super", "trait",
-      "true",     "try",      "type",   "typeof", "unsafe", "unsized", "use",  "virtual",
-      "where",    "while",    "yield"};
+      "Self",  "abstract", "as",     "async",  "await",  "become",  "box",      "break",
+      "const", "continue", "crate",  "do",     "dyn",    "else",    "enum",     "extern",
+      "false", "final",    "fn",     "for",    "if",     "impl",    "in",       "let",
+      "loop",  "macro",    "match",  "mod",    "move",   "mut",     "override", "priv",
+      "pub",   "ref",      "return", "self",   "static", "struct",  "super",    "trait",
+      "true",  "try",      "type",   "typeof", "unsafe", "unsized", "use",      "virtual",
+      "where", "while",    "yield"};
   return std::binary_search(kKeywords.begin(), kKeywords.end(), text);
 }
 

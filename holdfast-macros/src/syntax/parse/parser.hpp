@@ -111,8 +111,8 @@ class Parser {
 bool is_keyword(std::string_view text);
 
 // Returns early with "input nested too deeply ..." when nesting passes the limit.
-#define HF_NEST(parser)                                             \
-  auto HF_CONCAT(hf_nesting_, __LINE__) = (parser).nest();          \
+#define HF_NEST(parser)                                    \
+  auto HF_CONCAT(hf_nesting_, __LINE__) = (parser).nest(); \
   if (!HF_CONCAT(hf_nesting_, __LINE__).ok()) return (parser).error_too_deep()
 
 template <class F>

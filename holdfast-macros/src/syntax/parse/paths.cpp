@@ -94,13 +94,14 @@ Result<Syntax> parse_generic_arg(Parser& p) {
   if (peek_const_arg_start(p)) return parse_const_arg(p);
   if (p.peek_group(Delimiter::None) && group_holds_const_arg(*p.peek())) {
     // Only the group is the argument: a `>` after it closes the list, it is no comparison.
-    HF_TRY(Syntax group, p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
-      HF_TRY(Syntax e, parse_expr(inner));
-      out.push_back(std::move(e));
-      return {};
-    }));
+    HF_TRY(Syntax group,
+           p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
+             HF_TRY(Syntax e, parse_expr(inner));
+             out.push_back(std::move(e));
+             return {};
+           }));
     return Syntax::node(SyntaxKind::ConstArg,
-                   Syntax::node(SyntaxKind::NoneGroupExpr, std::move(group)));
+                        Syntax::node(SyntaxKind::NoneGroupExpr, std::move(group)));
   }
   if (p.peek_ident()) {
     if (peek_assoc_constraint(p, 1) || peek_assoc_equality(p, 1)) {
@@ -287,9 +288,7 @@ bool path_is_ident(const Syntax& path, std::string_view name) {
   return ident.is_ident() && ident.text() == name;
 }
 
-const TokenTree& segment_ident(const Syntax& segment) {
-  return segment.children().front().token();
-}
+const TokenTree& segment_ident(const Syntax& segment) { return segment.children().front().token(); }
 
 bool segment_has_arguments(const Syntax& segment) { return segment.children().size() > 1; }
 

@@ -290,8 +290,7 @@ bool is_pattern(const Syntax& pat) {
 #undef HF_PAT_NODE
 #undef HF_NODE
     return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -17,16 +17,16 @@ Result<Syntax> parse_paren_type(Parser& p) {
   bool tuple = false;
   HF_TRY(Syntax group, p.parse_group(Delimiter::Parenthesis,
                                      [&tuple](Parser& inner, SyntaxList& out) -> Result<void> {
-    tuple = inner.at_end();
-    while (!inner.at_end()) {
-      HF_TRY(Syntax ty, parse_type(inner));
-      out.push_back(std::move(ty));
-      if (inner.at_end()) break;
-      HF_CHECK(inner.expect_punct(",", out));
-      tuple = true;
-    }
-    return {};
-  }));
+                                       tuple = inner.at_end();
+                                       while (!inner.at_end()) {
+                                         HF_TRY(Syntax ty, parse_type(inner));
+                                         out.push_back(std::move(ty));
+                                         if (inner.at_end()) break;
+                                         HF_CHECK(inner.expect_punct(",", out));
+                                         tuple = true;
+                                       }
+                                       return {};
+                                     }));
   return Syntax::node(tuple ? SyntaxKind::TypeTuple : SyntaxKind::TypeParen, std::move(group));
 }
 
@@ -35,26 +35,27 @@ Result<Syntax> parse_bracket_type(Parser& p) {
   bool array = false;
   HF_TRY(Syntax group, p.parse_group(Delimiter::Bracket,
                                      [&array](Parser& inner, SyntaxList& out) -> Result<void> {
-    HF_TRY(Syntax element, parse_type(inner));
-    out.push_back(std::move(element));
-    if (!inner.at_end()) {
-      HF_CHECK(inner.expect_punct(";", out));
-      HF_TRY(Syntax len, parse_expr(inner));
-      out.push_back(std::move(len));
-      array = true;
-    }
-    return {};
-  }));
+                                       HF_TRY(Syntax element, parse_type(inner));
+                                       out.push_back(std::move(element));
+                                       if (!inner.at_end()) {
+                                         HF_CHECK(inner.expect_punct(";", out));
+                                         HF_TRY(Syntax len, parse_expr(inner));
+                                         out.push_back(std::move(len));
+                                         array = true;
+                                       }
+                                       return {};
+                                     }));
   return Syntax::node(array ? SyntaxKind::TypeArray : SyntaxKind::TypeSlice, std::move(group));
 }
 
 // `$t:ty`.
 Result<Syntax> parse_type_group(Parser& p) {
-  HF_TRY(Syntax group, p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
-    HF_TRY(Syntax ty, parse_type(inner));
-    out.push_back(std::move(ty));
-    return {};
-  }));
+  HF_TRY(Syntax group,
+         p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
+           HF_TRY(Syntax ty, parse_type(inner));
+           out.push_back(std::move(ty));
+           return {};
+         }));
   return Syntax::node(SyntaxKind::TypeGroup, std::move(group));
 }
 
@@ -157,9 +158,7 @@ Result<Syntax> parse_keyword_bounds_type(Parser& p, SyntaxKind kind, bool allow_
   return Syntax::node(kind, std::move(children));
 }
 
-Result<Syntax> parse_leaf_type(Parser& p, SyntaxKind kind) {
-  return Syntax::node(kind, p.bump());
-}
+Result<Syntax> parse_leaf_type(Parser& p, SyntaxKind kind) { return Syntax::node(kind, p.bump()); }
 
 // Each level of nesting is counted once: by the group (`[T]`, `(T)`, `$t`), by `<` of
 // generic arguments, or here for the kinds that nest without either.
@@ -348,10 +347,8 @@ bool is_type(const Syntax& node) {
     case SyntaxKind::TypeNever:
     case SyntaxKind::TypeInfer:
     case SyntaxKind::TypeMacro:
-    case SyntaxKind::TypeGroup:
-      return true;
-    default:
-      return false;
+    case SyntaxKind::TypeGroup: return true;
+    default: return false;
   }
 }
 
@@ -362,15 +359,12 @@ const Syntax* type_path(const Syntax& type) {
 const Syntax* type_element(const Syntax& type) {
   switch (type.kind()) {
     case SyntaxKind::TypeReference:
-    case SyntaxKind::TypePtr:
-      return &type.children().back();
+    case SyntaxKind::TypePtr: return &type.children().back();
     case SyntaxKind::TypeSlice:
     case SyntaxKind::TypeArray:
     case SyntaxKind::TypeParen:
-    case SyntaxKind::TypeGroup:
-      return &type.children().front().children().front();
-    default:
-      return nullptr;
+    case SyntaxKind::TypeGroup: return &type.children().front().children().front();
+    default: return nullptr;
   }
 }
 

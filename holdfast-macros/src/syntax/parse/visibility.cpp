@@ -38,11 +38,12 @@ bool peek_visibility_fragment(const Parser& p) {
 Result<Syntax> parse_visibility(Parser& p) {
   SyntaxList children;
   if (peek_visibility_fragment(p)) {
-    HF_TRY(Syntax group, p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
-      HF_TRY(Syntax vis, parse_visibility(inner));
-      out.push_back(std::move(vis));
-      return {};
-    }));
+    HF_TRY(Syntax group,
+           p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
+             HF_TRY(Syntax vis, parse_visibility(inner));
+             out.push_back(std::move(vis));
+             return {};
+           }));
     children.push_back(std::move(group));
   } else if (p.eat_keyword("pub", children)) {
     if (p.peek_group(Delimiter::Parenthesis) && is_restriction(*p.peek())) {
