@@ -148,6 +148,9 @@ TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
       {"{ unsafe fn f() {} }", SyntaxKind::Fn},
       {"{ unsafe impl S for T {} }", SyntaxKind::Impl},
       {"{ static X: u8 = 1; }", SyntaxKind::Static},
+      // A closure after `static` is an expression (unstable coroutines), not a static.
+      {"{ static || {}; }", SyntaxKind::ExprStmt},
+      {"{ static move |x| x; }", SyntaxKind::ExprStmt},
       {"{ union U { a: u8 } }", SyntaxKind::Union},
       {"{ use a::b; }", SyntaxKind::Use},
       {"{ macro_rules! m { () => {} } }", SyntaxKind::MacroRules},

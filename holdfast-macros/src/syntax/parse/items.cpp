@@ -63,7 +63,12 @@ ItemStart classify_item(const Parser& p) {
     if (t->is_ident("fn")) return ItemStart::Fn;
     if (t->is_ident("impl")) return ItemStart::Impl;
     if (t->is_ident("trait")) return ItemStart::Trait;
-    if (t->is_ident("static")) return ItemStart::Static;
+    if (t->is_ident("static")) {
+      // `static || ..`, `static move |..| ..`: a closure (unstable coroutines), not a static.
+      bool closure = p.peek_punct("|", n + 1) || p.peek_keyword("move", n + 1) ||
+                     p.peek_keyword("async", n + 1);
+      return closure ? ItemStart::None : ItemStart::Static;
+    }
     if (t->is_ident("type")) return ItemStart::TypeAlias;
     if (t->is_ident("mod")) return ItemStart::Mod;
     if (t->is_ident("const")) {
