@@ -46,25 +46,12 @@ const SyntaxList* item_list_contents(const Syntax& item) {
 
 bool is_item(const Syntax& node) {
   switch (node.kind()) {
-    case SyntaxKind::Struct:
-    case SyntaxKind::Enum:
-    case SyntaxKind::Union:
-    case SyntaxKind::Fn:
-    case SyntaxKind::Impl:
-    case SyntaxKind::Trait:
-    case SyntaxKind::TraitAlias:
-    case SyntaxKind::Const:
-    case SyntaxKind::Static:
-    case SyntaxKind::TypeAlias:
-    case SyntaxKind::Use:
-    case SyntaxKind::Mod:
-    case SyntaxKind::ExternCrate:
-    case SyntaxKind::ExternBlock:
-    case SyntaxKind::MacroRules:
-    case SyntaxKind::MacroItem:
-    case SyntaxKind::MacroDef:
-    case SyntaxKind::ItemGroup:
-    case SyntaxKind::OpaqueItem: return true;
+#define HF_NODE(name)
+#define HF_ITEM_NODE(name) case SyntaxKind::name:
+#include "syntax/kinds/items.def"
+#undef HF_ITEM_NODE
+#undef HF_NODE
+    return true;
     default: return false;
   }
 }
