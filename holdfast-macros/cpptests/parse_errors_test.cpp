@@ -33,6 +33,8 @@ TEST(ParseErrors, EachMessageAtTheOffendingTokenOrTheGroupsClose) {
       {parse_item, "trait T { fn f }", "error 1:15-1:15: unexpected end of input, expected `(`"},
       {parse_item, "fn f", "error call site-call site: unexpected end of input, expected `(`"},
 
+      {parse_item, "struct 1 {}", "error 1:7-1:7: expected identifier"},
+      {parse_expr, "x.'a", "error 1:2-1:2: expected identifier"},
       {parse_item, "struct fn {}", "error 1:7-1:7: expected identifier, found keyword `fn`"},
       {parse_item, "struct S { fn: u8 }",
        "error 1:11-1:11: expected identifier, found keyword `fn`"},
