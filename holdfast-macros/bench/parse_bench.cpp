@@ -7,12 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "syntax/lexer.hpp"
+#include "testing/files.hpp"
 #include "syntax/parse/items.hpp"
 
 namespace fs = std::filesystem;
@@ -24,13 +23,6 @@ std::size_t count_tokens(const TokenStream& stream) {
   std::size_t n = 0;
   for (const TokenTree& t : stream) n += 1 + (t.is_group() ? count_tokens(t.stream()) : 0);
   return n;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 fs::path corpus_dir() {
@@ -46,7 +38,7 @@ const std::vector<TokenStream>& corpus() {
     for (auto it = fs::recursive_directory_iterator(corpus_dir(), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       if (it->path().extension() != ".rs") continue;
-      auto lexed = lex_source(read_file(it->path()));
+      auto lexed = lex_source(holdfast::testing::read_file(it->path()).value_or(""));
       if (lexed.ok()) out.push_back(std::move(lexed).value().tokens);
     }
     return out;

@@ -11,11 +11,11 @@
 #include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "syntax/lexer.hpp"
+#include "testing/files.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/token_diff.hpp"
 
@@ -23,13 +23,6 @@ namespace fs = std::filesystem;
 using namespace holdfast::syntax;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string where(const LexedSource& lexed, Span span) {
   auto position = position_of(lexed, span);
@@ -88,7 +81,7 @@ int main(int argc, char** argv) {
   std::set<std::string> failed;
   for (const fs::path& path : files) {
     std::string relative = fs::relative(path, root).generic_string();
-    std::string problem = round_trip(read_file(path));
+    std::string problem = round_trip(holdfast::testing::read_file(path).value_or(""));
     if (problem.empty()) {
       ++parsed;
       continue;

@@ -7,25 +7,17 @@
 // gives the single line "ERROR <message>".
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "syntax/lexer.hpp"
+#include "testing/files.hpp"
 
 namespace {
 
 using holdfast::syntax::canonical_dump;
 using holdfast::syntax::canonical_dump_with_positions;
 using holdfast::syntax::lex_source;
-
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
-}
 
 std::string dump_of(const std::string& text, bool positions) {
   auto lexed = lex_source(text);
@@ -42,14 +34,14 @@ int dump_list(const std::string& list_path, const std::string& out_dir, bool pos
   }
   std::string path;
   for (int n = 0; std::getline(list, path); ++n) {
-    std::string text;
-    if (!read_file(path, text)) {
+    std::optional<std::string> text = holdfast::testing::read_file(path);
+    if (!text) {
       std::cerr << "lex_dump: cannot read " << path << "\n";
       return 1;
     }
     std::string out_path = out_dir + "/" + std::to_string(n) + ".txt";
     std::ofstream out(out_path, std::ios::binary);
-    out << dump_of(text, positions);
+    out << dump_of(*text, positions);
     if (!out) {
       std::cerr << "lex_dump: cannot write " << out_path << "\n";
       return 1;
@@ -70,11 +62,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: lex_dump [--positions] FILE | lex_dump [--positions] --list LIST OUTDIR\n";
     return 2;
   }
-  std::string text;
-  if (!read_file(argv[first], text)) {
+  std::optional<std::string> text = holdfast::testing::read_file(argv[first]);
+  if (!text) {
     std::cerr << "lex_dump: cannot read " << argv[first] << "\n";
     return 1;
   }
-  std::cout << dump_of(text, positions);
+  std::cout << dump_of(*text, positions);
   return 0;
 }

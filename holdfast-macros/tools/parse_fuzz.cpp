@@ -7,27 +7,19 @@
 //   parse_fuzz DIR [ROUNDS_PER_FILE] [SEED]
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "syntax/lexer.hpp"
+#include "testing/files.hpp"
 #include "syntax/parse/items.hpp"
 
 namespace fs = std::filesystem;
 using namespace holdfast::syntax;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Every token stream of the tree (the top level and each group's contents), to pick a
 // place to change.
@@ -77,7 +69,7 @@ int main(int argc, char** argv) {
   std::size_t inputs = 0, parsed = 0;
   for (const auto& entry : fs::recursive_directory_iterator(argv[1])) {
     if (entry.path().extension() != ".rs") continue;
-    Result<LexedSource> lexed = lex_source(read_file(entry.path()));
+    Result<LexedSource> lexed = lex_source(holdfast::testing::read_file(entry.path()).value_or(""));
     if (!lexed.ok()) continue;
     for (int r = 0; r < rounds; ++r) {
       TokenStream tokens = lexed.value().tokens;
