@@ -387,4 +387,14 @@ Result<Syntax> parse_stmt_expr(Parser& p, SyntaxList attrs) {
                                std::move(attrs));
 }
 
+Result<Syntax> parse_expr_group(Parser& p) {
+  HF_TRY(Syntax group,
+         p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
+           HF_TRY(Syntax e, parse_expr(inner));
+           out.push_back(std::move(e));
+           return {};
+         }));
+  return Syntax::node(SyntaxKind::NoneGroupExpr, std::move(group));
+}
+
 }  // namespace holdfast::syntax

@@ -15,6 +15,9 @@ Result<Syntax> parse_expr_no_struct(Parser& p);
 // at its start (`if`, `match`, a block, a loop, `m!{}`) ends it, so `if a {} -1` stops
 // before `-1`; `attrs` were parsed by the caller and go on the first operand.
 Result<Syntax> parse_stmt_expr(Parser& p, SyntaxList attrs);
+// The invisible group of an `$e:expr` fragment at the cursor, as one NoneGroupExpr operand:
+// nothing after the group belongs to it.
+Result<Syntax> parse_expr_group(Parser& p);
 
 // --- kinds ---------------------------------------------------------------------------
 // True for every expression node kind.

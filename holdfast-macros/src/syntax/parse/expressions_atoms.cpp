@@ -124,12 +124,6 @@ Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
   return Syntax::node(SyntaxKind::PathExpr, std::move(path));
 }
 
-Result<void> parse_one_expr(Parser& p, SyntaxList& out) {
-  HF_TRY(Syntax e, parse_expr(p));
-  out.push_back(std::move(e));
-  return {};
-}
-
 // An invisible group from a macro_rules fragment is one operand, whatever its contents'
 // precedence. A `$p:path` fragment can still start a longer path or name a struct
 // literal's type.
@@ -137,8 +131,7 @@ Result<Syntax> parse_none_group(Parser& p, ExprMode mode) {
   bool extends_path =
       p.peek_punct("::", 1) || (!mode.no_struct && p.peek_group(Delimiter::Brace, 1));
   if (extends_path && peek_path_group(p)) return parse_path_start(p, mode);
-  HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_expr));
-  return Syntax::node(SyntaxKind::NoneGroupExpr, std::move(group));
+  return parse_expr_group(p);
 }
 
 // `builtin # name(...)`: compiler built-ins such as `offset_of`, kept unparsed.

@@ -94,14 +94,8 @@ Result<Syntax> parse_generic_arg(Parser& p) {
   if (peek_const_arg_start(p)) return parse_const_arg(p);
   if (p.peek_group(Delimiter::None) && group_holds_const_arg(*p.peek())) {
     // Only the group is the argument: a `>` after it closes the list, it is no comparison.
-    HF_TRY(Syntax group,
-           p.parse_group(Delimiter::None, [](Parser& inner, SyntaxList& out) -> Result<void> {
-             HF_TRY(Syntax e, parse_expr(inner));
-             out.push_back(std::move(e));
-             return {};
-           }));
-    return Syntax::node(SyntaxKind::ConstArg,
-                        Syntax::node(SyntaxKind::NoneGroupExpr, std::move(group)));
+    HF_TRY(Syntax value, parse_expr_group(p));
+    return Syntax::node(SyntaxKind::ConstArg, std::move(value));
   }
   if (p.peek_ident()) {
     if (peek_assoc_constraint(p, 1) || peek_assoc_equality(p, 1)) {
