@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "syntax/lexer.hpp"
-#include "testing/files.hpp"
 #include "syntax/parse/items.hpp"
+#include "testing/files.hpp"
 
 namespace fs = std::filesystem;
 using namespace holdfast::syntax;
@@ -90,13 +90,18 @@ const char* const kSample = R"(
   }
 )";
 
-void BM_ParsePrintScaling(benchmark::State& state) {
-  std::string text;
-  for (int i = 0; i < state.range(0); ++i) text += kSample;
+// Times parse + print of one generated file, in tokens per second.
+void time_parse_print(const std::string& text, benchmark::State& state) {
   TokenStream tokens = lex_source(text).value().tokens;
   for (auto _ : state) parse_and_print(tokens, state);
   state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(count_tokens(tokens)),
                                                   benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ParsePrintScaling(benchmark::State& state) {
+  std::string text;
+  for (int i = 0; i < state.range(0); ++i) text += kSample;
+  time_parse_print(text, state);
 }
 BENCHMARK(BM_ParsePrintScaling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -105,11 +110,7 @@ BENCHMARK(BM_ParsePrintScaling)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 void BM_ParsePrintNesting(benchmark::State& state) {
   std::string text = "0";
   for (int i = 0; i < state.range(0); ++i) text = "{ let a = " + text + "; a }";
-  text = "fn f() { let x = " + text + "; }";
-  TokenStream tokens = lex_source(text).value().tokens;
-  for (auto _ : state) parse_and_print(tokens, state);
-  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(count_tokens(tokens)),
-                                                  benchmark::Counter::kIsIterationInvariantRate);
+  time_parse_print("fn f() { let x = " + text + "; }", state);
 }
 BENCHMARK(BM_ParsePrintNesting)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMicrosecond);
 

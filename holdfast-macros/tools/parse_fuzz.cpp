@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "syntax/lexer.hpp"
-#include "testing/files.hpp"
 #include "syntax/parse/items.hpp"
+#include "testing/files.hpp"
+#include "testing/token_diff.hpp"
 
 namespace fs = std::filesystem;
 using namespace holdfast::syntax;
@@ -79,9 +80,8 @@ int main(int argc, char** argv) {
       ++inputs;
       if (file.ok()) {
         ++parsed;
-        TokenStream printed = print(file.value());
-        if (printed.size() != tokens.size()) {
-          std::cerr << entry.path() << ": a parsed input printed differently\n";
+        if (auto d = holdfast::testing::first_difference(tokens, print(file.value()))) {
+          std::cerr << entry.path() << ": a parsed input printed differently: " << d->what << "\n";
           return 1;
         }
       } else if (file.error().messages().empty()) {
