@@ -174,7 +174,13 @@ fn encode_input<const N: usize>(streams: [TokenStream; N]) -> (Vec<u8>, Kept) {
     if trees.len() > MAX_TREES {
         internal_error("too many input token trees");
     }
-    (bytes, Kept { trees, dollar_crate })
+    (
+        bytes,
+        Kept {
+            trees,
+            dollar_crate,
+        },
+    )
 }
 
 fn put_u32(bytes: &mut Vec<u8>, value: u32) {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "syntax/lexer.hpp"
-#include "testing/files.hpp"
 #include "syntax/parse/items.hpp"
+#include "testing/files.hpp"
 #include "testing/token_diff.hpp"
 
 namespace fs = std::filesystem;
