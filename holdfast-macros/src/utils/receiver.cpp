@@ -163,20 +163,19 @@ bool contains_fn(const TokenStream& tokens) {
 }
 
 Syntax ReplaceReceiver::self_ty(Span span) const {
-  syntax::Parser p(syntax::respan_tokens(syntax::print(self_ty_), span));
+  TokenStream tokens = syntax::respan_tokens(syntax::print(self_ty_), span);
+  syntax::Parser p(tokens);
   Result<Syntax> ty = syntax::parse_type(p);
   if (!ty.ok() || !p.at_end()) internal_error(kUnreachable);
   return std::move(ty).value();
 }
 
-std::optional<Syntax> ReplaceReceiver::self_expr_path(Span span) const {
+std::optional<Syntax> ReplaceReceiver::self_path(Span span) const {
   Syntax ty = self_ty(span);
   if (!ty.is(SyntaxKind::TypePath) || syntax::path_qself(*syntax::type_path(ty))) {
     return std::nullopt;
   }
-  Syntax path = std::move(*ty.child_mut(SyntaxKind::Path));
-  add_turbofish(path);
-  return path;
+  return std::move(*ty.child_mut(SyntaxKind::Path));
 }
 
 void ReplaceReceiver::self_to_qself(Syntax& path_node) const {
@@ -202,7 +201,7 @@ void ReplaceReceiver::self_to_expr_path(Syntax& path_node, bool struct_variant) 
   if (!path) return;
   const Syntax* self_segment = leading_self_segment(*path);
   if (!self_segment) return;
-  std::optional<Syntax> replacement = self_expr_path(syntax::segment_ident(*self_segment).span());
+  std::optional<Syntax> replacement = self_path(syntax::segment_ident(*self_segment).span());
   if (!replacement) return;
 
   SyntaxList rest = segments_after_first(path->children_mut());
@@ -220,6 +219,7 @@ void ReplaceReceiver::self_to_expr_path(Syntax& path_node, bool struct_variant) 
                     std::make_move_iterator(rest.end()));
   }
   if (moved_args) last_segment(children)->children_mut().push_back(std::move(*moved_args));
+  add_turbofish(*replacement);
   *path = std::move(*replacement);
 }
 
@@ -259,11 +259,12 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
     }
     // The expression form serves in types, expressions and patterns alike, also before
     // `::`; a qualified `<Foo<T>>` would not be taken in patterns or struct expressions.
-    std::optional<Syntax> path = self_expr_path(t.span());
+    std::optional<Syntax> path = self_path(t.span());
     if (!path) {
       out.push_back(t);
       continue;
     }
+    add_turbofish(*path);
     modified = true;
     syntax::print_to(*path, out);
   }

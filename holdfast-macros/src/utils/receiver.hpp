@@ -62,9 +62,8 @@ class ReplaceReceiver : public syntax::VisitMut {
   syntax::Result<syntax::Descent> visit_Visibility(syntax::Syntax& vis) override;
 
  private:
-  // The self type at `span` as a path in expression form (`Foo::<T>`), or none when the
-  // self type is not a path.
-  std::optional<syntax::Syntax> self_expr_path(syntax::Span span) const;
+  // The path of the self type at `span`, or none when the self type is not a path.
+  std::optional<syntax::Syntax> self_path(syntax::Span span) const;
   // Rewrites the tokens of a macro's group with visit_token_stream unless they hold `fn`.
   void rewrite_macro_group(syntax::Syntax& group) const;
 
