@@ -349,6 +349,15 @@ TEST(ParseExpressions, NoneDelimitedGroupsAreOperands) {
        "1)})"},
       {with_fragment("x::C", 0, "a::T"),
        "(PathExpr (Path «(Path (PathSegment a) : : (PathSegment T))» : : (PathSegment C)))"},
+      // A fragment handed on inside another fragment's group is still the path's start.
+      {testing::mark_none_groups(testing::lex("NONE(NONE(a::T))::C")),
+       "(PathExpr (Path «(Path «(Path (PathSegment a) : : (PathSegment T))»)» : : (PathSegment "
+       "C)))"},
+      {testing::mark_none_groups(testing::lex("NONE(a::<{ NONE(b)::c }>)::d")),
+       "(PathExpr (Path «(Path (PathSegment a (GenericArgs : : < (ConstArg (Block {(ExprStmt "
+       "(PathExpr (Path «(Path (PathSegment b))» : : (PathSegment c))))})) >)))» : : "
+       "(PathSegment d)))"},
+      {testing::mark_none_groups(testing::lex("NONE(a + b)::C")), "error unexpected token"},
       // In a condition a group before a block is the condition.
       {with_fragment("if x {}", 1, "a"), "(IfExpr if (NoneGroupExpr «a») (Block {}))"},
       {with_fragment("x.0", 0, "a + b"), "(FieldExpr (NoneGroupExpr «(BinaryExpr a + b)») . 0)"},

@@ -119,6 +119,10 @@ TEST(ParsePatterns, NoneDelimitedGroups) {
        "(TupleStructPat (Path «(Path (PathSegment a) : : (PathSegment B))») ((IdentPat a)))"},
       {with_fragment("p { .. }", 0, "S"),
        "(StructPat (Path «(Path (PathSegment S))») {(RestPat . .)})"},
+      {testing::mark_none_groups(testing::lex("NONE(NONE(S))::A(x)")),
+       "(TupleStructPat (Path «(Path «(Path (PathSegment S))»)» : : (PathSegment A)) ((IdentPat "
+       "x)))"},
+      {testing::mark_none_groups(testing::lex("NONE(ref a)(x)")), "error unexpected token"},
       {with_fragment("p..=9", 0, "0"), "(RangePat (NoneGroupPat «(LitPat 0)») . . = (LitPat 9))"},
   };
   for (const auto& c : cases) {

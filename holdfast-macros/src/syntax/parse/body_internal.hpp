@@ -64,10 +64,6 @@ bool can_begin_expr(const Parser& p, ExprMode mode);
 // `_`, `::`, `<` (qualified), `self`, `Self`, `super`, `crate`, a `$p:path` group.
 bool peek_value_path_start(const Parser& p);
 
-// The invisible group at the cursor holds exactly a path (a `$p:path` fragment), which
-// `parse_path` takes as the path's start.
-bool peek_path_group(const Parser& p);
-
 // `!` and a delimited group: a macro call follows the path just parsed.
 bool peek_macro_bang(const Parser& p);
 

@@ -335,12 +335,6 @@ bool peek_value_path_start(const Parser& p) {
   return !p.peek_keyword("_") && peek_path_start(p, true);
 }
 
-bool peek_path_group(const Parser& p) {
-  if (!p.peek_group(Delimiter::None)) return false;
-  Parser inner = p.enter(*p.peek());
-  return parse_path(inner, PathStyle::Expr).ok() && inner.at_end();
-}
-
 bool peek_macro_bang(const Parser& p) {
   if (!p.peek_punct("!") || p.peek_punct("!=")) return false;
   const TokenTree* g = p.peek(1);

@@ -1,5 +1,7 @@
 // The operands that binary and postfix operators apply to: literals, paths, struct
 // literals, macro calls, groups, blocks, closures, jumps.
+#include <optional>
+
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
 #include "syntax/parse/expressions.hpp"
@@ -110,10 +112,9 @@ Result<Syntax> parse_struct_expr(Parser& p, Syntax path) {
 
 // --- paths and macros ----------------------------------------------------------------
 
-// A path, then a macro call `path!(...)` or a struct literal `path { ... }` where one may
-// start.
-Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
-  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+// After a path: a macro call `path!(...)` or a struct literal `path { ... }` where one may
+// start, or the path itself.
+Result<Syntax> parse_after_path(Parser& p, Syntax path, ExprMode mode) {
   if (peek_macro_bang(p)) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
     return Syntax::node(SyntaxKind::MacroExpr, std::move(call));
@@ -124,14 +125,46 @@ Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
   return Syntax::node(SyntaxKind::PathExpr, std::move(path));
 }
 
+Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+  return parse_after_path(p, std::move(path), mode);
+}
+
+// The contents of a none-delimited group (parsed as an expression) as a path, when they
+// are exactly one: the Path of a PathExpr, or a Path starting with a nested fragment's
+// group; as `parse_path` makes them of a `$p:path` fragment. Null, and the group left
+// unchanged, for any other contents.
+std::optional<Syntax> path_in_group(Syntax& group) {
+  if (group.children().size() != 1) return std::nullopt;
+  Syntax& inner = group.children_mut().front();
+  if (inner.is(SyntaxKind::PathExpr) && inner.children().size() == 1) {
+    return std::move(inner.children_mut().front());
+  }
+  if (!inner.is(SyntaxKind::NoneGroupExpr)) return std::nullopt;
+  Syntax& nested = inner.children_mut().front();
+  std::optional<Syntax> path = path_in_group(nested);
+  if (!path) return std::nullopt;
+  nested.children_mut().front() = std::move(*path);
+  return Syntax::node(SyntaxKind::Path, std::move(nested));
+}
+
 // An invisible group from a macro_rules fragment is one operand, whatever its contents'
 // precedence. A `$p:path` fragment can still start a longer path or name a struct
-// literal's type.
+// literal's type: the contents are parsed once, as an expression, and a plain path among
+// them becomes the start of the path.
 Result<Syntax> parse_none_group(Parser& p, ExprMode mode) {
   bool extends_path =
       p.peek_punct("::", 1) || (!mode.no_struct && p.peek_group(Delimiter::Brace, 1));
-  if (extends_path && peek_path_group(p)) return parse_path_start(p, mode);
-  return parse_expr_group(p);
+  HF_TRY(Syntax e, parse_expr_group(p));
+  if (!extends_path) return e;
+  Syntax& group = e.children_mut().front();
+  std::optional<Syntax> path = path_in_group(group);
+  if (!path) return e;
+  group.children_mut().front() = std::move(*path);
+  SyntaxList start;
+  start.push_back(std::move(group));
+  HF_TRY(Syntax whole, parse_path_rest(p, PathStyle::Expr, std::move(start)));
+  return parse_after_path(p, std::move(whole), mode);
 }
 
 // `builtin # name(...)`: compiler built-ins such as `offset_of`, kept unparsed.

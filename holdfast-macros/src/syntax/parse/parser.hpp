@@ -151,7 +151,7 @@ Result<Syntax> Parser::parse_group(Delimiter delimiter, F&& contents) {
   SyntaxList children;
   HF_CHECK(contents(inner, children));
   HF_CHECK(inner.expect_end());
-  ++pos_;
+  skip();
   return Syntax::group(group, std::move(children));
 }
 

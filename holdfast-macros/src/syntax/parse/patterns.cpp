@@ -1,5 +1,7 @@
 #include "syntax/parse/patterns.hpp"
 
+#include <optional>
+
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
 #include "syntax/parse/macros.hpp"
@@ -181,13 +183,18 @@ Result<Syntax> parse_after_path(Parser& p, Syntax path) {
   return Syntax::node(SyntaxKind::PathPat, std::move(children));
 }
 
-Result<Syntax> parse_path_pattern(Parser& p) {
-  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+// A macro call, a tuple-struct or struct pattern, or a path, after the path.
+Result<Syntax> parse_path_pattern_after(Parser& p, Syntax path) {
   if (body::peek_macro_bang(p)) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
     return Syntax::node(SyntaxKind::MacroPat, std::move(call));
   }
   return parse_after_path(p, std::move(path));
+}
+
+Result<Syntax> parse_path_pattern(Parser& p) {
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+  return parse_path_pattern_after(p, std::move(path));
 }
 
 // A binding unless a path, a call-like or struct pattern, a macro, or a range follows the
@@ -220,14 +227,42 @@ Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
   return {};
 }
 
+// The contents of a none-delimited group (parsed as a pattern) as a path, when they are
+// exactly one: the Path of a PathPat, a binding's name, or a Path starting with a nested
+// fragment's group; as `parse_path` makes them of a `$p:path` fragment. Null, and the
+// group left unchanged, for any other contents.
+std::optional<Syntax> path_in_group(Syntax& group) {
+  if (group.children().size() != 1) return std::nullopt;
+  Syntax& inner = group.children_mut().front();
+  if (inner.children().size() == 1) {
+    Syntax& only = inner.children_mut().front();
+    if (inner.is(SyntaxKind::PathPat)) return std::move(only);
+    if (inner.is(SyntaxKind::IdentPat)) {
+      return Syntax::node(SyntaxKind::Path, Syntax::node(SyntaxKind::PathSegment, std::move(only)));
+    }
+  }
+  if (!inner.is(SyntaxKind::NoneGroupPat)) return std::nullopt;
+  Syntax& nested = inner.children_mut().front();
+  std::optional<Syntax> path = path_in_group(nested);
+  if (!path) return std::nullopt;
+  nested.children_mut().front() = std::move(*path);
+  return Syntax::node(SyntaxKind::Path, std::move(nested));
+}
+
 // An invisible group from a macro_rules fragment is one pattern; a `$p:path` fragment can
-// still start a longer path or a tuple-struct or struct pattern.
+// still start a longer path or a tuple-struct or struct pattern. The contents are parsed
+// once, as a pattern, and a plain path among them becomes the start of the path.
 Result<Syntax> parse_none_group_pattern(Parser& p) {
   bool extends_path = p.peek_punct("::", 1) || p.peek_group(Delimiter::Parenthesis, 1) ||
                       p.peek_group(Delimiter::Brace, 1);
-  if (extends_path && body::peek_path_group(p)) return parse_path_pattern(p);
   HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_pattern));
-  return Syntax::node(SyntaxKind::NoneGroupPat, std::move(group));
+  std::optional<Syntax> path = extends_path ? path_in_group(group) : std::nullopt;
+  if (!path) return Syntax::node(SyntaxKind::NoneGroupPat, std::move(group));
+  group.children_mut().front() = std::move(*path);
+  SyntaxList start;
+  start.push_back(std::move(group));
+  HF_TRY(Syntax whole, parse_path_rest(p, PathStyle::Expr, std::move(start)));
+  return parse_path_pattern_after(p, std::move(whole));
 }
 
 // A pattern that cannot be a range's lower bound.

@@ -133,19 +133,25 @@ Result<Syntax> parse_fn_ptr(Parser& p, SyntaxList children) {
   return Syntax::node(SyntaxKind::TypeFnPtr, std::move(children));
 }
 
-// `for<'a>` starts a fn pointer or a trait object; the lifetimes are short, so looking
-// past them on a fork is cheap.
+Result<Syntax> parse_trait_bound_after_binder(Parser& p, SyntaxList children, bool binder);
+Result<Syntax> parse_bounds_rest(Parser& p, bool allow_plus, SyntaxList children);
+
+// `for<'a>` starts a fn pointer or the first bound of a trait object; the binder is parsed
+// once and goes to whichever follows.
 Result<Syntax> parse_for_type(Parser& p, bool allow_plus) {
-  Parser ahead = p;
-  HF_TRY(Syntax binder, parse_for_lifetimes(ahead));
-  if (peek_fn_ptr_start(ahead)) {
-    p = ahead;
-    SyntaxList children;
-    children.push_back(std::move(binder));
-    return parse_fn_ptr(p, std::move(children));
+  SyntaxList children;
+  HF_TRY(Syntax binder, parse_for_lifetimes(p));
+  children.push_back(std::move(binder));
+  if (peek_fn_ptr_start(p)) return parse_fn_ptr(p, std::move(children));
+  HF_TRY(Syntax first, parse_trait_bound_after_binder(p, std::move(children), true));
+  SyntaxList bounds;
+  bounds.push_back(std::move(first));
+  if (allow_plus && p.eat_punct("+", bounds)) {
+    HF_TRY(Syntax all, parse_bounds_rest(p, true, std::move(bounds)));
+    return Syntax::node(SyntaxKind::TypeTraitObject, std::move(all));
   }
-  HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
-  return Syntax::node(SyntaxKind::TypeTraitObject, std::move(bounds));
+  return Syntax::node(SyntaxKind::TypeTraitObject,
+                      Syntax::node(SyntaxKind::Bounds, std::move(bounds)));
 }
 
 // `impl Bounds` / `dyn Bounds`: at least one bound.
@@ -238,6 +244,11 @@ Result<Syntax> parse_trait_bound(Parser& p) {
     HF_TRY(Syntax lifetimes, parse_for_lifetimes(p));
     children.push_back(std::move(lifetimes));
   }
+  return parse_trait_bound_after_binder(p, std::move(children), binder);
+}
+
+// The rest of a trait bound after its leading `for<..>`, if any (`binder`), in `children`.
+Result<Syntax> parse_trait_bound_after_binder(Parser& p, SyntaxList children, bool binder) {
   if (peek_bracket_const(p)) {
     p.bump_into(children);
   } else if (p.peek_punct("~") && p.peek_keyword("const", 1)) {
