@@ -481,7 +481,7 @@ TEST(ParseExpressions, NestingLimit) {
       "S { a: HOLE }",
       "x[HOLE]",
       "unsafe { HOLE }",
-      "if x {} else HOLE",
+      "if x {} else { HOLE }",
       "match x { _ => HOLE }",
       "'a: loop { HOLE }",
   };
@@ -516,6 +516,31 @@ TEST(ParseExpressions, LongChainsAreNotNesting) {
     auto r = testing::parse_all(tokens, parse_expr);
     EXPECT_TRUE(r.ok()) << link << ": " << r.error().messages().front().text;
   }
+}
+
+// An `else if` chain is a list of links in the source, however long, like an operator
+// chain: generated code writes chains of hundreds of links.
+TEST(ParseExpressions, LongElseIfChainsAreNotNesting) {
+  constexpr int kLinks = 1000;
+  std::string chain = "if a {}";
+  for (int i = 1; i < kLinks; ++i) chain += " else if a == " + std::to_string(i) + " {}";
+  for (std::string_view last : {"", " else { b }"}) {
+    TokenStream tokens = testing::lex(chain + std::string(last));
+    auto r = testing::parse_all(tokens, parse_expr);
+    ASSERT_TRUE(r.ok()) << r.error().messages().front().text;
+    int links = 1;
+    const Syntax* link = &r.value();
+    for (; if_else(*link) && if_else(*link)->is(SyntaxKind::IfExpr); link = if_else(*link)) {
+      ++links;
+    }
+    EXPECT_EQ(links, kLinks);
+    EXPECT_EQ(if_else(*link) != nullptr, !last.empty());
+  }
+  // As a statement, the chain ends at its last block.
+  TokenStream stmt = testing::lex("{ " + chain + " -1 }");
+  auto block = testing::parse_all(stmt, parse_block);
+  ASSERT_TRUE(block.ok()) << block.error().messages().front().text;
+  EXPECT_EQ(block_statements(block.value()).size(), 2u);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Control flow: `if`, `match`, loops, labeled blocks, `let` in conditions.
+#include <vector>
+
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
 #include "syntax/parse/expressions.hpp"
@@ -99,28 +101,29 @@ Result<Syntax> parse_label(Parser& p) {
   return Syntax::node(SyntaxKind::Label, std::move(children));
 }
 
-// `else if`: the chain nests one level per `if`.
-Result<Syntax> parse_else_if(Parser& p) {
-  HF_NEST(p);
-  return parse_if(p);
-}
-
 }  // namespace
 
+// `if a {} else if b {} else {}`: each `else if` link's IfExpr is the last child of the
+// link before it. The links are parsed in a loop and joined from the last one, so that a
+// long chain, which nests nothing in the source, is no nesting here either.
 Result<Syntax> parse_if(Parser& p) {
-  SyntaxList children;
-  p.bump_into(children);
-  HF_CHECK(push_expr(p, kCondition, children));
-  HF_CHECK(push_block(p, children));
-  if (p.eat_keyword("else", children)) {
-    if (p.peek_keyword("if")) {
-      HF_TRY(Syntax next, parse_else_if(p));
-      children.push_back(std::move(next));
-    } else {
-      HF_CHECK(push_block(p, children));
-    }
+  std::vector<SyntaxList> links;
+  for (bool more = true; more;) {
+    SyntaxList children;
+    p.bump_into(children);
+    HF_CHECK(push_expr(p, kCondition, children));
+    HF_CHECK(push_block(p, children));
+    bool otherwise = p.eat_keyword("else", children);
+    more = otherwise && p.peek_keyword("if");
+    if (otherwise && !more) HF_CHECK(push_block(p, children));
+    links.push_back(std::move(children));
   }
-  return Syntax::node(SyntaxKind::IfExpr, std::move(children));
+  Syntax chain = Syntax::node(SyntaxKind::IfExpr, std::move(links.back()));
+  for (std::size_t i = links.size() - 1; i-- > 0;) {
+    links[i].push_back(std::move(chain));
+    chain = Syntax::node(SyntaxKind::IfExpr, std::move(links[i]));
+  }
+  return chain;
 }
 
 Result<Syntax> parse_match(Parser& p) {
