@@ -543,5 +543,36 @@ TEST(ParseExpressions, LongElseIfChainsAreNotNesting) {
   EXPECT_EQ(block_statements(block.value()).size(), 2u);
 }
 
+// Forms rustc's parser takes, some only to reject them later with its own message
+// (unstable syntax behind a feature gate); printing them back lets the user see it.
+TEST(ParseExpressions, FormsRustcsParserTakes) {
+  const Case cases[] = {
+      // Every operand may carry outer attributes, after prefix operators too.
+      {"&mut #[inline(always)] |x| x + 1",
+       "(RefExpr & mut (ClosureExpr (Attribute # [(AttrMeta (Path (PathSegment inline)) (AttrArgs "
+       "(always)))]) (ClosureParams | (ClosureParam (IdentPat x)) |) (BinaryExpr x + 1)))"},
+      {"!#[a] #[b] x.f()",
+       "(UnaryExpr ! (MethodCallExpr (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Attribute "
+       "# [(AttrMeta (Path (PathSegment b)))]) x . (PathSegment f) ()))"},
+      {"1 + #[a] 2",
+       "(BinaryExpr 1 + (LitExpr (Attribute # [(AttrMeta (Path (PathSegment a)))]) 2))"},
+      // Pinned borrows, const closures, match arms without a body after a never pattern.
+      {"&pin mut x", "(RefExpr & pin mut x)"},
+      {"&pin", "(RefExpr & pin)"},
+      {"for<'a> const static move |x| x",
+       "(ClosureExpr (ForLifetimes for (Generics < (LifetimeParam (Lifetime ' a)) >)) const static "
+       "move (ClosureParams | (ClosureParam (IdentPat x)) |) x)"},
+      {"match x { Some(!), A => 1, B | ! if c }",
+       "(MatchExpr match x {(MatchArm (TupleStructPat (Path (PathSegment Some)) ((NeverPat !))) ,) "
+       "(MatchArm (IdentPat A) = > 1 ,) (MatchArm (OrPat (IdentPat B) | (NeverPat !)) (MatchGuard "
+       "if c))})"},
+      {"match x { A }", "error 1:12-1:12: unexpected end of input, expected `=>`"},
+  };
+  expect_trees(cases, parse_expr);
+  EXPECT_EQ(
+      tree_of("{ const || {}; }", parse_block),
+      "(Block {(ExprStmt (ClosureExpr const (ClosureParams | |) (BlockExpr (Block {}))) ;)})");
+}
+
 }  // namespace
 }  // namespace holdfast::syntax

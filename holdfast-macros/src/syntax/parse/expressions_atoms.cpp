@@ -207,8 +207,8 @@ Result<Syntax> parse_closure_params(Parser& p) {
   return Syntax::node(SyntaxKind::ClosureParams, std::move(children));
 }
 
-// `[for<'a>] [static] [async] [move] |params| [-> T] body`; with a return type the body
-// must be a block.
+// `[for<'a>] [const] [static] [async] [move] |params| [-> T] body`; with a return type
+// the body must be a block.
 Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
   HF_NEST(p);
   SyntaxList children;
@@ -216,6 +216,7 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
     HF_TRY(Syntax binder, parse_for_lifetimes(p));
     children.push_back(std::move(binder));
   }
+  p.eat_keyword("const", children);
   p.eat_keyword("static", children);
   p.eat_keyword("async", children);
   p.eat_keyword("move", children);
@@ -233,9 +234,10 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
   return Syntax::node(SyntaxKind::ClosureExpr, std::move(children));
 }
 
-// After `static`, `async`, `move` and `for<..>`: a closure's parameters follow.
+// After `const`, `static`, `async`, `move` and `for<..>`: a closure's parameters follow.
 bool peek_closure_after_prefix(const Parser& p, std::size_t n) {
-  while (p.peek_keyword("static", n) || p.peek_keyword("async", n) || p.peek_keyword("move", n)) {
+  while (p.peek_keyword("const", n) || p.peek_keyword("static", n) || p.peek_keyword("async", n) ||
+         p.peek_keyword("move", n)) {
     ++n;
   }
   return p.peek_punct("|", n);
@@ -311,7 +313,8 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "async" && (peek_block(p, 1) || (p.peek_keyword("move", 1) && peek_block(p, 2)))) {
     return parse_keyword_block(p, SyntaxKind::AsyncBlockExpr);
   }
-  if ((k == "static" || k == "async" || k == "move") && peek_closure_after_prefix(p, 0)) {
+  if ((k == "const" || k == "static" || k == "async" || k == "move") &&
+      peek_closure_after_prefix(p, 0)) {
     return parse_closure(p, mode);
   }
   if (k == "return") return parse_jump(p, mode, SyntaxKind::ReturnExpr);

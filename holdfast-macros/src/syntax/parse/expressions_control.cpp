@@ -41,15 +41,32 @@ Result<Syntax> parse_match_guard(Parser& p) {
   return Syntax::node(SyntaxKind::MatchGuard, std::move(children));
 }
 
+// A never pattern `!` anywhere in `pat`.
+bool contains_never_pattern(const Syntax& pat) {
+  std::vector<const Syntax*> pending{&pat};
+  while (!pending.empty()) {
+    const Syntax* e = pending.back();
+    pending.pop_back();
+    if (e->is(SyntaxKind::NeverPat)) return true;
+    for (const Syntax& c : e->children()) pending.push_back(&c);
+  }
+  return false;
+}
+
 // `pattern [if guard] => body [,]`: the comma is optional after a block-like body and
-// after the last arm.
+// after the last arm. An arm whose pattern holds a never pattern has no body.
 Result<Syntax> parse_match_arm(Parser& p) {
   HF_TRY(SyntaxList children, parse_outer_attributes(p));
   HF_TRY(Syntax pat, parse_pattern(p));
+  bool never = contains_never_pattern(pat);
   children.push_back(std::move(pat));
   if (p.peek_keyword("if")) {
     HF_TRY(Syntax guard, parse_match_guard(p));
     children.push_back(std::move(guard));
+  }
+  if (never && !p.peek_punct("=>") && (p.at_end() || p.peek_punct(","))) {
+    p.eat_punct(",", children);
+    return Syntax::node(SyntaxKind::MatchArm, std::move(children));
   }
   HF_CHECK(p.expect_punct("=>", children));
   HF_TRY(Syntax body, parse_stmt_expr(p, {}));
