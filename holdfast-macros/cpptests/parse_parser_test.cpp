@@ -45,6 +45,8 @@ TEST(ParseParser, MovedParserOutlivesItsSource) {
   TokenStream deep = slices(kMaxNestingDepth + 1);
   auto original = std::make_unique<Parser>(deep);
   Parser moved = std::move(*original);
+  // A parser moved from is still a parser at the same place.
+  EXPECT_TRUE(refused_as_too_deep(parse_type(*original)));
   original.reset();
   EXPECT_TRUE(refused_as_too_deep(parse_type(moved)));
 }

@@ -38,10 +38,9 @@ class Parser {
   // input points (the closing delimiter of the enclosing group, the call site at the top).
   explicit Parser(const TokenStream& stream, Span end_span = Span::call_site());
   // Copies share the parse context (the nesting depth) of the parser they were made from.
+  // Moving copies too, so that a parser moved from stays usable.
   Parser(const Parser& other) = default;
-  Parser(Parser&& other) noexcept = default;
   Parser& operator=(const Parser& other) = default;
-  Parser& operator=(Parser&& other) noexcept = default;
 
   // --- looking ahead -----------------------------------------------------------------
   bool at_end() const { return pos_ >= stream_->size(); }
