@@ -345,6 +345,25 @@ bool peek_value_path_start(const Parser& p) {
   return !p.peek_keyword("_") && peek_path_start(p, true);
 }
 
+std::optional<Syntax> path_in_fragment_group(Syntax& group) {
+  if (group.children().size() != 1) return std::nullopt;
+  Syntax& inner = group.children_mut().front();
+  if (inner.is(SyntaxKind::NoneGroupExpr) || inner.is(SyntaxKind::NoneGroupPat)) {
+    Syntax& nested = inner.children_mut().front();
+    std::optional<Syntax> path = path_in_fragment_group(nested);
+    if (!path) return std::nullopt;
+    nested.children_mut().front() = std::move(*path);
+    return Syntax::node(SyntaxKind::Path, std::move(nested));
+  }
+  if (inner.children().size() != 1) return std::nullopt;
+  Syntax& only = inner.children_mut().front();
+  if (inner.is(SyntaxKind::PathExpr) || inner.is(SyntaxKind::PathPat)) return std::move(only);
+  if (inner.is(SyntaxKind::IdentPat)) {
+    return Syntax::node(SyntaxKind::Path, Syntax::node(SyntaxKind::PathSegment, std::move(only)));
+  }
+  return std::nullopt;
+}
+
 bool peek_macro_bang(const Parser& p) {
   if (!p.peek_punct("!") || p.peek_punct("!=")) return false;
   const TokenTree* g = p.peek(1);

@@ -1,7 +1,5 @@
 // The operands that binary and postfix operators apply to: literals, paths, struct
 // literals, macro calls, groups, blocks, closures, jumps.
-#include <optional>
-
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
 #include "syntax/parse/expressions.hpp"
@@ -130,24 +128,6 @@ Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
   return parse_after_path(p, std::move(path), mode);
 }
 
-// The contents of a none-delimited group (parsed as an expression) as a path, when they
-// are exactly one: the Path of a PathExpr, or a Path starting with a nested fragment's
-// group; as `parse_path` makes them of a `$p:path` fragment. Null, and the group left
-// unchanged, for any other contents.
-std::optional<Syntax> path_in_group(Syntax& group) {
-  if (group.children().size() != 1) return std::nullopt;
-  Syntax& inner = group.children_mut().front();
-  if (inner.is(SyntaxKind::PathExpr) && inner.children().size() == 1) {
-    return std::move(inner.children_mut().front());
-  }
-  if (!inner.is(SyntaxKind::NoneGroupExpr)) return std::nullopt;
-  Syntax& nested = inner.children_mut().front();
-  std::optional<Syntax> path = path_in_group(nested);
-  if (!path) return std::nullopt;
-  nested.children_mut().front() = std::move(*path);
-  return Syntax::node(SyntaxKind::Path, std::move(nested));
-}
-
 // An invisible group from a macro_rules fragment is one operand, whatever its contents'
 // precedence. A `$p:path` fragment can still start a longer path or name a struct
 // literal's type: the contents are parsed once, as an expression, and a plain path among
@@ -158,7 +138,7 @@ Result<Syntax> parse_none_group(Parser& p, ExprMode mode) {
   HF_TRY(Syntax e, parse_expr_group(p));
   if (!extends_path) return e;
   Syntax& group = e.children_mut().front();
-  std::optional<Syntax> path = path_in_group(group);
+  std::optional<Syntax> path = path_in_fragment_group(group);
   if (!path) return e;
   group.children_mut().front() = std::move(*path);
   SyntaxList start;

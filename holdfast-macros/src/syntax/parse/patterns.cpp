@@ -252,28 +252,6 @@ Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
   return {};
 }
 
-// The contents of a none-delimited group (parsed as a pattern) as a path, when they are
-// exactly one: the Path of a PathPat, a binding's name, or a Path starting with a nested
-// fragment's group; as `parse_path` makes them of a `$p:path` fragment. Null, and the
-// group left unchanged, for any other contents.
-std::optional<Syntax> path_in_group(Syntax& group) {
-  if (group.children().size() != 1) return std::nullopt;
-  Syntax& inner = group.children_mut().front();
-  if (inner.children().size() == 1) {
-    Syntax& only = inner.children_mut().front();
-    if (inner.is(SyntaxKind::PathPat)) return std::move(only);
-    if (inner.is(SyntaxKind::IdentPat)) {
-      return Syntax::node(SyntaxKind::Path, Syntax::node(SyntaxKind::PathSegment, std::move(only)));
-    }
-  }
-  if (!inner.is(SyntaxKind::NoneGroupPat)) return std::nullopt;
-  Syntax& nested = inner.children_mut().front();
-  std::optional<Syntax> path = path_in_group(nested);
-  if (!path) return std::nullopt;
-  nested.children_mut().front() = std::move(*path);
-  return Syntax::node(SyntaxKind::Path, std::move(nested));
-}
-
 // An invisible group from a macro_rules fragment is one pattern; a `$p:path` fragment can
 // still start a longer path or a tuple-struct or struct pattern. The contents are parsed
 // once, as a pattern, and a plain path among them becomes the start of the path.
@@ -281,7 +259,7 @@ Result<Syntax> parse_none_group_pattern(Parser& p) {
   bool extends_path = p.peek_punct("::", 1) || p.peek_group(Delimiter::Parenthesis, 1) ||
                       p.peek_group(Delimiter::Brace, 1);
   HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_pattern));
-  std::optional<Syntax> path = extends_path ? path_in_group(group) : std::nullopt;
+  std::optional<Syntax> path = extends_path ? body::path_in_fragment_group(group) : std::nullopt;
   if (!path) return Syntax::node(SyntaxKind::NoneGroupPat, std::move(group));
   group.children_mut().front() = std::move(*path);
   SyntaxList start;
