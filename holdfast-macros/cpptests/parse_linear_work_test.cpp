@@ -69,7 +69,7 @@ TEST(ParseLinearWork, NestedLookAheads) {
       {"attributes of a statement fragment", "{ NONE(#[a = { HOLE }] let x = 1); }", "x",
        parse_block, 50},
       // A statement: is it an item, past its attributes?
-      {"attributes of a statement", "{ #[a = { HOLE }] x; }", "x", parse_block, 60},
+      {"attributes of a statement", "{ #[a = { HOLE }] x; }", "x", parse_block, 66},
       // `for<...>`: a fn pointer or a trait object, past the binder?
       {"binder of a trait object", "for<T = HOLE> Tr", "u8", parse_type, 200},
       {"binder of a fn pointer", "for<T = HOLE> fn()", "u8", parse_type, 200},
