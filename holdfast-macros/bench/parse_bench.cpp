@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "syntax/lexer.hpp"
+#include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
 
@@ -113,5 +114,47 @@ void BM_ParsePrintNesting(benchmark::State& state) {
   time_parse_print("fn f() { let x = " + text + "; }", state);
 }
 BENCHMARK(BM_ParsePrintNesting)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMicrosecond);
+
+// `«a::<{ ... }>»::b` nested `levels` times around `x`, where `«»` is the none-delimited
+// group of a `$p:path` fragment: each level must be parsed once, however deep.
+TokenStream nested_path_fragments(int levels) {
+  TokenStream inner = lex_source("x").value().tokens;
+  for (int i = 0; i < levels; ++i) {
+    TokenStream path = lex_source("a::<{}>").value().tokens;
+    path.at(4) = TokenTree::group(Delimiter::Brace, std::move(inner), Span::call_site());
+    TokenStream level;
+    level.push_back(TokenTree::group(Delimiter::None, std::move(path), Span::call_site()));
+    TokenStream rest = lex_source("::b").value().tokens;
+    level.insert(level.end(), rest.begin(), rest.end());
+    inner = std::move(level);
+  }
+  return inner;
+}
+
+void BM_ParseNestedPathFragments(benchmark::State& state) {
+  TokenStream tokens = nested_path_fragments(static_cast<int>(state.range(0)));
+  std::size_t consumed = 0;
+  for (auto _ : state) {
+    Parser p(tokens);
+    Result<Syntax> e = parse_expr(p);
+    if (!e.ok() || !p.at_end()) {
+      state.SkipWithError("the nested fragments do not parse");
+      return;
+    }
+    consumed = p.tokens_consumed();
+    TokenStream printed = print(e.value());
+    benchmark::DoNotOptimize(printed.data());
+  }
+  double size = static_cast<double>(count_tokens(tokens));
+  state.counters["tokens"] = size;
+  state.counters["consumed/token"] = static_cast<double>(consumed) / size;
+}
+BENCHMARK(BM_ParseNestedPathFragments)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(12)
+    ->Arg(16)
+    ->Arg(66)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -349,6 +349,15 @@ TEST(ParseExpressions, NoneDelimitedGroupsAreOperands) {
        "1)})"},
       {with_fragment("x::C", 0, "a::T"),
        "(PathExpr (Path «(Path (PathSegment a) : : (PathSegment T))» : : (PathSegment C)))"},
+      // A fragment handed on inside another fragment's group is still the path's start.
+      {testing::mark_none_groups(testing::lex("NONE(NONE(a::T))::C")),
+       "(PathExpr (Path «(Path «(Path (PathSegment a) : : (PathSegment T))»)» : : (PathSegment "
+       "C)))"},
+      {testing::mark_none_groups(testing::lex("NONE(a::<{ NONE(b)::c }>)::d")),
+       "(PathExpr (Path «(Path (PathSegment a (GenericArgs : : < (ConstArg (Block {(ExprStmt "
+       "(PathExpr (Path «(Path (PathSegment b))» : : (PathSegment c))))})) >)))» : : "
+       "(PathSegment d)))"},
+      {testing::mark_none_groups(testing::lex("NONE(a + b)::C")), "error unexpected token"},
       // In a condition a group before a block is the condition.
       {with_fragment("if x {}", 1, "a"), "(IfExpr if (NoneGroupExpr «a») (Block {}))"},
       {with_fragment("x.0", 0, "a + b"), "(FieldExpr (NoneGroupExpr «(BinaryExpr a + b)») . 0)"},
@@ -472,7 +481,7 @@ TEST(ParseExpressions, NestingLimit) {
       "S { a: HOLE }",
       "x[HOLE]",
       "unsafe { HOLE }",
-      "if x {} else HOLE",
+      "if x {} else { HOLE }",
       "match x { _ => HOLE }",
       "'a: loop { HOLE }",
   };
@@ -507,6 +516,62 @@ TEST(ParseExpressions, LongChainsAreNotNesting) {
     auto r = testing::parse_all(tokens, parse_expr);
     EXPECT_TRUE(r.ok()) << link << ": " << r.error().messages().front().text;
   }
+}
+
+// An `else if` chain is a list of links in the source, however long, like an operator
+// chain: generated code writes chains of hundreds of links.
+TEST(ParseExpressions, LongElseIfChainsAreNotNesting) {
+  constexpr int kLinks = 1000;
+  std::string chain = "if a {}";
+  for (int i = 1; i < kLinks; ++i) chain += " else if a == " + std::to_string(i) + " {}";
+  for (std::string_view last : {"", " else { b }"}) {
+    TokenStream tokens = testing::lex(chain + std::string(last));
+    auto r = testing::parse_all(tokens, parse_expr);
+    ASSERT_TRUE(r.ok()) << r.error().messages().front().text;
+    int links = 1;
+    const Syntax* link = &r.value();
+    for (; if_else(*link) && if_else(*link)->is(SyntaxKind::IfExpr); link = if_else(*link)) {
+      ++links;
+    }
+    EXPECT_EQ(links, kLinks);
+    EXPECT_EQ(if_else(*link) != nullptr, !last.empty());
+  }
+  // As a statement, the chain ends at its last block.
+  TokenStream stmt = testing::lex("{ " + chain + " -1 }");
+  auto block = testing::parse_all(stmt, parse_block);
+  ASSERT_TRUE(block.ok()) << block.error().messages().front().text;
+  EXPECT_EQ(block_statements(block.value()).size(), 2u);
+}
+
+// Forms rustc's parser takes, some only to reject them later with its own message
+// (unstable syntax behind a feature gate); printing them back lets the user see it.
+TEST(ParseExpressions, FormsRustcsParserTakes) {
+  const Case cases[] = {
+      // Every operand may carry outer attributes, after prefix operators too.
+      {"&mut #[inline(always)] |x| x + 1",
+       "(RefExpr & mut (ClosureExpr (Attribute # [(AttrMeta (Path (PathSegment inline)) (AttrArgs "
+       "(always)))]) (ClosureParams | (ClosureParam (IdentPat x)) |) (BinaryExpr x + 1)))"},
+      {"!#[a] #[b] x.f()",
+       "(UnaryExpr ! (MethodCallExpr (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Attribute "
+       "# [(AttrMeta (Path (PathSegment b)))]) x . (PathSegment f) ()))"},
+      {"1 + #[a] 2",
+       "(BinaryExpr 1 + (LitExpr (Attribute # [(AttrMeta (Path (PathSegment a)))]) 2))"},
+      // Pinned borrows, const closures, match arms without a body after a never pattern.
+      {"&pin mut x", "(RefExpr & pin mut x)"},
+      {"&pin", "(RefExpr & pin)"},
+      {"for<'a> const static move |x| x",
+       "(ClosureExpr (ForLifetimes for (Generics < (LifetimeParam (Lifetime ' a)) >)) const static "
+       "move (ClosureParams | (ClosureParam (IdentPat x)) |) x)"},
+      {"match x { Some(!), A => 1, B | ! if c }",
+       "(MatchExpr match x {(MatchArm (TupleStructPat (Path (PathSegment Some)) ((NeverPat !))) ,) "
+       "(MatchArm (IdentPat A) = > 1 ,) (MatchArm (OrPat (IdentPat B) | (NeverPat !)) (MatchGuard "
+       "if c))})"},
+      {"match x { A }", "error 1:12-1:12: unexpected end of input, expected `=>`"},
+  };
+  expect_trees(cases, parse_expr);
+  EXPECT_EQ(
+      tree_of("{ const || {}; }", parse_block),
+      "(Block {(ExprStmt (ClosureExpr const (ClosureParams | |) (BlockExpr (Block {}))) ;)})");
 }
 
 }  // namespace

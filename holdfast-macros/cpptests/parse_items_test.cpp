@@ -75,6 +75,53 @@ TEST(ParseGenerics, ParametersAndWhereClauses) {
   expect_trees(wheres, parse_where_clause);
 }
 
+// Forms rustc's parser takes, some only to reject them later with its own message
+// (equality predicates; unstable syntax behind a feature gate); printing them back lets
+// the user see it.
+TEST(ParseItems, FormsRustcsParserTakes) {
+  const Case predicates[] = {
+      // The bounded type may be a trait object, with `+`.
+      {"where dyn A + 'static: A, dyn 'static +: 'static + Copy",
+       "(WhereClause where (TypePredicate (TypeTraitObject dyn (Bounds (TraitBound (Path "
+       "(PathSegment A))) + (Lifetime ' static))) : (Bounds (TraitBound (Path (PathSegment A))))) "
+       ", (TypePredicate (TypeTraitObject dyn (Bounds (Lifetime ' static) +)) : (Bounds (Lifetime "
+       "' static) + (TraitBound (Path (PathSegment Copy))))))"},
+      {"where T = U, for<'a> &'a T == u8",
+       "(WhereClause where (EqualityPredicate (TypePath (Path (PathSegment T))) = (TypePath (Path "
+       "(PathSegment U)))) , (EqualityPredicate (ForLifetimes for (Generics < (LifetimeParam "
+       "(Lifetime ' a)) >)) (TypeReference & (Lifetime ' a) (TypePath (Path (PathSegment T)))) = "
+       "= (TypePath (Path (PathSegment u8)))))"},
+      {"where #[cfg(a)] T: Copy, #[b] 'a: 'b",
+       "(WhereClause where (TypePredicate (Attribute # [(AttrMeta (Path (PathSegment cfg)) "
+       "(AttrArgs (a)))]) (TypePath (Path (PathSegment T))) : (Bounds (TraitBound (Path "
+       "(PathSegment Copy))))) , (LifetimePredicate (Attribute # [(AttrMeta (Path (PathSegment "
+       "b)))]) (Lifetime ' a) : (Bounds (Lifetime ' b))))"},
+      {"where T: Copy = u8", "error 1:14-1:14: unexpected token"},
+  };
+  for (const Case& c : predicates) {
+    EXPECT_EQ(tree_of(c.text, [](Parser& p) { return parse_where_clause(p); }), c.tree) << c.text;
+  }
+  const Case items[] = {
+      // An equality predicate, then the alias's `=`.
+      {"type A<T> where T = u8 = u8;",
+       "(TypeAlias (Visibility) type (Name A) (Generics < (TypeParam (Name T)) >) (WhereClause "
+       "where (EqualityPredicate (TypePath (Path (PathSegment T))) = (TypePath (Path (PathSegment "
+       "u8))))) = (TypePath (Path (PathSegment u8))) ;)"},
+      {"struct S { pub unsafe b: u8 = 1 }",
+       "(Struct (Visibility) struct (Name S) (Generics) (WhereClause) (FieldsNamed {(Field "
+       "(Visibility pub) unsafe (Name b) : (TypePath (Path (PathSegment u8))) = 1)}))"},
+      {"fn g(&'a pin const self) {}",
+       "(Fn (Visibility) fn (Name g) (Generics) ((SelfParam & (Lifetime ' a) pin const self)) "
+       "(WhereClause) (Block {}))"},
+  };
+  expect_trees(items, parse_item);
+  // The accessors see past the attributes of a predicate.
+  Syntax f = must_parse_item("fn f<T>() where #[a] T: Copy {}");
+  auto predicates_of_f = where_predicates(*f.child(SyntaxKind::WhereClause));
+  ASSERT_EQ(predicates_of_f.size(), 1u);
+  EXPECT_EQ(to_string(print(predicate_subject(*predicates_of_f[0]))), "T");
+}
+
 // One case per item kind and qualifier; bodies stay `{}` and values single tokens, which
 // is what this grammar hands to the expression and block grammars.
 const Case kItemCases[] = {

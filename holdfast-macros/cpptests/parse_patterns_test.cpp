@@ -119,6 +119,10 @@ TEST(ParsePatterns, NoneDelimitedGroups) {
        "(TupleStructPat (Path «(Path (PathSegment a) : : (PathSegment B))») ((IdentPat a)))"},
       {with_fragment("p { .. }", 0, "S"),
        "(StructPat (Path «(Path (PathSegment S))») {(RestPat . .)})"},
+      {testing::mark_none_groups(testing::lex("NONE(NONE(S))::A(x)")),
+       "(TupleStructPat (Path «(Path «(Path (PathSegment S))»)» : : (PathSegment A)) ((IdentPat "
+       "x)))"},
+      {testing::mark_none_groups(testing::lex("NONE(ref a)(x)")), "error unexpected token"},
       {with_fragment("p..=9", 0, "0"), "(RangePat (NoneGroupPat «(LitPat 0)») . . = (LitPat 9))"},
   };
   for (const auto& c : cases) {
@@ -179,6 +183,34 @@ TEST(ParsePatterns, NestingLimit) {
               std::string::npos)
         << level;
   }
+}
+
+// Forms rustc's parser takes, some only to reject them later with its own message
+// (unstable syntax behind a feature gate); printing them back lets the user see it.
+TEST(ParsePatterns, FormsRustcsParserTakes) {
+  const Case cases[] = {
+      // The old inclusive range takes no parentheses after `&`.
+      {"&1...2", "(RefPat & (RangePat (LitPat 1) . . . (LitPat 2)))"},
+      {"&mut A::B...C",
+       "(RefPat & mut (RangePat (PathPat (Path (PathSegment A) : : (PathSegment B))) . . . "
+       "(PathPat "
+       "(Path (PathSegment C)))))"},
+      {"&1..=2", "error 1:2-1:2: unexpected token"},
+      // Guard patterns inside patterns take the alternatives before them; at the top of a
+      // pattern an `if` is not theirs.
+      {"Some(A | y if y > 1 | z)",
+       "(TupleStructPat (Path (PathSegment Some)) ((GuardPat (OrPat (IdentPat A) | (IdentPat y)) "
+       "if (BinaryExpr y > (BinaryExpr 1 | z)))))"},
+      {"[y if y, z]", "(SlicePat [(GuardPat (IdentPat y) if y) , (IdentPat z)])"},
+      {"S { a: x if x }",
+       "(StructPat (Path (PathSegment S)) {(StructPatField a : (GuardPat "
+       "(IdentPat x) if x))})"},
+      {"x if x", "error 1:2-1:2: unexpected token"},
+      // Never patterns and pinned references.
+      {"Some(!)", "(TupleStructPat (Path (PathSegment Some)) ((NeverPat !)))"},
+      {"&pin const (a, b)", "(RefPat & pin const (TuplePat ((IdentPat a) , (IdentPat b))))"},
+  };
+  expect_trees(cases, parse_pattern);
 }
 
 }  // namespace

@@ -24,6 +24,32 @@ inline syntax::TokenTree none_group(syntax::TokenStream tokens) {
                                   syntax::Span::call_site());
 }
 
+// `NONE(...)` in `tokens`, at any depth, replaced by a none-delimited group holding the
+// parenthesised tokens: `NONE(a::b)::c` is a `$p:path` fragment followed by `::c`.
+inline syntax::TokenStream mark_none_groups(const syntax::TokenStream& tokens) {
+  syntax::TokenStream out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const syntax::TokenTree& t = tokens[i];
+    if (t.is_ident("NONE") && i + 1 < tokens.size() &&
+        tokens[i + 1].is_group(syntax::Delimiter::Parenthesis)) {
+      out.push_back(none_group(mark_none_groups(tokens[++i].stream())));
+    } else if (t.is_group()) {
+      out.push_back(syntax::TokenTree::group(t.delimiter(), mark_none_groups(t.stream()), t.span(),
+                                             t.span_open(), t.span_close()));
+    } else {
+      out.push_back(t);
+    }
+  }
+  return out;
+}
+
+// Every token of `tokens`, a group counting as one besides its contents.
+inline std::size_t count_tokens(const syntax::TokenStream& tokens) {
+  std::size_t n = 0;
+  for (const syntax::TokenTree& t : tokens) n += 1 + (t.is_group() ? count_tokens(t.stream()) : 0);
+  return n;
+}
+
 // Rust text lexed, with the token at `index` replaced by a none-delimited group holding
 // the tokens of `fragment`.
 inline syntax::TokenStream with_fragment(std::string_view text, std::size_t index,
@@ -100,7 +126,7 @@ std::string tree_of_tokens(const syntax::TokenStream& tokens, F&& parse) {
 
 // `level` (Rust text with one identifier `HOLE`) nested `depth` times around `middle`:
 // ("(HOLE)", "x", 3) gives `(((x)))`. Built from tokens, so it can nest deeper than the
-// lexer allows.
+// lexer allows; `NONE(...)` in `level` or `middle` is a none-delimited group.
 inline syntax::TokenStream nest_tokens(std::string_view level, std::string_view middle, int depth) {
   struct Splice {
     static syntax::TokenStream fill(const syntax::TokenStream& tmpl,
@@ -119,8 +145,8 @@ inline syntax::TokenStream nest_tokens(std::string_view level, std::string_view 
       return out;
     }
   };
-  syntax::TokenStream tmpl = lex(level);
-  syntax::TokenStream tokens = lex(middle);
+  syntax::TokenStream tmpl = mark_none_groups(lex(level));
+  syntax::TokenStream tokens = mark_none_groups(lex(middle));
   for (int i = 0; i < depth; ++i) tokens = Splice::fill(tmpl, tokens);
   return tokens;
 }

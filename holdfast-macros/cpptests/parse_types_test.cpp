@@ -334,5 +334,49 @@ TEST(ParseTypes, NestingLimit) {
   }
 }
 
+// Forms rustc's parser takes, some only to reject them later with its own message
+// (unstable syntax behind a feature gate); printing them back lets the user see it.
+TEST(ParseTypes, FormsRustcsParserTakes) {
+  const Case cases[] = {
+      // A parenthesised bound starts a trait object when `+` follows it.
+      {"Box<(Fn(u8) -> u8) + 'static + Send>",
+       "(TypePath (Path (PathSegment Box (GenericArgs < (TypeTraitObject (Bounds (TraitBound "
+       "((TraitBound (Path (PathSegment Fn (ParenthesizedArgs ((TypePath (Path (PathSegment "
+       "u8)))) (ReturnType - > (TypePath (Path (PathSegment u8)))))))))) + (Lifetime ' static) + "
+       "(TraitBound (Path (PathSegment Send))))) >))))"},
+      {"(for<'a> Tr<'a>) + Send",
+       "(TypeTraitObject (Bounds (TraitBound ((TraitBound (ForLifetimes for (Generics < "
+       "(LifetimeParam (Lifetime ' a)) >)) (Path (PathSegment Tr (GenericArgs < (Lifetime ' a) "
+       ">)))))) + (TraitBound (Path (PathSegment Send)))))"},
+      {"(Tr)", "(TypeParen ((TypePath (Path (PathSegment Tr)))))"},
+      {"(u8, u8) + Send", "error 1:3-1:3: unexpected token"},
+      // A bound list may end with `+`.
+      {"Box<Debug+>",
+       "(TypePath (Path (PathSegment Box (GenericArgs < (TypeTraitObject (Bounds (TraitBound "
+       "(Path (PathSegment Debug))) +)) >))))"},
+      {"(Tr)+", "(TypeTraitObject (Bounds (TraitBound ((TraitBound (Path (PathSegment Tr))))) +))"},
+      {"dyn Debug + Send +",
+       "(TypeTraitObject dyn (Bounds (TraitBound (Path (PathSegment Debug))) + (TraitBound (Path "
+       "(PathSegment Send))) +))"},
+      // Pinned references and unsafe binders (unstable).
+      {"&'a pin const T",
+       "(TypeReference & (Lifetime ' a) pin const (TypePath (Path (PathSegment T))))"},
+      {"&pin", "(TypeReference & (TypePath (Path (PathSegment pin))))"},
+      {"unsafe<'a> &'a u8",
+       "(TypeUnsafeBinder unsafe (Generics < (LifetimeParam (Lifetime ' a)) >) (TypeReference & "
+       "(Lifetime ' a) (TypePath (Path (PathSegment u8)))))"},
+      // Constraints on return types of methods (unstable) and on `Fn` sugar.
+      {"Tr<method(..): Send, Fn(u8) -> u8 = u8>",
+       "(TypePath (Path (PathSegment Tr (GenericArgs < (AssocConstraint method (ParenthesizedArgs "
+       "(. .)) : (Bounds (TraitBound (Path (PathSegment Send))))) , (AssocEquality Fn "
+       "(ParenthesizedArgs ((TypePath (Path (PathSegment u8)))) (ReturnType - > (TypePath (Path "
+       "(PathSegment u8))))) = (TypePath (Path (PathSegment u8)))) >))))"},
+  };
+  expect_trees(cases, parse_type);
+  // The binders of unsafe binder types count as nesting.
+  TokenStream deep = testing::nest_tokens("unsafe<> HOLE", "u8", kMaxNestingDepth + 1);
+  EXPECT_NE(testing::tree_of_tokens(deep, parse_type).find("nested too deeply"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace holdfast::syntax

@@ -6,8 +6,14 @@
 
 namespace holdfast::syntax {
 
-bool peek_outer_attribute(const Parser& p) {
-  return p.peek_punct("#") && p.peek_group(Delimiter::Bracket, 1);
+bool peek_outer_attribute(const Parser& p, std::size_t n) {
+  return p.peek_punct("#", n) && p.peek_group(Delimiter::Bracket, n + 1);
+}
+
+std::size_t outer_attributes_ahead(const Parser& p) {
+  std::size_t n = 0;
+  while (peek_outer_attribute(p, n)) n += 2;
+  return n;
 }
 
 bool peek_inner_attribute(const Parser& p) {

@@ -11,8 +11,11 @@ Result<SyntaxList> parse_inner_attributes(Parser& p);
 // One attribute, `#` [`!`] `[...]`, as an Attribute node.
 Result<Syntax> parse_attribute(Parser& p, bool inner);
 
-bool peek_outer_attribute(const Parser& p);
+bool peek_outer_attribute(const Parser& p, std::size_t n = 0);
 bool peek_inner_attribute(const Parser& p);
+// How many trees the outer attributes at the cursor take (two each: `#` and the
+// brackets), for looking past them without parsing them.
+std::size_t outer_attributes_ahead(const Parser& p);
 
 // Accessors of an Attribute node.
 // The AttrMeta inside the brackets (inside a `$m:meta` group there).

@@ -2,6 +2,8 @@
 // of the parser's interface.
 #pragma once
 
+#include <optional>
+
 #include "syntax/parse/parser.hpp"
 
 namespace holdfast::syntax::body {
@@ -64,9 +66,12 @@ bool can_begin_expr(const Parser& p, ExprMode mode);
 // `_`, `::`, `<` (qualified), `self`, `Self`, `super`, `crate`, a `$p:path` group.
 bool peek_value_path_start(const Parser& p);
 
-// The invisible group at the cursor holds exactly a path (a `$p:path` fragment), which
-// `parse_path` takes as the path's start.
-bool peek_path_group(const Parser& p);
+// The parsed contents of a macro_rules fragment's none-delimited group (an expression or a
+// pattern), when they are exactly a path, as the Path that `parse_path` makes of a
+// `$p:path` fragment: a PathExpr's or PathPat's Path, a binding's name, or the group of a
+// fragment nested in this one. The group is then left to take the path in place of its
+// contents. Null, and the group unchanged, for any other contents.
+std::optional<Syntax> path_in_fragment_group(Syntax& group);
 
 // `!` and a delimited group: a macro call follows the path just parsed.
 bool peek_macro_bang(const Parser& p);

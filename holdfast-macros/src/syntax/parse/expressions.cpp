@@ -172,17 +172,27 @@ Result<Syntax> climb(Parser& p, Syntax lhs, Prec min, ExprMode mode) {
 
 Result<Syntax> parse_prefixed(Parser& p, ExprMode mode);
 
-// `&`, `&mut`, `&raw const`, `&raw mut`; each `&` of `&&` is its own reference.
+// The operand of a prefix operator, with any outer attributes of its own, which rustc's
+// parser takes before every operand: `&mut #[inline] |x| x`.
+Result<Syntax> parse_prefix_operand(Parser& p, ExprMode mode) {
+  HF_TRY(SyntaxList attrs, parse_outer_attributes(p));
+  HF_TRY(Syntax operand, parse_prefixed(p, mode));
+  if (attrs.empty()) return operand;
+  return with_attrs(std::move(attrs), std::move(operand));
+}
+
+// `&`, `&mut`, `&raw const`, `&raw mut`, `&pin const`, `&pin mut`; each `&` of `&&` is its
+// own reference.
 Result<Syntax> parse_reference(Parser& p, ExprMode mode) {
   SyntaxList children;
   p.bump_into(children);
   if (p.peek_keyword("raw") && (p.peek_keyword("const", 1) || p.peek_keyword("mut", 1))) {
     p.bump_into(children);
     p.bump_into(children);
-  } else {
+  } else if (!eat_pin_modifier(p, children)) {
     p.eat_keyword("mut", children);
   }
-  HF_TRY(Syntax operand, parse_prefixed(p, mode));
+  HF_TRY(Syntax operand, parse_prefix_operand(p, mode));
   children.push_back(std::move(operand));
   return Syntax::node(SyntaxKind::RefExpr, std::move(children));
 }
@@ -190,7 +200,7 @@ Result<Syntax> parse_reference(Parser& p, ExprMode mode) {
 Result<Syntax> parse_prefix_op(Parser& p, ExprMode mode, SyntaxKind kind) {
   SyntaxList children;
   p.bump_into(children);
-  HF_TRY(Syntax operand, parse_prefixed(p, mode));
+  HF_TRY(Syntax operand, parse_prefix_operand(p, mode));
   children.push_back(std::move(operand));
   return Syntax::node(kind, std::move(children));
 }
@@ -335,10 +345,23 @@ bool peek_value_path_start(const Parser& p) {
   return !p.peek_keyword("_") && peek_path_start(p, true);
 }
 
-bool peek_path_group(const Parser& p) {
-  if (!p.peek_group(Delimiter::None)) return false;
-  Parser inner = p.enter(*p.peek());
-  return parse_path(inner, PathStyle::Expr).ok() && inner.at_end();
+std::optional<Syntax> path_in_fragment_group(Syntax& group) {
+  if (group.children().size() != 1) return std::nullopt;
+  Syntax& inner = group.children_mut().front();
+  if (inner.is(SyntaxKind::NoneGroupExpr) || inner.is(SyntaxKind::NoneGroupPat)) {
+    Syntax& nested = inner.children_mut().front();
+    std::optional<Syntax> path = path_in_fragment_group(nested);
+    if (!path) return std::nullopt;
+    nested.children_mut().front() = std::move(*path);
+    return Syntax::node(SyntaxKind::Path, std::move(nested));
+  }
+  if (inner.children().size() != 1) return std::nullopt;
+  Syntax& only = inner.children_mut().front();
+  if (inner.is(SyntaxKind::PathExpr) || inner.is(SyntaxKind::PathPat)) return std::move(only);
+  if (inner.is(SyntaxKind::IdentPat)) {
+    return Syntax::node(SyntaxKind::Path, Syntax::node(SyntaxKind::PathSegment, std::move(only)));
+  }
+  return std::nullopt;
 }
 
 bool peek_macro_bang(const Parser& p) {

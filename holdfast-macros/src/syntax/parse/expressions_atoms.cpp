@@ -110,10 +110,9 @@ Result<Syntax> parse_struct_expr(Parser& p, Syntax path) {
 
 // --- paths and macros ----------------------------------------------------------------
 
-// A path, then a macro call `path!(...)` or a struct literal `path { ... }` where one may
-// start.
-Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
-  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+// After a path: a macro call `path!(...)` or a struct literal `path { ... }` where one may
+// start, or the path itself.
+Result<Syntax> parse_after_path(Parser& p, Syntax path, ExprMode mode) {
   if (peek_macro_bang(p)) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
     return Syntax::node(SyntaxKind::MacroExpr, std::move(call));
@@ -124,14 +123,28 @@ Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
   return Syntax::node(SyntaxKind::PathExpr, std::move(path));
 }
 
+Result<Syntax> parse_path_start(Parser& p, ExprMode mode) {
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+  return parse_after_path(p, std::move(path), mode);
+}
+
 // An invisible group from a macro_rules fragment is one operand, whatever its contents'
 // precedence. A `$p:path` fragment can still start a longer path or name a struct
-// literal's type.
+// literal's type: the contents are parsed once, as an expression, and a plain path among
+// them becomes the start of the path.
 Result<Syntax> parse_none_group(Parser& p, ExprMode mode) {
   bool extends_path =
       p.peek_punct("::", 1) || (!mode.no_struct && p.peek_group(Delimiter::Brace, 1));
-  if (extends_path && peek_path_group(p)) return parse_path_start(p, mode);
-  return parse_expr_group(p);
+  HF_TRY(Syntax e, parse_expr_group(p));
+  if (!extends_path) return e;
+  Syntax& group = e.children_mut().front();
+  std::optional<Syntax> path = path_in_fragment_group(group);
+  if (!path) return e;
+  group.children_mut().front() = std::move(*path);
+  SyntaxList start;
+  start.push_back(std::move(group));
+  HF_TRY(Syntax whole, parse_path_rest(p, PathStyle::Expr, std::move(start)));
+  return parse_after_path(p, std::move(whole), mode);
 }
 
 // `builtin # name(...)`: compiler built-ins such as `offset_of`, kept unparsed.
@@ -174,8 +187,8 @@ Result<Syntax> parse_closure_params(Parser& p) {
   return Syntax::node(SyntaxKind::ClosureParams, std::move(children));
 }
 
-// `[for<'a>] [static] [async] [move] |params| [-> T] body`; with a return type the body
-// must be a block.
+// `[for<'a>] [const] [static] [async] [move] |params| [-> T] body`; with a return type
+// the body must be a block.
 Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
   HF_NEST(p);
   SyntaxList children;
@@ -183,6 +196,7 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
     HF_TRY(Syntax binder, parse_for_lifetimes(p));
     children.push_back(std::move(binder));
   }
+  p.eat_keyword("const", children);
   p.eat_keyword("static", children);
   p.eat_keyword("async", children);
   p.eat_keyword("move", children);
@@ -200,9 +214,10 @@ Result<Syntax> parse_closure(Parser& p, ExprMode mode) {
   return Syntax::node(SyntaxKind::ClosureExpr, std::move(children));
 }
 
-// After `static`, `async`, `move` and `for<..>`: a closure's parameters follow.
+// After `const`, `static`, `async`, `move` and `for<..>`: a closure's parameters follow.
 bool peek_closure_after_prefix(const Parser& p, std::size_t n) {
-  while (p.peek_keyword("static", n) || p.peek_keyword("async", n) || p.peek_keyword("move", n)) {
+  while (p.peek_keyword("const", n) || p.peek_keyword("static", n) || p.peek_keyword("async", n) ||
+         p.peek_keyword("move", n)) {
     ++n;
   }
   return p.peek_punct("|", n);
@@ -278,7 +293,8 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "async" && (peek_block(p, 1) || (p.peek_keyword("move", 1) && peek_block(p, 2)))) {
     return parse_keyword_block(p, SyntaxKind::AsyncBlockExpr);
   }
-  if ((k == "static" || k == "async" || k == "move") && peek_closure_after_prefix(p, 0)) {
+  if ((k == "const" || k == "static" || k == "async" || k == "move") &&
+      peek_closure_after_prefix(p, 0)) {
     return parse_closure(p, mode);
   }
   if (k == "return") return parse_jump(p, mode, SyntaxKind::ReturnExpr);

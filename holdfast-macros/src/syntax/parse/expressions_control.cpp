@@ -1,4 +1,6 @@
 // Control flow: `if`, `match`, loops, labeled blocks, `let` in conditions.
+#include <vector>
+
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
 #include "syntax/parse/expressions.hpp"
@@ -39,15 +41,32 @@ Result<Syntax> parse_match_guard(Parser& p) {
   return Syntax::node(SyntaxKind::MatchGuard, std::move(children));
 }
 
+// A never pattern `!` anywhere in `pat`.
+bool contains_never_pattern(const Syntax& pat) {
+  std::vector<const Syntax*> pending{&pat};
+  while (!pending.empty()) {
+    const Syntax* e = pending.back();
+    pending.pop_back();
+    if (e->is(SyntaxKind::NeverPat)) return true;
+    for (const Syntax& c : e->children()) pending.push_back(&c);
+  }
+  return false;
+}
+
 // `pattern [if guard] => body [,]`: the comma is optional after a block-like body and
-// after the last arm.
+// after the last arm. An arm whose pattern holds a never pattern has no body.
 Result<Syntax> parse_match_arm(Parser& p) {
   HF_TRY(SyntaxList children, parse_outer_attributes(p));
   HF_TRY(Syntax pat, parse_pattern(p));
+  bool never = contains_never_pattern(pat);
   children.push_back(std::move(pat));
   if (p.peek_keyword("if")) {
     HF_TRY(Syntax guard, parse_match_guard(p));
     children.push_back(std::move(guard));
+  }
+  if (never && !p.peek_punct("=>") && (p.at_end() || p.peek_punct(","))) {
+    p.eat_punct(",", children);
+    return Syntax::node(SyntaxKind::MatchArm, std::move(children));
   }
   HF_CHECK(p.expect_punct("=>", children));
   HF_TRY(Syntax body, parse_stmt_expr(p, {}));
@@ -99,28 +118,29 @@ Result<Syntax> parse_label(Parser& p) {
   return Syntax::node(SyntaxKind::Label, std::move(children));
 }
 
-// `else if`: the chain nests one level per `if`.
-Result<Syntax> parse_else_if(Parser& p) {
-  HF_NEST(p);
-  return parse_if(p);
-}
-
 }  // namespace
 
+// `if a {} else if b {} else {}`: each `else if` link's IfExpr is the last child of the
+// link before it. The links are parsed in a loop and joined from the last one, so that a
+// long chain, which nests nothing in the source, is no nesting here either.
 Result<Syntax> parse_if(Parser& p) {
-  SyntaxList children;
-  p.bump_into(children);
-  HF_CHECK(push_expr(p, kCondition, children));
-  HF_CHECK(push_block(p, children));
-  if (p.eat_keyword("else", children)) {
-    if (p.peek_keyword("if")) {
-      HF_TRY(Syntax next, parse_else_if(p));
-      children.push_back(std::move(next));
-    } else {
-      HF_CHECK(push_block(p, children));
-    }
+  std::vector<SyntaxList> links;
+  for (bool more = true; more;) {
+    SyntaxList children;
+    p.bump_into(children);
+    HF_CHECK(push_expr(p, kCondition, children));
+    HF_CHECK(push_block(p, children));
+    bool otherwise = p.eat_keyword("else", children);
+    more = otherwise && p.peek_keyword("if");
+    if (otherwise && !more) HF_CHECK(push_block(p, children));
+    links.push_back(std::move(children));
   }
-  return Syntax::node(SyntaxKind::IfExpr, std::move(children));
+  Syntax chain = Syntax::node(SyntaxKind::IfExpr, std::move(links.back()));
+  for (std::size_t i = links.size() - 1; i-- > 0;) {
+    links[i].push_back(std::move(chain));
+    chain = Syntax::node(SyntaxKind::IfExpr, std::move(links[i]));
+  }
+  return chain;
 }
 
 Result<Syntax> parse_match(Parser& p) {

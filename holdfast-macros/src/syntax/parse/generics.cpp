@@ -80,8 +80,11 @@ bool peek_predicate_start(const Parser& p) {
 
 }  // namespace
 
+// Equality predicates (`T = U`, `T == U`) are rustc's parser's too, which accepts them and
+// rejects them later; so do attributes on predicates (unstable). As in rustc, the bounded
+// type may be a trait object (`where dyn A + 'static: B`).
 Result<Syntax> parse_where_predicate(Parser& p) {
-  SyntaxList children;
+  HF_TRY(SyntaxList children, parse_outer_attributes(p));
   if (p.peek_lifetime()) {
     HF_TRY(Syntax lifetime, parse_lifetime(p));
     children.push_back(std::move(lifetime));
@@ -94,8 +97,13 @@ Result<Syntax> parse_where_predicate(Parser& p) {
     HF_TRY(Syntax binder, parse_for_lifetimes(p));
     children.push_back(std::move(binder));
   }
-  HF_TRY(Syntax ty, parse_type_no_plus(p));
+  HF_TRY(Syntax ty, parse_type(p));
   children.push_back(std::move(ty));
+  if (p.eat_punct("==", children) || p.eat_punct("=", children)) {
+    HF_TRY(Syntax other, parse_type(p));
+    children.push_back(std::move(other));
+    return Syntax::node(SyntaxKind::EqualityPredicate, std::move(children));
+  }
   if (!p.peek_punct(":") || p.peek_punct("::")) return p.error_expected("`:`");
   p.bump_into(children);
   HF_TRY(Syntax bounds, parse_bounds(p, true));
@@ -168,7 +176,7 @@ std::vector<const Syntax*> where_predicates(const Syntax& where) {
 
 const Syntax& predicate_subject(const Syntax& predicate) {
   for (const Syntax& c : predicate.children()) {
-    if (!c.is(SyntaxKind::ForLifetimes)) return c;
+    if (!c.is(SyntaxKind::ForLifetimes) && !c.is(SyntaxKind::Attribute)) return c;
   }
   return predicate.children().front();
 }

@@ -11,7 +11,7 @@ namespace holdfast::syntax {
 Result<Syntax> parse_generics(Parser& p);
 // `where ...`; a WhereClause node without children when there is none.
 Result<Syntax> parse_where_clause(Parser& p);
-// One where-clause predicate: `T: Bound`, `'a: 'b`, `for<'a> F: Fn(&'a T)`.
+// One where-clause predicate: `T: Bound`, `'a: 'b`, `for<'a> F: Fn(&'a T)`, `T = U`.
 Result<Syntax> parse_where_predicate(Parser& p);
 // `for<'a, 'b>` as a ForLifetimes node.
 Result<Syntax> parse_for_lifetimes(Parser& p);
@@ -27,11 +27,13 @@ const Syntax* generic_param_bounds(const Syntax& param);
 const Syntax* generic_param_default(const Syntax& param);
 // The type of a ConstParam.
 const Syntax& const_param_type(const Syntax& param);
-// The predicates of a WhereClause: LifetimePredicate and TypePredicate nodes.
+// The predicates of a WhereClause: LifetimePredicate, TypePredicate and EqualityPredicate
+// nodes.
 std::vector<const Syntax*> where_predicates(const Syntax& where);
-// The bounded Lifetime or type of a predicate.
+// The bounded Lifetime or type of a predicate (the left-hand type of an equality).
 const Syntax& predicate_subject(const Syntax& predicate);
-// The Bounds after `:` of a predicate.
+// The Bounds after `:` of a LifetimePredicate or TypePredicate (the right-hand type of an
+// EqualityPredicate).
 const Syntax& predicate_bounds(const Syntax& predicate);
 // The ForLifetimes of a TypePredicate or TraitBound, or null.
 const Syntax* for_lifetimes(const Syntax& node);

@@ -158,13 +158,6 @@ bool peek_item_fragment(const Parser& p) {
   return p.peek_group(Delimiter::None) && !peek_visibility_fragment(p);
 }
 
-// Outer attributes are `#` followed by a bracket group.
-std::size_t skip_outer_attributes(const Parser& p) {
-  std::size_t n = 0;
-  while (p.peek_punct("#", n) && p.peek_group(Delimiter::Bracket, n + 1)) n += 2;
-  return n;
-}
-
 }  // namespace
 
 namespace items {
@@ -211,7 +204,7 @@ Result<Syntax> parse_item(Parser& p) {
 
 bool peek_item_start(const Parser& p) {
   Parser ahead = p;
-  for (std::size_t n = skip_outer_attributes(p); n > 0; --n) ahead.bump();
+  for (std::size_t n = outer_attributes_ahead(p); n > 0; --n) ahead.skip();
   if (ahead.peek_group(Delimiter::None)) {
     if (peek_visibility_fragment(ahead)) return true;
     Parser inner = ahead.enter(*ahead.peek());

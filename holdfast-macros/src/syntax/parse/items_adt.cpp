@@ -11,12 +11,14 @@ namespace holdfast::syntax::items {
 
 namespace {
 
-// attributes Visibility [Name `:`] Type [`=` default value].
+// attributes Visibility [[`unsafe`] Name `:`] Type [`=` default value]; unsafe fields and
+// default values are unstable.
 Result<Syntax> parse_field(Parser& p, bool named) {
   HF_TRY(SyntaxList children, parse_outer_attributes(p));
   HF_TRY(Syntax vis, parse_visibility(p));
   children.push_back(std::move(vis));
   if (named) {
+    if (p.peek_keyword("unsafe") && p.peek_ident(1)) p.bump_into(children);
     HF_CHECK(parse_name(p, children));
     HF_CHECK(p.expect_punct(":", children));
   }

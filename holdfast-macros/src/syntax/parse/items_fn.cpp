@@ -11,20 +11,31 @@ namespace holdfast::syntax::items {
 
 namespace {
 
-// `self`, `mut self`, `&self`, `&mut self`, `&'a self`, `&'a mut self`.
+// `self`, `mut self`, `&self`, `&mut self`, `&'a self`, `&'a mut self`, and the pinned
+// `&pin mut self`, `&'a pin const self` (unstable).
 bool peek_self_param(const Parser& p) {
   std::size_t n = 0;
-  if (p.peek_punct("&")) n = p.peek_lifetime(1) ? 3 : 1;
-  if (p.peek_keyword("mut", n)) ++n;
+  if (p.peek_punct("&")) {
+    n = p.peek_lifetime(1) ? 3 : 1;
+    if (p.peek_keyword("pin", n) &&
+        (p.peek_keyword("mut", n + 1) || p.peek_keyword("const", n + 1))) {
+      n += 2;
+    } else if (p.peek_keyword("mut", n)) {
+      ++n;
+    }
+  } else if (p.peek_keyword("mut")) {
+    n = 1;
+  }
   return p.peek_keyword("self", n) && !p.peek_punct("::", n + 1);
 }
 
 Result<Syntax> parse_self_param(Parser& p, SyntaxList children) {
-  if (p.eat_punct("&", children) && p.peek_lifetime()) {
+  bool reference = p.eat_punct("&", children);
+  if (reference && p.peek_lifetime()) {
     HF_TRY(Syntax lifetime, parse_lifetime(p));
     children.push_back(std::move(lifetime));
   }
-  p.eat_keyword("mut", children);
+  if (!reference || !eat_pin_modifier(p, children)) p.eat_keyword("mut", children);
   HF_CHECK(p.expect_keyword("self", children));
   if (p.eat_punct(":", children)) {
     HF_TRY(Syntax ty, parse_type(p));

@@ -6,10 +6,10 @@
 namespace holdfast::syntax {
 
 Parser::Parser(const TokenStream& stream, Span end_span)
-    : stream_(&stream), end_span_(end_span), depth_(&own_depth_) {}
+    : Parser(stream, end_span, std::make_shared<ParseContext>()) {}
 
-Parser::Parser(const TokenStream& stream, Span end_span, int* depth)
-    : stream_(&stream), end_span_(end_span), depth_(depth) {}
+Parser::Parser(const TokenStream& stream, Span end_span, std::shared_ptr<ParseContext> context)
+    : context_(std::move(context)), stream_(&stream), end_span_(end_span) {}
 
 const TokenTree* Parser::peek(std::size_t n) const {
   std::size_t i = pos_ + n;
@@ -54,6 +54,7 @@ Span Parser::next_span() const {
 
 Syntax Parser::bump() {
   const TokenTree& t = (*stream_)[pos_++];
+  ++context_->tokens_consumed;
   return Syntax::opaque(t);
 }
 
@@ -96,14 +97,15 @@ void Parser::bump_rest(SyntaxList& out) {
 }
 
 TokenStream Parser::take_rest() {
-  TokenStream rest(stream_->begin() + static_cast<std::ptrdiff_t>(std::min(pos_, stream_->size())),
-                   stream_->end());
+  std::size_t from = std::min(pos_, stream_->size());
+  TokenStream rest(stream_->begin() + static_cast<std::ptrdiff_t>(from), stream_->end());
+  context_->tokens_consumed += stream_->size() - from;
   pos_ = stream_->size();
   return rest;
 }
 
 Parser Parser::enter(const TokenTree& group) const {
-  return Parser(group.stream(), group.span_close(), depth_);
+  return Parser(group.stream(), group.span_close(), context_);
 }
 
 Error Parser::error_expected(std::string_view what) const {

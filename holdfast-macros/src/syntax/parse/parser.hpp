@@ -3,9 +3,15 @@
 // A Parser walks the token trees of one stream (the input, or the contents of one group)
 // and hands the tokens it consumes to the caller as tree elements. It is cheap to copy:
 // a copy is a fork for looking ahead, and assigning the fork back commits it.
+//
+// The parsers of one parse (the top-level one, its copies, the parsers of the groups
+// entered from them) share a ParseContext by ownership, so any of them may outlive the
+// one it was made from, be moved or be stored. What they borrow is the token stream: it
+// must outlive every parser that walks it.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,12 +23,22 @@
 
 namespace holdfast::syntax {
 
+// What every parser of one parse shares: how deeply the grammar is nested right now, and
+// how much work the parse has done.
+struct ParseContext {
+  int depth = 0;
+  // Trees consumed (bumped, skipped or taken), by forks too: a look-ahead that parses a
+  // subtree and then parses it again shows here.
+  std::size_t tokens_consumed = 0;
+};
+
 class Parser {
  public:
-  // Parses `stream`; `end_span` is where an error about the end of input points (the
-  // closing delimiter of the enclosing group, the call site at the top).
+  // Parses `stream` in a new parse context; `end_span` is where an error about the end of
+  // input points (the closing delimiter of the enclosing group, the call site at the top).
   explicit Parser(const TokenStream& stream, Span end_span = Span::call_site());
-  // Copies share the nesting depth of the parser they were made from.
+  // Copies share the parse context (the nesting depth) of the parser they were made from.
+  // Moving copies too, so that a parser moved from stays usable.
   Parser(const Parser& other) = default;
   Parser& operator=(const Parser& other) = default;
 
@@ -60,10 +76,15 @@ class Parser {
   // Every remaining tree as it came, origins kept.
   TokenStream take_rest();
   // Steps over the next tree without building an element for it.
-  void skip() { ++pos_; }
+  void skip() {
+    ++pos_;
+    ++context_->tokens_consumed;
+  }
+  // The trees consumed so far by all the parsers of this parse (see ParseContext).
+  std::size_t tokens_consumed() const { return context_->tokens_consumed; }
 
   // --- groups ------------------------------------------------------------------------
-  // A parser over the contents of `group`, sharing this parser's nesting depth.
+  // A parser over the contents of `group`, sharing this parser's context.
   Parser enter(const TokenTree& group) const;
   // Parses the next tree, a group with this delimiter, by `contents(Parser&, SyntaxList&)`,
   // which must consume everything inside; returns the group element. Errors: "expected
@@ -81,29 +102,31 @@ class Parser {
   Result<void> expect_end() const;
 
   // --- nesting -----------------------------------------------------------------------
-  // Counts one level of nesting for as long as it lives; `ok()` is false past the limit.
+  // Counts one level of nesting in the parse context for as long as it lives; `ok()` is
+  // false past the limit. It holds the context too, whatever becomes of the parser.
   class [[nodiscard]] Nesting {
    public:
-    explicit Nesting(int* depth) : depth_(depth) { ++*depth_; }
-    ~Nesting() { --*depth_; }
+    explicit Nesting(std::shared_ptr<ParseContext> context) : context_(std::move(context)) {
+      ++context_->depth;
+    }
+    ~Nesting() { --context_->depth; }
     Nesting(const Nesting&) = delete;
     Nesting& operator=(const Nesting&) = delete;
-    bool ok() const { return *depth_ <= kMaxNestingDepth; }
+    bool ok() const { return context_->depth <= kMaxNestingDepth; }
 
    private:
-    int* depth_;
+    std::shared_ptr<ParseContext> context_;
   };
-  Nesting nest() { return Nesting(depth_); }
+  Nesting nest() { return Nesting(context_); }
   Error error_too_deep() const;
 
  private:
-  Parser(const TokenStream& stream, Span end_span, int* depth);
+  Parser(const TokenStream& stream, Span end_span, std::shared_ptr<ParseContext> context);
 
+  std::shared_ptr<ParseContext> context_;
   const TokenStream* stream_;
   std::size_t pos_ = 0;
   Span end_span_;
-  int own_depth_ = 0;
-  int* depth_;
 };
 
 // True for the strict and reserved keywords of edition 2018 and later (not `_`, not the
@@ -127,7 +150,7 @@ Result<Syntax> Parser::parse_group(Delimiter delimiter, F&& contents) {
   SyntaxList children;
   HF_CHECK(contents(inner, children));
   HF_CHECK(inner.expect_end());
-  ++pos_;
+  skip();
   return Syntax::group(group, std::move(children));
 }
 

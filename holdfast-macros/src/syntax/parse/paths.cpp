@@ -103,8 +103,9 @@ Result<Syntax> parse_generic_arg(Parser& p) {
       p.bump_into(name);
       return parse_assoc_arg_rest(p, std::move(name));
     }
-    if (p.peek_punct("<", 1)) {
-      // `Assoc<T> = U` and `Vec<T>` share their start: parse the segment once, then look.
+    if (p.peek_punct("<", 1) || p.peek_group(Delimiter::Parenthesis, 1)) {
+      // `Assoc<T> = U` and `Vec<T>` share their start, as `method(..): Send` and
+      // `Fn(u8) -> u8` do: parse the segment once, then look.
       HF_TRY(Syntax segment, parse_path_segment(p, PathStyle::Type));
       if (peek_assoc_equality(p) || peek_assoc_constraint(p)) {
         return parse_assoc_arg_rest(p, std::move(segment.children_mut()));

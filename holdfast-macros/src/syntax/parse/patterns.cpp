@@ -1,10 +1,14 @@
 #include "syntax/parse/patterns.hpp"
 
+#include <optional>
+
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
+#include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/statements.hpp"
+#include "syntax/parse/types.hpp"
 
 namespace holdfast::syntax {
 
@@ -16,8 +20,22 @@ using body::peek_value_path_start;
 
 Result<Syntax> parse_pattern_no_range(Parser& p);
 
+// A pattern inside a tuple, tuple-struct, slice or parenthesised pattern or a struct
+// pattern's field, where a guard may follow it (unstable guard patterns: `Some(x if x > 1)`;
+// the guard takes the alternatives before it).
+Result<Syntax> parse_sub_pattern(Parser& p) {
+  HF_TRY(Syntax pat, parse_pattern(p));
+  if (!p.peek_keyword("if")) return pat;
+  SyntaxList children;
+  children.push_back(std::move(pat));
+  p.bump_into(children);
+  HF_TRY(Syntax condition, parse_expr(p));
+  children.push_back(std::move(condition));
+  return Syntax::node(SyntaxKind::GuardPat, std::move(children));
+}
+
 Result<void> parse_pattern_list(Parser& p, SyntaxList& out) {
-  return parse_comma_separated(p, out, [](Parser& q) { return parse_pattern(q); });
+  return parse_comma_separated(p, out, parse_sub_pattern);
 }
 
 // --- literals and range bounds -------------------------------------------------------
@@ -110,13 +128,22 @@ Result<Syntax> parse_ident_pattern(Parser& p) {
   return Syntax::node(SyntaxKind::IdentPat, std::move(children));
 }
 
-// `&pat`, `&mut pat`; `&&pat` is two references, one `&` each.
+bool can_be_range_bound(const Syntax& pat);
+Result<Syntax> parse_range_after(Parser& p, Syntax lower);
+
+// `&pat`, `&mut pat`, `&pin mut pat`, `box pat`; `&&pat` is two references, one `&` each.
+// A range after `&` must be parenthesised, except in the old `&0...9` form.
 Result<Syntax> parse_prefixed_pattern(Parser& p, SyntaxKind kind) {
   HF_NEST(p);
   SyntaxList children;
   p.bump_into(children);
-  if (kind == SyntaxKind::RefPat) p.eat_keyword("mut", children);
+  if (kind == SyntaxKind::RefPat && !eat_pin_modifier(p, children)) {
+    p.eat_keyword("mut", children);
+  }
   HF_TRY(Syntax inner, parse_pattern_no_range(p));
+  if (kind == SyntaxKind::RefPat && p.peek_punct("...") && can_be_range_bound(inner)) {
+    HF_TRY(inner, parse_range_after(p, std::move(inner)));
+  }
   children.push_back(std::move(inner));
   return Syntax::node(kind, std::move(children));
 }
@@ -132,7 +159,7 @@ Result<Syntax> parse_struct_pat_field(Parser& p, SyntaxList attrs) {
   if (named) {
     p.bump_into(children);
     p.bump_into(children);
-    HF_TRY(Syntax pat, parse_pattern(p));
+    HF_TRY(Syntax pat, parse_sub_pattern(p));
     children.push_back(std::move(pat));
   } else if (p.peek_keyword("box")) {
     SyntaxList boxed;
@@ -181,13 +208,18 @@ Result<Syntax> parse_after_path(Parser& p, Syntax path) {
   return Syntax::node(SyntaxKind::PathPat, std::move(children));
 }
 
-Result<Syntax> parse_path_pattern(Parser& p) {
-  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+// A macro call, a tuple-struct or struct pattern, or a path, after the path.
+Result<Syntax> parse_path_pattern_after(Parser& p, Syntax path) {
   if (body::peek_macro_bang(p)) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
     return Syntax::node(SyntaxKind::MacroPat, std::move(call));
   }
   return parse_after_path(p, std::move(path));
+}
+
+Result<Syntax> parse_path_pattern(Parser& p) {
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Expr));
+  return parse_path_pattern_after(p, std::move(path));
 }
 
 // A binding unless a path, a call-like or struct pattern, a macro, or a range follows the
@@ -221,13 +253,19 @@ Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
 }
 
 // An invisible group from a macro_rules fragment is one pattern; a `$p:path` fragment can
-// still start a longer path or a tuple-struct or struct pattern.
+// still start a longer path or a tuple-struct or struct pattern. The contents are parsed
+// once, as a pattern, and a plain path among them becomes the start of the path.
 Result<Syntax> parse_none_group_pattern(Parser& p) {
   bool extends_path = p.peek_punct("::", 1) || p.peek_group(Delimiter::Parenthesis, 1) ||
                       p.peek_group(Delimiter::Brace, 1);
-  if (extends_path && body::peek_path_group(p)) return parse_path_pattern(p);
   HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_pattern));
-  return Syntax::node(SyntaxKind::NoneGroupPat, std::move(group));
+  std::optional<Syntax> path = extends_path ? body::path_in_fragment_group(group) : std::nullopt;
+  if (!path) return Syntax::node(SyntaxKind::NoneGroupPat, std::move(group));
+  group.children_mut().front() = std::move(*path);
+  SyntaxList start;
+  start.push_back(std::move(group));
+  HF_TRY(Syntax whole, parse_path_rest(p, PathStyle::Expr, std::move(start)));
+  return parse_path_pattern_after(p, std::move(whole));
 }
 
 // A pattern that cannot be a range's lower bound.
@@ -235,6 +273,7 @@ Result<Syntax> parse_pattern_no_range(Parser& p) {
   const TokenTree* t = p.peek();
   if (!t) return p.error_expected("a pattern");
   if (t->is_ident("_")) return Syntax::node(SyntaxKind::WildcardPat, p.bump());
+  if (t->is_punct('!')) return Syntax::node(SyntaxKind::NeverPat, p.bump());
   if (peek_literal_pattern(p)) return parse_literal_pattern(p);
   if (p.peek_punct("&")) return parse_prefixed_pattern(p, SyntaxKind::RefPat);
   if (p.peek_keyword("box")) return parse_prefixed_pattern(p, SyntaxKind::BoxPat);

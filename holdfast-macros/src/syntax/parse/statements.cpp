@@ -12,14 +12,14 @@ namespace holdfast::syntax {
 
 namespace {
 
-// An invisible group holding a `let` (a `$s:stmt` fragment). Item fragments are the item
-// grammar's; expression fragments are operands.
+// An invisible group holding a `let` (a `$s:stmt` fragment), decided past the attributes
+// without parsing them. Item fragments are the item grammar's; expression fragments are
+// operands.
 bool peek_let_group(const Parser& p) {
   const TokenTree* t = p.peek();
   if (!t || !t->is_group(Delimiter::None)) return false;
   Parser inner = p.enter(*t);
-  if (!parse_outer_attributes(inner).ok()) return false;
-  return inner.peek_keyword("let");
+  return inner.peek_keyword("let", outer_attributes_ahead(inner));
 }
 
 // --- statements ----------------------------------------------------------------------

@@ -67,7 +67,7 @@ Result<Syntax> parse_reference(Parser& p) {
     HF_TRY(Syntax lifetime, parse_lifetime(p));
     children.push_back(std::move(lifetime));
   }
-  p.eat_keyword("mut", children);
+  if (!eat_pin_modifier(p, children)) p.eat_keyword("mut", children);
   HF_TRY(Syntax referent, parse_type_no_plus(p));
   children.push_back(std::move(referent));
   return Syntax::node(SyntaxKind::TypeReference, std::move(children));
@@ -133,18 +133,43 @@ Result<Syntax> parse_fn_ptr(Parser& p, SyntaxList children) {
   return Syntax::node(SyntaxKind::TypeFnPtr, std::move(children));
 }
 
-// `for<'a>` starts a fn pointer or a trait object; the lifetimes are short, so looking
-// past them on a fork is cheap.
+Result<Syntax> parse_trait_bound_after_binder(Parser& p, SyntaxList children, bool binder);
+Result<Syntax> parse_bounds_rest(Parser& p, bool allow_plus, SyntaxList children);
+
+// `for<'a>` starts a fn pointer or the first bound of a trait object; the binder is parsed
+// once and goes to whichever follows.
 Result<Syntax> parse_for_type(Parser& p, bool allow_plus) {
-  Parser ahead = p;
-  HF_TRY(Syntax binder, parse_for_lifetimes(ahead));
-  if (peek_fn_ptr_start(ahead)) {
-    p = ahead;
-    SyntaxList children;
-    children.push_back(std::move(binder));
-    return parse_fn_ptr(p, std::move(children));
+  SyntaxList children;
+  HF_TRY(Syntax binder, parse_for_lifetimes(p));
+  children.push_back(std::move(binder));
+  if (peek_fn_ptr_start(p)) return parse_fn_ptr(p, std::move(children));
+  HF_TRY(Syntax first, parse_trait_bound_after_binder(p, std::move(children), true));
+  SyntaxList bounds;
+  bounds.push_back(std::move(first));
+  if (allow_plus && p.eat_punct("+", bounds)) {
+    HF_TRY(Syntax all, parse_bounds_rest(p, true, std::move(bounds)));
+    return Syntax::node(SyntaxKind::TypeTraitObject, std::move(all));
   }
-  HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
+  return Syntax::node(SyntaxKind::TypeTraitObject,
+                      Syntax::node(SyntaxKind::Bounds, std::move(bounds)));
+}
+
+// `unsafe<'a> Type` (unstable unsafe binders).
+Result<Syntax> parse_unsafe_binder(Parser& p) {
+  HF_NEST(p);
+  SyntaxList children;
+  p.bump_into(children);
+  HF_TRY(Syntax params, parse_generics(p));
+  children.push_back(std::move(params));
+  HF_TRY(Syntax ty, parse_type(p));
+  children.push_back(std::move(ty));
+  return Syntax::node(SyntaxKind::TypeUnsafeBinder, std::move(children));
+}
+
+// `(Trait) + Send`: a parenthesised bound starts a trait object when `+` follows.
+Result<Syntax> parse_paren_type_or_bounds(Parser& p, bool allow_plus) {
+  if (!allow_plus || !p.peek_punct("+", 1)) return parse_paren_type(p);
+  HF_TRY(Syntax bounds, parse_bounds(p, true));
   return Syntax::node(SyntaxKind::TypeTraitObject, std::move(bounds));
 }
 
@@ -166,12 +191,13 @@ Result<Syntax> parse_type_with(Parser& p, bool allow_plus) {
   const TokenTree* t = p.peek();
   if (!t) return p.error_expected("type");
   if (t->is_group(Delimiter::None)) return parse_type_group(p);
-  if (t->is_group(Delimiter::Parenthesis)) return parse_paren_type(p);
+  if (t->is_group(Delimiter::Parenthesis)) return parse_paren_type_or_bounds(p, allow_plus);
   if (t->is_group(Delimiter::Bracket)) return parse_bracket_type(p);
   if (t->is_punct('&')) return parse_reference(p);
   if (t->is_punct('*')) return parse_pointer(p);
   if (t->is_punct('!')) return parse_leaf_type(p, SyntaxKind::TypeNever);
   if (t->is_ident("_")) return parse_leaf_type(p, SyntaxKind::TypeInfer);
+  if (t->is_ident("unsafe") && p.peek_punct("<", 1)) return parse_unsafe_binder(p);
   if (peek_fn_ptr_start(p)) return parse_fn_ptr(p, {});
   if (t->is_ident("for")) return parse_for_type(p, allow_plus);
   if (t->is_ident("impl")) {
@@ -238,6 +264,11 @@ Result<Syntax> parse_trait_bound(Parser& p) {
     HF_TRY(Syntax lifetimes, parse_for_lifetimes(p));
     children.push_back(std::move(lifetimes));
   }
+  return parse_trait_bound_after_binder(p, std::move(children), binder);
+}
+
+// The rest of a trait bound after its leading `for<..>`, if any (`binder`), in `children`.
+Result<Syntax> parse_trait_bound_after_binder(Parser& p, SyntaxList children, bool binder) {
   if (peek_bracket_const(p)) {
     p.bump_into(children);
   } else if (p.peek_punct("~") && p.peek_keyword("const", 1)) {
@@ -273,13 +304,6 @@ Result<Syntax> parse_bounds_rest(Parser& p, bool allow_plus, SyntaxList children
   return Syntax::node(SyntaxKind::Bounds, std::move(children));
 }
 
-// `Path + Bound` is a trait object only when a bound follows the `+`.
-bool peek_bound_after_plus(const Parser& p) {
-  Parser after = p;
-  after.skip();
-  return peek_bound_start(after);
-}
-
 }  // namespace
 
 Result<Syntax> parse_type(Parser& p) { return parse_type_with(p, true); }
@@ -290,7 +314,9 @@ Result<Syntax> parse_type_after_path(Parser& p, Syntax path, bool allow_plus) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
     return Syntax::node(SyntaxKind::TypeMacro, std::move(call));
   }
-  if (allow_plus && p.peek_punct("+") && peek_bound_after_plus(p)) {
+  // As in rustc, a `+` after the path makes it a trait object's first bound, whatever
+  // follows: the list may end with `+` (`Box<Debug +>`).
+  if (allow_plus && p.peek_punct("+")) {
     SyntaxList bounds;
     bounds.push_back(Syntax::node(SyntaxKind::TraitBound, std::move(path)));
     p.bump_into(bounds);
@@ -298,6 +324,15 @@ Result<Syntax> parse_type_after_path(Parser& p, Syntax path, bool allow_plus) {
     return Syntax::node(SyntaxKind::TypeTraitObject, std::move(all));
   }
   return Syntax::node(SyntaxKind::TypePath, std::move(path));
+}
+
+bool eat_pin_modifier(Parser& p, SyntaxList& out) {
+  if (!p.peek_keyword("pin") || !(p.peek_keyword("mut", 1) || p.peek_keyword("const", 1))) {
+    return false;
+  }
+  p.bump_into(out);
+  p.bump_into(out);
+  return true;
 }
 
 bool peek_bound_start(const Parser& p) {
@@ -347,6 +382,7 @@ bool is_type(const Syntax& node) {
     case SyntaxKind::TypeNever:
     case SyntaxKind::TypeInfer:
     case SyntaxKind::TypeMacro:
+    case SyntaxKind::TypeUnsafeBinder:
     case SyntaxKind::TypeGroup: return true;
     default: return false;
   }

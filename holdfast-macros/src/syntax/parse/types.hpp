@@ -18,6 +18,9 @@ Result<Syntax> parse_type_after_path(Parser& p, Syntax path, bool allow_plus);
 
 // Bounds separated by `+` (only one without `allow_plus`), possibly none, as a Bounds node.
 Result<Syntax> parse_bounds(Parser& p, bool allow_plus);
+// `pin mut` or `pin const` after the `&` of a pinned reference type, expression, pattern
+// or receiver (unstable): consumed into `out` when next.
+bool eat_pin_modifier(Parser& p, SyntaxList& out);
 // True when a bound can start at the cursor.
 bool peek_bound_start(const Parser& p);
 // Appends a ReturnType node when `->` is next. Only fn items allow `+` in it
