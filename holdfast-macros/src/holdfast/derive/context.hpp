@@ -20,8 +20,9 @@ enum class TypeKind { Enum, Struct };
 // for the whole expansion: the item must outlive the Context.
 struct SourceItem {
   const syntax::Syntax& item;  // the Struct or Enum node
-  std::vector<const syntax::Syntax*>
-      attrs;                       // its outer attributes, `#[pin(__private(..))]` included
+  // Its outer attributes, `#[pin(__private(..))]` included: copies, in the form the
+  // attribute lookups take.
+  syntax::SyntaxList attrs;
   const syntax::Syntax& vis;       // its Visibility as written (possibly empty)
   syntax::TokenTree ident;         // its name, with its span (and `r#` if raw)
   const syntax::Syntax& generics;  // its Generics node (possibly empty)
