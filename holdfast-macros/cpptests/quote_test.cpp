@@ -218,8 +218,6 @@ TEST(QuoteTest, TheDeepestAcceptedInputQuotesAndPrints) {
   const TokenTree* inner = &out.back().stream().front();
   for (int depth = 1; depth < kMaxNestingDepth; ++depth) inner = &inner->stream().front();
   EXPECT_EQ(inner->stream().front().span(), kInput);
-  respan(out, kTemplate);
-  expect_all_spans(out, kTemplate, "respanned");
 }
 
 TEST(QuoteTest, MistakesInTemplatesAreInternalErrors) {
@@ -314,12 +312,27 @@ TEST(SpansTest, SpanOfATokenSequence) {
   EXPECT_TRUE(span_of({}).is_call_site());
 }
 
-TEST(SpansTest, RespanReachesIntoGroups) {
-  TokenStream tokens = input("a (b [c] {}) 'd");
-  respan(tokens, kTemplate);
-  expect_all_spans(tokens, kTemplate, "respanned");
-  for (const TokenTree& t : tokens) EXPECT_EQ(t.origin(), kNoOrigin);
+TEST(SpansTest, RespanTokensSetsTopLevelSpansAndGroupDelimitersOnly) {
+  TokenStream original = input("a (b [c] {}) 'd");
+  original[1].stream_mut()[0].set_origin(40, 41);
+  TokenStream tokens = respan_tokens(original, kTemplate);
   EXPECT_EQ(to_string(tokens), "a (b [c] {}) 'd");
+  ASSERT_EQ(tokens.size(), 4u);
+  for (const TokenTree& t : tokens) {
+    EXPECT_EQ(t.span(), kTemplate) << t.to_string();
+    EXPECT_EQ(t.origin(), kNoOrigin) << t.to_string();
+  }
+  const TokenTree& parens = tokens[1];
+  EXPECT_EQ(parens.span_open(), kTemplate);
+  EXPECT_EQ(parens.span_close(), kTemplate);
+  // The contents of the group, nested groups included, keep their spans and origins.
+  ASSERT_EQ(parens.stream().size(), 3u);
+  for (const TokenTree& t : parens.stream()) {
+    EXPECT_EQ(t.span(), kInput) << t.to_string();
+    EXPECT_EQ(t.span_open(), kInput) << t.to_string();
+  }
+  EXPECT_EQ(parens.stream()[0].origin(), 40u);
+  EXPECT_TRUE(respan_tokens({}, kTemplate).empty());
 }
 
 }  // namespace

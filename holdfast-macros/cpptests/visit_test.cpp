@@ -65,7 +65,7 @@ class RecordAndRename : public VisitMut {
     const TokenTree& t = token.token();
     if (t.is_ident()) token.set_token(TokenTree::ident(t.text() + "_", t.span(), t.raw()));
   }
-  Descent visit_group(Syntax& group) override {
+  Result<Descent> visit_group(Syntax& group) override {
     met.emplace_back(open_text(group.token().delimiter()));
     return Descent::Children;
   }
@@ -119,18 +119,24 @@ class RecordHooks : public VisitMut {
  public:
   std::vector<std::string> calls;
 
-  Descent visit_item(Syntax& n) override { return note("item", n, VisitMut::visit_item(n)); }
-  Descent visit_type(Syntax& n) override { return note("type", n, VisitMut::visit_type(n)); }
-  Descent visit_expr(Syntax& n) override { return note("expr", n, VisitMut::visit_expr(n)); }
-  Descent visit_pat(Syntax& n) override { return note("pat", n, VisitMut::visit_pat(n)); }
-  Descent visit_MacroCall(Syntax& n) override { return note("kind", n, Descent::Skip); }
-  Descent visit_TypePath(Syntax& n) override { return note("kind", n, Descent::Children); }
-  Descent visit_StructPat(Syntax& n) override { return note("kind", n, Descent::Children); }
+  Result<Descent> visit_item(Syntax& n) override {
+    return note("item", n, VisitMut::visit_item(n));
+  }
+  Result<Descent> visit_type(Syntax& n) override {
+    return note("type", n, VisitMut::visit_type(n));
+  }
+  Result<Descent> visit_expr(Syntax& n) override {
+    return note("expr", n, VisitMut::visit_expr(n));
+  }
+  Result<Descent> visit_pat(Syntax& n) override { return note("pat", n, VisitMut::visit_pat(n)); }
+  Result<Descent> visit_MacroCall(Syntax& n) override { return note("kind", n, Descent::Skip); }
+  Result<Descent> visit_TypePath(Syntax& n) override { return note("kind", n, Descent::Children); }
+  Result<Descent> visit_StructPat(Syntax& n) override { return note("kind", n, Descent::Children); }
 
  private:
   // Recorded when the inner hook has returned, so a kind hook shows up before its
   // category's.
-  Descent note(std::string_view hook, const Syntax& node, Descent result) {
+  Result<Descent> note(std::string_view hook, const Syntax& node, Result<Descent> result) {
     calls.push_back(std::string(hook) + " " + std::string(kind_name(node.kind())));
     return result;
   }
@@ -155,7 +161,7 @@ class ReplaceTypes : public VisitMut {
   explicit ReplaceTypes(std::vector<std::pair<std::string, std::string>> replacements)
       : replacements_(std::move(replacements)) {}
 
-  Descent visit_TypePath(Syntax& type) override {
+  Result<Descent> visit_TypePath(Syntax& type) override {
     for (const auto& [name, replacement] : replacements_) {
       if (path_is_ident(*type_path(type), name)) {
         type = parse_or_fail(replacement, parse_type);
@@ -214,7 +220,7 @@ TEST(VisitOverride, TypePathHookChangesOnlyTypesAndItsReplacementIsWalked) {
 // Replaces every struct expression, leaving what was inside it alone.
 class ReplaceStructExprs : public VisitMut {
  public:
-  Descent visit_StructExpr(Syntax& e) override {
+  Result<Descent> visit_StructExpr(Syntax& e) override {
     e = parse_or_fail("make()", parse_expr);
     return Descent::Skip;
   }
@@ -246,7 +252,7 @@ class RenameSelfValue : public VisitMut {
   void visit_token(Syntax& token) override {
     if (token.is_ident("self")) token.set_token(TokenTree::ident("this", token.token().span()));
   }
-  Descent visit_item(Syntax& item) override {
+  Result<Descent> visit_item(Syntax& item) override {
     return skip_items_ ? Descent::Skip : VisitMut::visit_item(item);
   }
 
@@ -292,15 +298,15 @@ class PostOrderEverywhere : public VisitMut {
     const TokenTree& t = token.token();
     if (t.is_ident()) token.set_token(TokenTree::ident(t.text() + "_", t.span(), t.raw()));
   }
-  Descent visit_group(Syntax& group) override { return after_children(group); }
+  Result<Descent> visit_group(Syntax& group) override { return after_children(group); }
 #define HF_NODE(name) \
-  Descent visit_##name(Syntax& node) override { return after_children(node); }
+  Result<Descent> visit_##name(Syntax& node) override { return after_children(node); }
 #include "syntax/kinds.def"
 #undef HF_NODE
 
  private:
-  Descent after_children(Syntax& node) {
-    visit_children(node);
+  Result<Descent> after_children(Syntax& node) {
+    HF_CHECK(visit_children(node));
     return Descent::Skip;
   }
 };
@@ -311,7 +317,7 @@ class CountExprsAndTokens : public VisitMut {
   int exprs = 0;
   int tokens = 0;
   void visit_token(Syntax&) override { ++tokens; }
-  Descent visit_expr(Syntax& e) override {
+  Result<Descent> visit_expr(Syntax& e) override {
     ++exprs;
     return VisitMut::visit_expr(e);
   }
@@ -343,10 +349,62 @@ TEST(VisitDepth, DefaultWalkTakesAnyDepthAndHookWalksPastTheLimitAreRefused) {
   EXPECT_NE(refused.error().messages().front().text.find("nested too deeply"), std::string::npos);
   EXPECT_EQ(printed(deep), "x");  // the walk stopped above the token
 
-  // Just within the limit the token is reached; the visitor is usable after a refusal.
-  Syntax within = nested_parens(VisitMut::kMaxOpenWalks);
+  // Just within the limit (the entry point's own walk counts) the token is reached; the
+  // visitor is usable after a refusal.
+  Syntax within = nested_parens(VisitMut::kMaxOpenWalks - 1);
   EXPECT_TRUE(post.visit(within).ok());
   EXPECT_EQ(printed(within), "x_");
+  Syntax just_over = nested_parens(VisitMut::kMaxOpenWalks);
+  EXPECT_FALSE(post.visit(just_over).ok());
+}
+
+// The hooks' own walk over children, made public as a caller might use it to start a walk.
+class PostOrderFromOutside : public PostOrderEverywhere {
+ public:
+  using VisitMut::visit_children;
+};
+
+TEST(VisitDepth, ARefusalIsReturnedByTheWalkThatMetItAndNeverByALaterOne) {
+  Syntax deep = nested_parens(2 * VisitMut::kMaxOpenWalks);
+  Syntax shallow = nested_parens(3);
+
+  PostOrderFromOutside children_first;
+  Result<void> refused = children_first.visit_children(deep);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().messages().front().text.find("nested too deeply"), std::string::npos);
+  EXPECT_TRUE(children_first.visit(shallow).ok());
+  EXPECT_EQ(printed(shallow), "x_");
+
+  // Refused inside a walk that a hook started on a part: the hook passes it on to the
+  // entry point, and the next walk starts clean.
+  PostOrderEverywhere post;
+  EXPECT_FALSE(post.visit(deep).ok());
+  EXPECT_TRUE(post.visit(shallow).ok());
+  EXPECT_EQ(printed(shallow), "x__");
+}
+
+// Fails at the first path expression named `bad`, counting the path expressions it met.
+class FailAtBad : public VisitMut {
+ public:
+  int paths = 0;
+  Result<Descent> visit_PathExpr(Syntax& e) override {
+    ++paths;
+    if (path_is_ident(*e.child(SyntaxKind::Path), "bad")) return error_covering(e, "bad path");
+    return Descent::Children;
+  }
+};
+
+TEST(VisitHooks, AHookErrorEndsTheWalkAndIsReturnedByIt) {
+  Syntax tree = parse_or_fail("{ a; (b, bad, c); d }", parse_expr);
+  FailAtBad visitor;
+  Result<void> failed = visitor.visit(tree);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().messages().front().text, "bad path");
+  EXPECT_EQ(visitor.paths, 3);  // `c` and `d` were not walked
+
+  Syntax fine = parse_or_fail("{ a; b }", parse_expr);
+  EXPECT_TRUE(visitor.visit(fine).ok());
+  EXPECT_EQ(visitor.paths, 5);
 }
 
 TEST(VisitDepth, HooksThatAllVisitTheirChildrenFitParsedInputAtTheNestingLimit) {

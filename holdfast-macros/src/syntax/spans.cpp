@@ -1,6 +1,6 @@
 #include "syntax/spans.hpp"
 
-#include <vector>
+#include <utility>
 
 namespace holdfast::syntax {
 
@@ -9,16 +9,9 @@ Span span_of(const TokenStream& tokens) {
   return tokens.front().span().join(tokens.back().span());
 }
 
-void respan(TokenStream& tokens, Span span) {
-  std::vector<TokenStream*> pending{&tokens};
-  while (!pending.empty()) {
-    TokenStream& stream = *pending.back();
-    pending.pop_back();
-    for (TokenTree& t : stream) {
-      t.set_span(span);
-      if (t.is_group()) pending.push_back(&t.stream_mut());
-    }
-  }
+TokenStream respan_tokens(TokenStream tokens, Span span) {
+  for (TokenTree& t : tokens) t.set_span(span);
+  return tokens;
 }
 
 }  // namespace holdfast::syntax

@@ -10,8 +10,9 @@ namespace holdfast::syntax {
 // for no tokens.
 Span span_of(const TokenStream& tokens);
 
-// Gives every token, inside groups too, this span (and drops their origins, as set_span
-// does).
-void respan(TokenStream& tokens, Span span);
+// Gives every top-level token of `tokens` this span, a group on itself and its delimiters
+// only: the tokens inside groups keep their own spans (and origins). Changed tokens lose
+// their origins, as set_span does.
+TokenStream respan_tokens(TokenStream tokens, Span span);
 
 }  // namespace holdfast::syntax

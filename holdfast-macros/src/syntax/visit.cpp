@@ -27,28 +27,24 @@ class OpenWalk {
 }  // namespace
 
 Result<void> VisitMut::visit(Syntax& element) {
-  if (dispatch(element) == Descent::Children) visit_children(element);
-  // A call from inside a hook leaves the failure to the outermost one.
-  if (open_walks_ > 0 || !too_deep_) return {};
-  Error error = std::move(*too_deep_);
-  too_deep_.reset();
-  return error;
+  if (open_walks_ >= kMaxOpenWalks) return error_covering(element, nesting_limit_message());
+  OpenWalk open(open_walks_);
+  HF_TRY(Descent descent, dispatch(element));
+  if (descent == Descent::Skip || element.children().empty()) return {};
+  return walk(element.children_mut());
 }
 
-void VisitMut::visit_children(Syntax& node) {
-  if (node.children().empty()) return;
-  if (open_walks_ >= kMaxOpenWalks) {
-    if (!too_deep_) too_deep_ = error_covering(node, nesting_limit_message());
-    return;
-  }
+Result<void> VisitMut::visit_children(Syntax& node) {
+  if (node.children().empty()) return {};
+  if (open_walks_ >= kMaxOpenWalks) return error_covering(node, nesting_limit_message());
   OpenWalk open(open_walks_);
-  walk(node.children_mut());
+  return walk(node.children_mut());
 }
 
 // The default hooks only ask for the children, so a subtree no hook walks itself goes onto
 // this explicit stack instead of the call stack, however deep it is (trees built by code
 // have no depth limit).
-void VisitMut::walk(SyntaxList& list) {
+Result<void> VisitMut::walk(SyntaxList& list) {
   struct Frame {
     SyntaxList* list;
     std::size_t next;
@@ -61,13 +57,15 @@ void VisitMut::walk(SyntaxList& list) {
       continue;
     }
     Syntax& element = (*top.list)[top.next++];
-    if (dispatch(element) == Descent::Children && !element.children().empty()) {
+    HF_TRY(Descent descent, dispatch(element));
+    if (descent == Descent::Children && !element.children().empty()) {
       stack.push_back({&element.children_mut(), 0});
     }
   }
+  return {};
 }
 
-Descent VisitMut::dispatch(Syntax& element) {
+Result<Descent> VisitMut::dispatch(Syntax& element) {
   if (element.is_token()) {
     visit_token(element);
     return Descent::Skip;
@@ -80,7 +78,7 @@ Descent VisitMut::dispatch(Syntax& element) {
   return visit_kind(element);
 }
 
-Descent VisitMut::visit_kind(Syntax& node) {
+Result<Descent> VisitMut::visit_kind(Syntax& node) {
   switch (node.kind()) {
     case SyntaxKind::Token:
     case SyntaxKind::Group: return Descent::Children;
