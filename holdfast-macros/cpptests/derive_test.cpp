@@ -15,16 +15,42 @@ namespace {
 using syntax::TokenStream;
 using testing::Source;
 
+// Tokens as text, one space between any two tokens and inside the delimiters of groups,
+// whatever their spacing: generated punctuation and the same punctuation written in Rust
+// text differ in spacing only (`>` joint to `:` in `Foo<T>: 'pin`), which the compiler
+// does not care about. A balanced part of a stream is a substring of the whole.
+std::string flat(const TokenStream& stream) {
+  std::string out;
+  for (const syntax::TokenTree& t : stream) {
+    if (!out.empty()) out += ' ';
+    if (t.is_group()) {
+      const std::string inner = flat(t.stream());
+      out += std::string(syntax::open_text(t.delimiter())) + (inner.empty() ? "" : " ") + inner +
+             (inner.empty() ? "" : " ") + std::string(syntax::close_text(t.delimiter()));
+    } else {
+      out += t.to_string();
+    }
+  }
+  return out;
+}
+
 // The derive's whole output as token text, or its error as `start-end: message` lines.
 // `item` is written as the front end hands it over, `#[pin(__private(..))]` included.
 std::string expand(std::string_view item) {
   Source source(item);
   auto out = parse_derive(source.tokens());
-  return out.ok() ? syntax::to_string(out.value()) : source.describe(out.error());
+  return out.ok() ? flat(out.value()) : source.describe(out.error());
 }
 
-// Rust text as token text, spaced as `to_string` spaces tokens.
-std::string tokens(std::string_view text) { return syntax::to_string(Source(text).tokens()); }
+// Rust text as token text (balanced: the fixture must lex).
+std::string tokens(std::string_view text) { return flat(Source(text).tokens()); }
+
+constexpr std::string_view kGlobalLints =
+    "deprecated, explicit_outlives_requirements, single_use_lifetimes, unreachable_pub, "
+    "unused_tuple_struct_fields, clippy::unknown_clippy_lints, clippy::absolute_paths, "
+    "clippy::min_ident_chars, clippy::pattern_type_mismatch, clippy::pub_with_shorthand, "
+    "clippy::redundant_pub_crate, clippy::single_char_lifetime_names, "
+    "clippy::type_repetition_in_bounds,";
 
 constexpr std::string_view kScopeLints =
     "#[allow(unused_qualifications, deprecated, explicit_outlives_requirements, "
@@ -96,14 +122,14 @@ TEST(DeriveTest, WholeOutputOfAStructWithOnePinnedField) {
 }
 
 // The output holds each of `parts` (as token text), in this order.
-void expect_parts_in_order(std::string_view item, std::initializer_list<std::string_view> parts) {
-  const std::string out = expand(item);
+void expect_parts_in_order(std::string_view item, std::initializer_list<std::string> parts) {
+  const std::string out = " " + expand(item) + " ";
   std::size_t at = 0;
-  for (std::string_view part : parts) {
-    const std::string want = tokens(part);
+  for (const std::string& part : parts) {
+    const std::string want = " " + tokens(part) + " ";
     const std::size_t found = out.find(want, at);
     ASSERT_NE(found, std::string::npos) << "missing in order: " << want << "\nin: " << out;
-    at = found + want.size();
+    at = found + want.size() - 1;  // the next part may start at the closing space
   }
 }
 
@@ -111,7 +137,7 @@ TEST(DeriveTest, TupleStructWithWhereClause) {
   expect_parts_in_order(
       "#[pin(__private(project_replace))] struct Bar<T>(#[pin] T, u8) where T: Copy;",
       {
-          "const _: () = {",
+          "const _: () =",
           "#[allow(dead_code, clippy::missing_docs_in_private_items, clippy::mut_mut)] "
           "struct __BarProjection<'pin, T>(::holdfast::__private::Pin<&'pin mut (T)>, "
           "&'pin mut (u8),) where T: Copy, Bar<T>: 'pin;",
@@ -120,7 +146,7 @@ TEST(DeriveTest, TupleStructWithWhereClause) {
           "#[allow(dead_code, clippy::missing_docs_in_private_items)] "
           "struct __BarProjectionOwned<T>(::holdfast::__private::PhantomData<T>, u8,) "
           "where T: Copy;",
-          "impl<T> Bar<T> where T: Copy {",
+          "impl<T> Bar<T> where T: Copy",
           "let Self(_0, _1,) = self.get_unchecked_mut(); "
           "__BarProjection(_holdfast::__private::Pin::new_unchecked(_0), _1,)",
           "fn project_replace(self: _holdfast::__private::Pin<&mut Self>, "
@@ -137,7 +163,7 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
   expect_parts_in_order(
       "#[pin(__private(project_replace))] struct Foo<T> { #[pin] a: T, b: u8 }",
       {
-          "const _: () = {",
+          "const _: () =",
           "#[allow(dead_code, clippy::missing_docs_in_private_items)] "
           "struct __FooProjectionOwned<T> { a: ::holdfast::__private::PhantomData<T>, b: u8, }",
           "fn project_ref",
@@ -147,24 +173,18 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
           "_holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr, __replacement,); let Self "
           "{ a, b, } = &mut *__self_ptr; let __result = __FooProjectionOwned { a: "
           "_holdfast::__private::PhantomData, b: _holdfast::__private::ptr::read(b), }; { let "
-          "__guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(a); } __result } } }",
+          "__guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(a); } __result } }",
           "fn __assert_not_repr_packed",
       });
   // A named owned type stands beside the item, before the scope, with the global lints.
   const std::string out =
       expand("#[pin(__private(project_replace = FooOwn))] struct Foo<T> { #[pin] a: T, b: u8 }");
-  EXPECT_EQ(
-      out.find(tokens("#[allow(dead_code, deprecated, explicit_outlives_requirements, "
-                      "single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, "
-                      "clippy::unknown_clippy_lints, clippy::absolute_paths, "
-                      "clippy::min_ident_chars, clippy::pattern_type_mismatch, "
-                      "clippy::pub_with_shorthand, clippy::redundant_pub_crate, "
-                      "clippy::single_char_lifetime_names, clippy::type_repetition_in_bounds, "
-                      "clippy::missing_docs_in_private_items)] struct FooOwn<T> { a: "
-                      "::holdfast::__private::PhantomData<T>, b: u8, } ") +
-               std::string(kScopeLints)),
-      0u)
-      << out;
+  const std::string named_first =
+      tokens("#[allow(dead_code, " + std::string(kGlobalLints) +
+             " clippy::missing_docs_in_private_items)] struct FooOwn<T> { a: "
+             "::holdfast::__private::PhantomData<T>, b: u8, }") +
+      " " + tokens(kScopeLints);
+  EXPECT_EQ(out.rfind(named_first, 0), 0u) << out;
   EXPECT_NE(out.find(tokens("-> FooOwn<T>")), std::string::npos) << out;
 }
 
@@ -186,32 +206,35 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
   const std::string_view item =
       "#[pin(__private(project = EP, project_replace = EOwn))] "
       "enum E<T> { A { #[pin] x: T, y: u8 }, B(T), C }";
-  const std::string out = expand(item);
-  // Both named types come first, beside the item.
-  EXPECT_EQ(out.find(tokens("#[allow(dead_code, deprecated,")), 0u) << out;
+  const std::string global(kGlobalLints);
+  // Both named types come first, beside the item, with the global lints.
   expect_parts_in_order(
       item,
       {
-          "clippy::missing_docs_in_private_items, clippy::mut_mut)] "
-          "enum EP<'pin, T> where E<T>: 'pin { A { x: ::holdfast::__private::Pin<&'pin mut (T)>, "
-          "y: &'pin mut (u8), }, B(&'pin mut (T),), C, }",
-          "clippy::type_repetition_in_bounds, variant_size_differences, "
-          "clippy::large_enum_variant, "
-          "clippy::missing_docs_in_private_items)] enum EOwn<T> { A { x: "
-          "::holdfast::__private::PhantomData<T>, y: u8, }, B(T,), C, }",
-          "const _: () = {",
-          "impl<T> E<T> { #[allow(dead_code)] #[inline] fn project<'pin>(self: "
+          "#[allow(dead_code, " + global +
+              " clippy::missing_docs_in_private_items, clippy::mut_mut)] "
+              "enum EP<'pin, T> where E<T>: 'pin { A { x: ::holdfast::__private::Pin<&'pin mut "
+              "(T)>, y: &'pin mut (u8), }, B(&'pin mut (T),), C, }",
+          "#[allow(dead_code, " + global +
+              " variant_size_differences, clippy::large_enum_variant, "
+              "clippy::missing_docs_in_private_items)] enum EOwn<T> { A { x: "
+              "::holdfast::__private::PhantomData<T>, y: u8, }, B(T,), C, }",
+          std::string(kScopeLints) + " const _: () =",
+          "impl<T> E<T>",
+          "#[allow(dead_code)] #[inline] fn project<'pin>(self: "
           "_holdfast::__private::Pin<&'pin mut Self>,) -> EP<'pin, T> { unsafe { match "
           "self.get_unchecked_mut() { Self::A { x, y, } => EP::A { x: "
           "_holdfast::__private::Pin::new_unchecked(x), y, }, Self::B(_0,) => EP::B(_0,), Self::C "
           "=> EP::C, } } }",
-          "#[allow(dead_code)] #[inline] fn project_replace(",
+          "#[allow(dead_code)] #[inline] fn project_replace",
           "match &mut *__self_ptr { Self::A { x, y, } => { let __result = EOwn::A { x: "
           "_holdfast::__private::PhantomData, y: _holdfast::__private::ptr::read(y), }; { let "
           "__guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(x); } __result } "
           "Self::B(_0,) => { let __result = EOwn::B(_holdfast::__private::ptr::read(_0),); {} "
-          "__result } Self::C => { let __result = EOwn::C; {} __result } } } } }",
+          "__result } Self::C => { let __result = EOwn::C; {} __result } }",
       });
+  const std::string out = expand(item);
+  EXPECT_EQ(out.find("# [ allow ( dead_code , deprecated"), 0u) << out;
   EXPECT_EQ(out.find("project_ref"), std::string::npos) << out;
   EXPECT_EQ(out.find("__assert_not_repr_packed"), std::string::npos) << out;
 }
@@ -241,14 +264,14 @@ TEST(DeriveTest, ContextNamesLifetimeVisibilityAndGenerics) {
       "#[pin(__private())] pub struct Foo<T: Clone> where T: Copy { #[pin] pub a: T, b: u8 }",
       {"pub(crate) struct __FooProjection<'pin, T: Clone> where T: Copy, Foo<T>: 'pin { pub a: "
        "::holdfast::__private::Pin<&'pin mut (T)>, b: &'pin mut (u8), }",
-       "impl<T: Clone> Foo<T> where T: Copy { #[allow(dead_code)] #[inline] pub(crate) fn "
-       "project"});
+       "impl<T: Clone> Foo<T> where T: Copy",
+       "#[allow(dead_code)] #[inline] pub(crate) fn project"});
   // Defaults stay on the projection types, not on the impl; const parameters take part.
   expect_parts_in_order(
       "#[pin(__private())] struct Foo<T = u8, const N: usize = 3> { a: [T; N] }",
       {"struct __FooProjection<'pin, T = u8, const N: usize = 3> where Foo<T, N>: "
        "'pin { a: &'pin mut ([T; N]), }",
-       "impl<T, const N: usize> Foo<T, N> {"});
+       "impl<T, const N: usize> Foo<T, N>"});
   // Raw identifiers: the default names drop the `r#`.
   expect_parts_in_order(
       "#[pin(__private())] struct r#type { r#type: u8 }",
@@ -283,7 +306,7 @@ TEST(DeriveTest, RejectsWhatCannotBeProjected) {
        "#[holdfast] attribute may not be used on structs with zero fields"},
       {"#[pin(__private())] struct S {}", "{}", "{}",
        "#[holdfast] attribute may not be used on structs with zero fields"},
-      {"#[pin(__private())] struct S();", "()", "()",
+      {"#[pin(__private())] struct S();", "();", "();",
        "#[holdfast] attribute may not be used on structs with zero fields"},
       {"#[pin(__private())] struct S { #[pin] #[pin] a: u8 }", "#[pin] a", "[pin] a",
        "duplicate #[pin] attribute"},
