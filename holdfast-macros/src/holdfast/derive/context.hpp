@@ -20,8 +20,8 @@ enum class TypeKind { Enum, Struct };
 // for the whole expansion: the item must outlive the Context.
 struct SourceItem {
   const syntax::Syntax& item;  // the Struct or Enum node
-  // Its outer attributes, `#[pin(__private(..))]` included: copies, in the form the
-  // attribute lookups take.
+  // Its outer attributes, `#[pin(__private(..))]` included (with those before the
+  // none-delimited group of an `$i:item`): copies, in the form the attribute lookups take.
   syntax::SyntaxList attrs;
   const syntax::Syntax& vis;       // its Visibility as written (possibly empty)
   syntax::TokenTree ident;         // its name, with its span (and `r#` if raw)
@@ -63,10 +63,12 @@ struct Context {
   bool project_ref_name_given = false;
   ProjReplace project_replace;
 
-  // Reads the arguments from the item's attributes and derives names, lifetime,
-  // visibility and generics of the projection types. Fails on an argument error and on a
+  // Reads the arguments from `attrs` (the item's outer attributes) and derives names,
+  // lifetime, visibility and generics of the projection types of `item` (a Struct or Enum
+  // node, taken mutably only for a read-only walk). Fails on an argument error and on a
   // projection name equal to the item's name.
-  static syntax::Result<Context> make(const syntax::Syntax& item, TypeKind kind);
+  static syntax::Result<Context> make(syntax::Syntax& item, syntax::SyntaxList attrs,
+                                      TypeKind kind);
 };
 
 // The derive's output as it is built: what stands beside the user's item, and what goes
