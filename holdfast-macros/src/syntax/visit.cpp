@@ -28,7 +28,14 @@ class OpenWalk {
 
 Result<void> VisitMut::visit(Syntax& element) {
   if (open_walks_ >= kMaxOpenWalks) return error_covering(element, nesting_limit_message());
+  if (open_walks_ == 0) root_ = &element;
   OpenWalk open(open_walks_);
+  Result<void> walked = walk_from(element);
+  if (open_walks_ == 1) root_ = nullptr;
+  return walked;
+}
+
+Result<void> VisitMut::walk_from(Syntax& element) {
   HF_TRY(Descent descent, dispatch(element));
   if (descent == Descent::Skip || element.children().empty()) return {};
   return walk(element.children_mut());

@@ -88,13 +88,20 @@ class VisitMut {
   // hook.
   Result<void> visit_children(Syntax& node);
 
+  // True for the element the outermost `visit` was called on, while that walk runs: a
+  // visitor that stays out of nested items still walks an item it was started on.
+  bool is_walk_root(const Syntax& element) const { return &element == root_; }
+
  private:
   // The hook for any element: by category, then by kind.
   Result<Descent> dispatch(Syntax& element);
+  // The element's hook, then its children as the hook decides.
+  Result<void> walk_from(Syntax& element);
   // Offers every element of `list` and of the child lists the hooks descend into.
   Result<void> walk(SyntaxList& list);
 
   int open_walks_ = 0;
+  const Syntax* root_ = nullptr;
 };
 
 }  // namespace holdfast::syntax

@@ -12,6 +12,8 @@
 // token by token unless they contain `fn`, which would give `self` a meaning of its own.
 #pragma once
 
+#include <optional>
+
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
@@ -60,6 +62,11 @@ class ReplaceReceiver : public syntax::VisitMut {
   syntax::Result<syntax::Descent> visit_Visibility(syntax::Syntax& vis) override;
 
  private:
+  // The path of the self type at `span`, or none when the self type is not a path.
+  std::optional<syntax::Syntax> self_path(syntax::Span span) const;
+  // Rewrites the tokens of a macro's group with visit_token_stream unless they hold `fn`.
+  void rewrite_macro_group(syntax::Syntax& group) const;
+
   const syntax::Syntax& self_ty_;
 };
 

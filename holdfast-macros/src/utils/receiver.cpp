@@ -1,0 +1,349 @@
+#include "utils/receiver.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bridge/internal_error.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/parse/macros.hpp"
+#include "syntax/parse/parser.hpp"
+#include "syntax/parse/paths.hpp"
+#include "syntax/parse/types.hpp"
+#include "syntax/spans.hpp"
+
+namespace holdfast {
+
+using syntax::Delimiter;
+using syntax::Descent;
+using syntax::Result;
+using syntax::Spacing;
+using syntax::Span;
+using syntax::Syntax;
+using syntax::SyntaxKind;
+using syntax::SyntaxList;
+using syntax::TokenStream;
+using syntax::TokenTree;
+
+namespace {
+
+// The Path a path operation works on: the path itself, or the path inside a `$p:path`
+// group that is the whole of it. Null for a path that only starts with such a group
+// (`$p::x`), whose `Self` is left alone.
+Syntax* own_path(Syntax& path) {
+  SyntaxList& children = path.children_mut();
+  if (children.empty() || !children.front().is_group()) return &path;
+  if (children.size() != 1) return nullptr;
+  SyntaxList& inside = children.front().children_mut();
+  if (inside.size() != 1 || !inside.front().is(SyntaxKind::Path)) return nullptr;
+  return own_path(inside.front());
+}
+
+// The `Self` segment a path begins with, when the rewrite applies to it: no qualifier, no
+// leading `::`, and no arguments on `Self`.
+const Syntax* leading_self_segment(const Syntax& path) {
+  if (syntax::path_qself(path) || syntax::path_has_leading_colon(path)) return nullptr;
+  const SyntaxList& children = path.children();
+  if (children.empty() || !children.front().is(SyntaxKind::PathSegment)) return nullptr;
+  const Syntax& first = children.front();
+  if (!syntax::segment_ident(first).is_ident("Self") || syntax::segment_has_arguments(first)) {
+    return nullptr;
+  }
+  return &first;
+}
+
+Syntax punct(char ch, Spacing spacing, Span span) {
+  return Syntax::token(TokenTree::punct(ch, spacing, span));
+}
+
+void push_path_sep(SyntaxList& out, Span span) {
+  out.push_back(punct(':', Spacing::Joint, span));
+  out.push_back(punct(':', Spacing::Alone, span));
+}
+
+// Angle-bracketed arguments that hold something and have no `::` before them yet.
+bool needs_turbofish(const Syntax& args) {
+  const SyntaxList& children = args.children();
+  return children.size() > 2 && children.front().is_punct('<');
+}
+
+// Writes every segment's angle-bracketed arguments in expression form: `a::B<T>` becomes
+// `a::B::<T>`, the new `::` at the call site.
+void add_turbofish(Syntax& path) {
+  for (Syntax& child : path.children_mut()) {
+    if (!child.is(SyntaxKind::PathSegment)) continue;
+    Syntax* args = child.child_mut(SyntaxKind::GenericArgs);
+    if (!args || !needs_turbofish(*args)) continue;
+    SyntaxList sep;
+    push_path_sep(sep, Span::call_site());
+    SyntaxList& list = args->children_mut();
+    list.insert(list.begin(), std::make_move_iterator(sep.begin()),
+                std::make_move_iterator(sep.end()));
+  }
+}
+
+// The segments of `path` after the first, each with the separator before it, except the
+// separator right after the first segment.
+SyntaxList segments_after_first(SyntaxList& children) {
+  SyntaxList rest;
+  std::size_t i = 1;
+  while (i < children.size() && children[i].is_token()) ++i;  // the `::` after the first
+  for (; i < children.size(); ++i) rest.push_back(std::move(children[i]));
+  return rest;
+}
+
+// The last PathSegment of a path's children.
+Syntax* last_segment(SyntaxList& children) {
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (it->is(SyntaxKind::PathSegment)) return &*it;
+  }
+  return nullptr;
+}
+
+// Takes the angle-bracketed arguments off the last segment of `path`, for a path that
+// continues after it; none when the last segment has no such arguments.
+std::optional<Syntax> take_last_arguments(Syntax& path) {
+  Syntax* last = last_segment(path.children_mut());
+  if (!last) return std::nullopt;
+  SyntaxList& seg = last->children_mut();
+  for (auto it = seg.begin(); it != seg.end(); ++it) {
+    if (!it->is(SyntaxKind::GenericArgs) || !needs_turbofish(*it)) continue;
+    Syntax args = std::move(*it);
+    seg.erase(it);
+    return args;
+  }
+  return std::nullopt;
+}
+
+bool is_path_sep_at(const TokenStream& tokens, std::size_t i) {
+  return i + 1 < tokens.size() && tokens[i].is_punct(':') && tokens[i].joint() &&
+         tokens[i + 1].is_punct(':');
+}
+
+// `macro_rules!` definitions are the one kind of nested item whose contents are rewritten:
+// their rules are expanded where they are used, inside the rewritten code.
+Syntax* macro_rules_body(Syntax& item) {
+  if (item.is(SyntaxKind::MacroRules)) {
+    SyntaxList& children = item.children_mut();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      if (it->is_group()) return &*it;
+    }
+    return nullptr;
+  }
+  if (item.is(SyntaxKind::MacroItem)) {
+    Syntax* call = item.child_mut(SyntaxKind::MacroCall);
+    if (call && syntax::path_is_ident(syntax::macro_call_path(*call), "macro_rules")) {
+      return &call->children_mut().back();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool prepend_underscore_to_self(TokenTree& ident) {
+  if (!ident.is_ident("self")) return false;
+  ident = TokenTree::ident("__self", ident.span());
+  return true;
+}
+
+bool contains_fn(const TokenStream& tokens) {
+  std::vector<const TokenStream*> pending{&tokens};
+  while (!pending.empty()) {
+    const TokenStream& stream = *pending.back();
+    pending.pop_back();
+    for (const TokenTree& t : stream) {
+      if (t.is_ident("fn")) return true;
+      if (t.is_group()) pending.push_back(&t.stream());
+    }
+  }
+  return false;
+}
+
+Syntax ReplaceReceiver::self_ty(Span span) const {
+  TokenStream tokens = syntax::respan_tokens(syntax::print(self_ty_), span);
+  syntax::Parser p(tokens);
+  Result<Syntax> ty = syntax::parse_type(p);
+  if (!ty.ok() || !p.at_end()) internal_error(kUnreachable);
+  return std::move(ty).value();
+}
+
+std::optional<Syntax> ReplaceReceiver::self_path(Span span) const {
+  Syntax ty = self_ty(span);
+  if (!ty.is(SyntaxKind::TypePath) || syntax::path_qself(*syntax::type_path(ty))) {
+    return std::nullopt;
+  }
+  return std::move(*ty.child_mut(SyntaxKind::Path));
+}
+
+void ReplaceReceiver::self_to_qself(Syntax& path_node) const {
+  Syntax* path = own_path(path_node);
+  if (!path) return;
+  const Syntax* self_segment = leading_self_segment(*path);
+  if (!self_segment) return;
+  if (syntax::path_segments(*path).size() == 1) {
+    self_to_expr_path(*path);
+    return;
+  }
+  Span span = syntax::segment_ident(*self_segment).span();
+  SyntaxList qself;
+  qself.push_back(punct('<', Spacing::Alone, span));
+  qself.push_back(self_ty(span));
+  qself.push_back(punct('>', Spacing::Alone, span));
+  // `Self` gives way to the qualifier; the `::` after it stays, now after `>`.
+  path->children_mut().front() = Syntax::node(SyntaxKind::QSelf, std::move(qself));
+}
+
+void ReplaceReceiver::self_to_expr_path(Syntax& path_node, bool struct_variant) const {
+  Syntax* path = own_path(path_node);
+  if (!path) return;
+  const Syntax* self_segment = leading_self_segment(*path);
+  if (!self_segment) return;
+  std::optional<Syntax> replacement = self_path(syntax::segment_ident(*self_segment).span());
+  if (!replacement) return;
+
+  SyntaxList rest = segments_after_first(path->children_mut());
+  std::optional<Syntax> moved_args;
+  if (struct_variant && !rest.empty()) {
+    Syntax* old_last = last_segment(rest);
+    if (old_last && !syntax::segment_has_arguments(*old_last)) {
+      moved_args = take_last_arguments(*replacement);
+    }
+  }
+  SyntaxList& children = replacement->children_mut();
+  if (!rest.empty()) {
+    push_path_sep(children, Span::call_site());
+    children.insert(children.end(), std::make_move_iterator(rest.begin()),
+                    std::make_move_iterator(rest.end()));
+  }
+  if (moved_args) last_segment(children)->children_mut().push_back(std::move(*moved_args));
+  add_turbofish(*replacement);
+  *path = std::move(*replacement);
+}
+
+bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
+  TokenStream out;
+  bool modified = false;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const TokenTree& t = tokens[i];
+    if (t.is_group()) {
+      TokenStream inner = t.stream();
+      // Macro arguments nest no deeper than the input allows (see syntax/limits.hpp).
+      if (visit_token_stream(inner)) {
+        modified = true;
+        out.push_back(TokenTree::group(t.delimiter(), std::move(inner), t.span(), t.span_open(),
+                                       t.span_close()));
+      } else {
+        out.push_back(t);
+      }
+      continue;
+    }
+    if (!t.is_ident()) {
+      out.push_back(t);
+      continue;
+    }
+    // `self::item` names the module, not the receiver.
+    if (!is_path_sep_at(tokens, i + 1)) {
+      TokenTree renamed = t;
+      if (prepend_underscore_to_self(renamed)) {
+        modified = true;
+        out.push_back(std::move(renamed));
+        continue;
+      }
+    }
+    if (!t.is_ident("Self")) {
+      out.push_back(t);
+      continue;
+    }
+    // The expression form serves in types, expressions and patterns alike, also before
+    // `::`; a qualified `<Foo<T>>` would not be taken in patterns or struct expressions.
+    std::optional<Syntax> path = self_path(t.span());
+    if (!path) {
+      out.push_back(t);
+      continue;
+    }
+    add_turbofish(*path);
+    modified = true;
+    syntax::print_to(*path, out);
+  }
+  if (modified) tokens = std::move(out);
+  return modified;
+}
+
+Result<Descent> ReplaceReceiver::visit_item(Syntax& item) {
+  if (is_walk_root(item)) return VisitMut::visit_item(item);
+  Syntax* body = macro_rules_body(item);
+  if (body) rewrite_macro_group(*body);
+  return Descent::Skip;
+}
+
+Result<Descent> ReplaceReceiver::visit_type(Syntax& type) {
+  const Syntax* path = syntax::type_path(type);
+  if (path && syntax::path_is_ident(*path, "Self")) {
+    Span span = syntax::segment_ident(*syntax::path_segments(*path).front()).span();
+    type = self_ty(span);
+    return Descent::Skip;
+  }
+  return VisitMut::visit_type(type);
+}
+
+Result<Descent> ReplaceReceiver::visit_MacroCall(Syntax& call) {
+  rewrite_macro_group(call.children_mut().back());
+  return Descent::Skip;
+}
+
+Result<Descent> ReplaceReceiver::visit_Path(Syntax& path) {
+  if (syntax::path_segments(path).size() == 1 && !syntax::path_qself(path)) {
+    for (Syntax& child : path.children_mut()) {
+      if (!child.is(SyntaxKind::PathSegment)) continue;
+      Syntax& name = child.children_mut().front();
+      TokenTree ident = name.token();
+      if (prepend_underscore_to_self(ident)) name.set_token(std::move(ident));
+    }
+  }
+  return Descent::Children;
+}
+
+Result<Descent> ReplaceReceiver::visit_TypePath(Syntax& type) {
+  if (Syntax* path = type.child_mut(SyntaxKind::Path)) self_to_qself(*path);
+  return Descent::Children;
+}
+
+Result<Descent> ReplaceReceiver::visit_PathExpr(Syntax& expr) {
+  if (Syntax* path = expr.child_mut(SyntaxKind::Path)) self_to_qself(*path);
+  return Descent::Children;
+}
+
+Result<Descent> ReplaceReceiver::visit_PathPat(Syntax& pat) {
+  if (Syntax* path = pat.child_mut(SyntaxKind::Path)) self_to_qself(*path);
+  return Descent::Children;
+}
+
+Result<Descent> ReplaceReceiver::visit_StructExpr(Syntax& expr) {
+  if (Syntax* path = expr.child_mut(SyntaxKind::Path)) self_to_expr_path(*path, true);
+  return Descent::Children;
+}
+
+Result<Descent> ReplaceReceiver::visit_StructPat(Syntax& pat) {
+  if (Syntax* path = pat.child_mut(SyntaxKind::Path)) self_to_expr_path(*path, true);
+  return Descent::Children;
+}
+
+Result<Descent> ReplaceReceiver::visit_TupleStructPat(Syntax& pat) {
+  if (Syntax* path = pat.child_mut(SyntaxKind::Path)) self_to_expr_path(*path);
+  return Descent::Children;
+}
+
+Result<Descent> ReplaceReceiver::visit_Visibility(Syntax&) { return Descent::Skip; }
+
+void ReplaceReceiver::rewrite_macro_group(Syntax& group) const {
+  TokenStream tokens = syntax::print(group.children());
+  if (contains_fn(tokens) || !visit_token_stream(tokens)) return;
+  const TokenTree& header = group.token();
+  group = Syntax::opaque(TokenTree::group(header.delimiter(), std::move(tokens), header.span(),
+                                          header.span_open(), header.span_close()));
+}
+
+}  // namespace holdfast
