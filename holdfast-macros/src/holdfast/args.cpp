@@ -1,0 +1,254 @@
+#include "holdfast/args.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "syntax/parse/attributes.hpp"
+#include "syntax/spans.hpp"
+#include "utils/attrs.hpp"
+
+namespace holdfast {
+
+using syntax::Error;
+using syntax::Parser;
+using syntax::Result;
+using syntax::Span;
+using syntax::Syntax;
+using syntax::TokenStream;
+using syntax::TokenTree;
+
+ProjReplace ProjReplace::default_name(Span span) {
+  ProjReplace r;
+  r.kind_ = Kind::DefaultName;
+  r.span_ = span;
+  return r;
+}
+
+ProjReplace ProjReplace::given_name(Span span, TokenTree ident) {
+  ProjReplace r;
+  r.kind_ = Kind::GivenName;
+  r.span_ = span;
+  r.ident_ = std::move(ident);
+  return r;
+}
+
+std::optional<Span> ProjReplace::span() const {
+  if (kind_ == Kind::Off) return std::nullopt;
+  return span_;
+}
+
+namespace args {
+
+namespace {
+
+// The next token, which must be an identifier (the parser's error otherwise).
+Result<TokenTree> expect_ident(Parser& p) {
+  syntax::SyntaxList out;
+  HF_CHECK(p.expect_ident(out));
+  return out.back().token();
+}
+
+TokenTree take(Parser& p) {
+  TokenTree t = *p.peek();
+  p.skip();
+  return t;
+}
+
+std::string quoted(const TokenTree& word) { return "`" + word.to_string() + "`"; }
+
+// What the loop remembers before the checks that look at the whole list.
+struct Seen {
+  std::optional<Span> pinned_drop;
+  std::optional<Span> unsafe_unpin;
+  std::optional<Span> not_unpin;
+  std::optional<TokenTree> project;
+  std::optional<TokenTree> project_ref;
+  std::optional<Span> project_replace_span;
+  std::optional<TokenTree> project_replace;
+};
+
+// `!Unpin`, at the `!`.
+Result<void> parse_not_unpin(Parser& p, Seen& seen) {
+  TokenTree bang = take(p);
+  if (p.at_end()) return Error::covering({bang}, "expected `!Unpin`, found `!`");
+  if (!p.peek_keyword("Unpin")) return p.error_expected("`Unpin`");
+  TokenStream tokens = {bang, take(p)};
+  if (seen.not_unpin) return Error::covering(tokens, "duplicate `!Unpin` argument");
+  seen.not_unpin = syntax::span_of(tokens);
+  return {};
+}
+
+Result<void> parse_project_replace(Parser& p, const TokenTree& word, Seen& seen) {
+  if (p.peek_punct("=")) {
+    HF_TRY(Value value, parse_value(p, word, seen.project_replace_span.has_value()));
+    seen.project_replace_span = syntax::span_of(value.tokens);
+    seen.project_replace = std::move(value.name);
+    return {};
+  }
+  if (seen.project_replace_span) {
+    return Error::covering({word}, "duplicate `project_replace` argument");
+  }
+  seen.project_replace_span = word.span();
+  return {};
+}
+
+// A once-only argument word.
+Result<void> remember(std::optional<Span>& slot, const TokenTree& word) {
+  if (slot) return Error::covering({word}, "duplicate " + quoted(word) + " argument");
+  slot = word.span();
+  return {};
+}
+
+Result<void> parse_named(Parser& p, Seen& seen) {
+  HF_TRY(TokenTree word, expect_ident(p));
+  if (word.is_ident("PinnedDrop")) return remember(seen.pinned_drop, word);
+  if (word.is_ident("UnsafeUnpin")) return remember(seen.unsafe_unpin, word);
+  if (word.is_ident("project") || word.is_ident("project_ref")) {
+    std::optional<TokenTree>& slot = word.is_ident("project") ? seen.project : seen.project_ref;
+    HF_TRY(Value value, parse_value(p, word, slot.has_value()));
+    slot = std::move(value.name);
+    return {};
+  }
+  if (word.is_ident("project_replace")) return parse_project_replace(p, word, seen);
+  if (word.is_ident("Replace")) {
+    return Error::covering(
+        {word}, "`Replace` argument was removed, use `project_replace` argument instead");
+  }
+  return Error::covering({word}, "unexpected argument: " + word.to_string());
+}
+
+// Names are compared as identifiers: `r#A` is `A`.
+bool same_name(const std::optional<TokenTree>& a, const std::optional<TokenTree>& b) {
+  return a && b && a->text() == b->text();
+}
+
+Error already_specified(const TokenTree& name, std::string_view by) {
+  return Error::covering({name}, "name `" + name.text() + "` is already specified by `" +
+                                     std::string(by) + "` argument");
+}
+
+Result<Args> check_and_build(Seen seen) {
+  if (same_name(seen.project, seen.project_ref)) {
+    return already_specified(*seen.project_ref, "project");
+  }
+  if (same_name(seen.project_replace, seen.project)) {
+    return already_specified(*seen.project_replace, "project");
+  }
+  if (same_name(seen.project_replace, seen.project_ref)) {
+    return already_specified(*seen.project_replace, "project_ref");
+  }
+  if (seen.pinned_drop && seen.project_replace_span) {
+    return Error::at(*seen.pinned_drop,
+                     "arguments `PinnedDrop` and `project_replace` are mutually exclusive");
+  }
+  Args args;
+  if (seen.project_replace) {
+    args.project_replace =
+        ProjReplace::given_name(*seen.project_replace_span, std::move(*seen.project_replace));
+  } else if (seen.project_replace_span) {
+    args.project_replace = ProjReplace::default_name(*seen.project_replace_span);
+  }
+  if (seen.unsafe_unpin && seen.not_unpin) {
+    return Error::at(*seen.unsafe_unpin,
+                     "arguments `UnsafeUnpin` and `!Unpin` are mutually exclusive");
+  }
+  if (seen.unsafe_unpin) args.unpin_mode = UnpinMode::unsafe_unpin(*seen.unsafe_unpin);
+  if (seen.not_unpin) args.unpin_mode = UnpinMode::not_unpin(*seen.not_unpin);
+  args.pinned_drop_span = seen.pinned_drop;
+  args.project_name = std::move(seen.project);
+  args.project_ref_name = std::move(seen.project_ref);
+  return args;
+}
+
+}  // namespace
+
+Result<Input> parse_input(Parser& p) {
+  Input input;
+  if (p.peek_ident() && p.peek()->is_ident("__private")) {
+    p.skip();
+    if (auto inner = ParseBufferExt(p).parenthesized()) input.payload = inner.value().take_rest();
+  } else if (p.peek_ident()) {
+    p.skip();
+  }
+  HF_CHECK(p.expect_end());
+  return input;
+}
+
+Result<Args> parse_arg_list(Parser& p) {
+  Seen seen;
+  while (!p.at_end()) {
+    if (p.peek_punct("!")) {
+      HF_CHECK(parse_not_unpin(p, seen));
+    } else {
+      HF_CHECK(parse_named(p, seen));
+    }
+    if (p.at_end()) break;
+    syntax::SyntaxList comma;
+    HF_CHECK(p.expect_punct(",", comma));
+  }
+  return check_and_build(std::move(seen));
+}
+
+Result<Value> parse_value(Parser& p, const TokenTree& word, bool has_prev) {
+  std::string text = word.to_string();
+  if (p.at_end()) {
+    return Error::covering({word}, "expected `" + text + " = <identifier>`, found `" + text + "`");
+  }
+  syntax::SyntaxList eq;
+  HF_CHECK(p.expect_punct("=", eq));
+  if (p.at_end()) {
+    return Error::covering({word, eq.front().token()},
+                           "expected `" + text + " = <identifier>`, found `" + text + " =`");
+  }
+  HF_TRY(TokenTree name, expect_ident(p));
+  TokenStream tokens = {word, name};
+  if (has_prev) return Error::covering(tokens, "duplicate `" + text + "` argument");
+  return Value{std::move(name), std::move(tokens)};
+}
+
+}  // namespace args
+
+namespace {
+
+// The `#[pin(...)]` attribute's payload; the attribute must be in list form.
+Result<args::Input> parse_pin_attribute(const Syntax& attr) {
+  const Syntax* group = syntax::attribute_args(attr);
+  if (!group) {
+    if (const Syntax* value = syntax::attribute_value(attr)) {
+      return Error::at(*value->first_span(), "expected `(`");
+    }
+    return syntax::error_covering(syntax::attribute_path(attr),
+                                  "expected attribute arguments in parentheses: `pin(...)`");
+  }
+  TokenStream contents = syntax::print(group->children());
+  Parser p(contents, group->token().span_close());
+  return args::parse_input(p);
+}
+
+}  // namespace
+
+Result<Args> parse_args(const syntax::SyntaxList& attrs) {
+  if (const Syntax* again = SliceExt(attrs).find("holdfast")) {
+    return syntax::error_covering(*again, "duplicate #[holdfast] attribute");
+  }
+  std::vector<const Syntax*> pins;
+  for (const Syntax& attr : attrs) {
+    if (attribute_is(attr, "pin") && pins.size() < 2) pins.push_back(&attr);
+  }
+  if (pins.empty()) return Error::covering({}, "#[holdfast] attribute has been removed");
+  HF_TRY(args::Input first, parse_pin_attribute(*pins[0]));
+  if (pins.size() == 2) {
+    HF_CHECK(parse_pin_attribute(*pins[1]));
+    return syntax::error_covering(first.payload ? *pins[1] : *pins[0],
+                                  "duplicate #[pin] attribute");
+  }
+  if (!first.payload) {
+    return syntax::error_covering(
+        *pins[0], "expected `#[pin(__private(...))]`, the attribute #[holdfast] adds to the item");
+  }
+  Parser p(*first.payload);
+  return args::parse_arg_list(p);
+}
+
+}  // namespace holdfast

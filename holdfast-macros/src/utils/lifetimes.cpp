@@ -1,0 +1,93 @@
+#include "utils/lifetimes.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "bridge/internal_error.hpp"
+#include "syntax/parse/generics.hpp"
+#include "syntax/parse/types.hpp"
+#include "syntax/visit.hpp"
+
+namespace holdfast {
+
+using syntax::Span;
+using syntax::Syntax;
+using syntax::SyntaxKind;
+using syntax::TokenTree;
+
+namespace {
+
+// The declared lifetimes (parameters, `for<...>` binders) below a node, as text: `'a`.
+class CollectLifetimes : public syntax::VisitMut {
+ public:
+  std::vector<std::string> lifetimes;
+
+  syntax::Descent visit_LifetimeParam(Syntax& param) override {
+    // A Lifetime node is `'` and the identifier; the text leaves out any `r#`, so that
+    // `'r#pin` and `'pin` are one name, as they are to the compiler.
+    const Syntax& lifetime = syntax::generic_param_name(param);
+    lifetimes.push_back("'" + lifetime.children().back().token().text());
+    return syntax::Descent::Skip;
+  }
+};
+
+bool some_begins_with(const std::vector<std::string>& names, const std::string& prefix) {
+  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+    return name.compare(0, prefix.size(), prefix) == 0;
+  });
+}
+
+}  // namespace
+
+void determine_lifetime_name(std::string& name, Syntax& item) {
+  CollectLifetimes collect;
+  // No hook opens a walk of its own, so the walk cannot be refused.
+  if (!collect.visit(item).ok()) internal_error(kUnreachable);
+  while (some_begins_with(collect.lifetimes, name)) name += '_';
+}
+
+Syntax make_lifetime(std::string_view text, Span span) {
+  syntax::SyntaxList children;
+  children.push_back(Syntax::token(TokenTree::punct('\'', syntax::Spacing::Joint, span)));
+  children.push_back(Syntax::token(TokenTree::ident(std::string(text.substr(1)), span)));
+  return Syntax::node(SyntaxKind::Lifetime, std::move(children));
+}
+
+void insert_lifetime(Syntax& generics, Syntax lifetime) {
+  syntax::SyntaxList& children = generics.children_mut();
+  const Span call_site = Span::call_site();
+  if (children.empty() || !children.front().is_punct('<')) {
+    children.insert(children.begin(),
+                    Syntax::token(TokenTree::punct('<', syntax::Spacing::Alone, call_site)));
+  }
+  if (children.size() == 1 || !children.back().is_punct('>')) {
+    children.push_back(Syntax::token(TokenTree::punct('>', syntax::Spacing::Alone, call_site)));
+  }
+  bool others_follow = children.size() > 2;
+  auto at = children.begin() + 1;
+  if (others_follow) {
+    at = children.insert(at,
+                         Syntax::token(TokenTree::punct(',', syntax::Spacing::Alone, call_site)));
+  }
+  children.insert(at, Syntax::node(SyntaxKind::LifetimeParam, std::move(lifetime)));
+}
+
+Syntax insert_lifetime_and_bound(Syntax& generics, Syntax lifetime, const Syntax& type_generics,
+                                 const TokenTree& orig_ident) {
+  insert_lifetime(generics, lifetime);
+  syntax::TokenStream tokens{orig_ident};
+  syntax::print_to(type_generics, tokens);
+  syntax::Parser p(tokens);
+  auto orig_ty = syntax::parse_type(p);
+  // The item's own name and parameter names always read as a type.
+  if (!orig_ty.ok() || !p.expect_end().ok()) internal_error(kUnreachable);
+  syntax::SyntaxList predicate;
+  predicate.push_back(std::move(orig_ty).value());
+  predicate.push_back(
+      Syntax::token(TokenTree::punct(':', syntax::Spacing::Alone, Span::call_site())));
+  predicate.push_back(Syntax::node(SyntaxKind::Bounds, std::move(lifetime)));
+  return Syntax::node(SyntaxKind::TypePredicate, std::move(predicate));
+}
+
+}  // namespace holdfast
