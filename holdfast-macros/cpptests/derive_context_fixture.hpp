@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "holdfast/derive/context.hpp"
 #include "syntax/parse/items.hpp"
@@ -34,7 +34,9 @@ class ContextFixture {
     derive::TypeKind kind = syntax::item_kind(*item_) == syntax::SyntaxKind::Enum
                                 ? derive::TypeKind::Enum
                                 : derive::TypeKind::Struct;
-    auto cx = derive::Context::make(*item_, kind);
+    syntax::SyntaxList attrs;
+    for (const syntax::Syntax* attr : syntax::item_attributes(*item_)) attrs.push_back(*attr);
+    auto cx = derive::Context::make(*item_, std::move(attrs), kind);
     if (!cx.ok()) {
       error_ = source_.describe(cx.error());
       return;
@@ -85,10 +87,26 @@ class ContextFixture {
   std::string error_;
 };
 
-// Token text of Rust source, normalised like printed output, for comparing expansions.
-inline std::string normalised(std::string_view rust) {
-  return syntax::to_string(Source(rust).tokens());
+// Tokens as text with one space between any two, whatever their spacing (a lifetime's `'`
+// stays glued to its name), so that output compares with Rust written by hand.
+inline std::string text_of(const syntax::TokenStream& tokens) {
+  std::string out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const syntax::TokenTree& t = tokens[i];
+    if (t.is_group()) {
+      std::string open = syntax::TokenTree::group(t.delimiter(), {}, t.span()).to_string();
+      out += open.substr(0, open.size() / 2) + text_of(t.stream()) + open.substr(open.size() / 2);
+    } else {
+      out += t.to_string();
+    }
+    bool lifetime = t.is_punct('\'') && t.joint();
+    if (!lifetime && i + 1 < tokens.size()) out += ' ';
+  }
+  return out;
 }
+
+// Rust source as text_of shows it, for comparing expansions.
+inline std::string normalised(std::string_view rust) { return text_of(Source(rust).tokens()); }
 
 // The tokens with the span each carries: `tok@S` at `marked`, `tok@c` at the call site,
 // `tok@line:col` elsewhere (tokens taken from the input). A group shows its delimiters'

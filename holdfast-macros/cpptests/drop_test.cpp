@@ -14,7 +14,7 @@ using testing::normalised;
 std::string drop_items(std::string_view item) {
   ContextFixture fixture(item);
   const Context* cx = fixture.cx();
-  return cx ? syntax::to_string(make_drop_impl(*cx)) : "";
+  return cx ? testing::text_of(make_drop_impl(*cx)) : "";
 }
 
 TEST(DropImpl, GuardWithoutPinnedDrop) {
@@ -82,7 +82,7 @@ TEST(DropImpl, PinnedDropTokensCarryTheArgumentsSpan) {
   const Context* cx = fixture.cx();
   ASSERT_TRUE(cx);
   EXPECT_EQ(testing::spans_of(make_drop_impl(*cx), fixture.source(), *cx->pinned_drop_span),
-            "impl@S _holdfast@S :@S :@S __private@S :@S :@S Drop@S for@S S@1:38 {@S #@S [@S "
+            "impl@S _holdfast@S :@S :@S __private@S :@S :@S Drop@S for@S S@1:37 {@S #@S [@S "
             "allow@S (@S clippy@S :@S :@S missing_inline_in_public_items@S )@S ]@S fn@S drop@S "
             "(@S &@S mut@S self@S )@S {@S unsafe@c {@S let@S __pinned_self@S =@S _holdfast@S "
             ":@S :@S __private@S :@S :@S Pin@S :@S :@S new_unchecked@S (@S self@S )@S ;@S "
@@ -94,8 +94,9 @@ TEST(DropImpl, GuardTokensCarryTheCallSiteAndTheTraitTheNamesSpan) {
   ContextFixture fixture("#[pin(__private())] struct S { #[pin] a: u8 }");
   const Context* cx = fixture.cx();
   ASSERT_TRUE(cx);
-  std::string spans = testing::spans_of(make_drop_impl(*cx), fixture.source(), syntax::Span::from_index(0xFFFFFFF0));
-  EXPECT_EQ(spans.substr(0, 40), "trait@c SMustNotImplDrop@1:28 {@c }@c #@c") << spans;
+  std::string spans = testing::spans_of(make_drop_impl(*cx), fixture.source(),
+                                        syntax::Span::from_index(0xFFFFFFF0));
+  EXPECT_EQ(spans.substr(0, 42), "trait@c SMustNotImplDrop@1:27 {@c  }@c #@c") << spans;
 }
 
 }  // namespace

@@ -27,37 +27,38 @@ std::string checked(const ContextFixture& fixture) {
   }
   auto result = ensure_not_packed(cx->source, fields);
   if (!result.ok()) return fixture.source().describe(result.error());
-  return syntax::to_string(result.value());
+  return testing::text_of(result.value());
 }
 
 std::string checked(std::string_view item) { return checked(ContextFixture(item)); }
 
-constexpr std::string_view kMayNot = "#[holdfast] attribute may not be used on #[repr(packed)] types";
+constexpr std::string_view kMayNot =
+    "#[holdfast] attribute may not be used on #[repr(packed)] types";
 
 TEST(EnsureNotPacked, RejectsEveryPackedHint) {
   struct Case {
     std::string_view item, expected;
   } cases[] = {
       // The error covers the `packed` item alone, with its arguments.
-      {"#[pin(__private())] #[repr(C, packed)] struct S { a: u8 }", "1:33-1:33: "},
-      {"#[pin(__private())] #[repr(packed(2))] struct S { a: u8 }", "1:28-1:34: "},
+      {"#[pin(__private())] #[repr(C, packed)] struct S { a: u8 }", "1:30-1:30: "},
+      {"#[pin(__private())] #[repr(packed(2))] struct S { a: u8 }", "1:27-1:33: "},
       {"#[pin(__private())] #[repr(packed = 2)] struct S { a: u8 }",
-       "1:28-1:37: #[repr(packed)] attribute should not be name-value pair"},
+       "1:27-1:36: #[repr(packed)] attribute should not be name-value pair"},
       {"#[pin(__private())] #[repr(packed)] enum E { A(u8) }",
-       "1:28-1:28: #[repr(packed)] attribute should be applied to a struct or union"},
+       "1:27-1:27: #[repr(packed)] attribute should be applied to a struct or union"},
       {"#[pin(__private())] #[repr(packed = 2)] enum E { A(u8) }",
-       "1:28-1:37: #[repr(packed)] attribute should be applied to a struct or union"},
+       "1:27-1:36: #[repr(packed)] attribute should be applied to a struct or union"},
       // Attribute order, then item order: the first `packed` met is the one reported.
       {"#[pin(__private())] #[repr(C)] #[repr(align(2), packed = 1, packed)] struct S { a: u8 }",
-       "1:50-1:59: #[repr(packed)] attribute should not be name-value pair"},
+       "1:48-1:57: #[repr(packed)] attribute should not be name-value pair"},
       // Other brackets make a list too; the style of the attribute is not looked at.
-      {"#[pin(__private())] #[repr[packed]] struct S { a: u8 }", "1:28-1:28: "},
-      {"#[pin(__private())] #[repr{transparent, packed,}] struct S { a: u8 }", "1:41-1:41: "},
+      {"#[pin(__private())] #[repr[packed]] struct S { a: u8 }", "1:27-1:27: "},
+      {"#[pin(__private())] #[repr{transparent, packed,}] struct S { a: u8 }", "1:40-1:40: "},
       // A unit struct is scanned too (its zero fields are reported later).
-      {"#[pin(__private())] #[repr(packed)] struct S;", "1:28-1:28: "},
+      {"#[pin(__private())] #[repr(packed)] struct S;", "1:27-1:27: "},
       // The whole list parses before any item is looked at.
       {"#[pin(__private())] #[repr(packed, 1)] struct S { a: u8 }",
-       "1:36-1:36: expected identifier"},
+       "1:35-1:35: expected identifier"},
   };
   for (const Case& c : cases) {
     std::string expected(c.expected);
@@ -67,10 +68,10 @@ TEST(EnsureNotPacked, RejectsEveryPackedHint) {
 }
 
 TEST(EnsureNotPacked, OtherHintsPass) {
-  for (std::string_view repr : {"#[repr(C)]", "#[repr(align(8))]", "#[repr(transparent)]",
-                                "#[repr(u8)]", "#[repr()]", "#[repr]", "#[repr = \"packed\"]",
-                                "#[holdfast::repr(packed)]", "#[packed]", "#[repr(C, align(2),)]",
-                                "#[repr(packed::x)]", "#[doc(packed)]"}) {
+  for (std::string_view repr :
+       {"#[repr(C)]", "#[repr(align(8))]", "#[repr(transparent)]", "#[repr(u8)]", "#[repr()]",
+        "#[repr]", "#[repr = \"packed\"]", "#[holdfast::repr(packed)]", "#[packed]",
+        "#[repr(C, align(2),)]", "#[repr(packed::x)]", "#[doc(packed)]"}) {
     std::string item = "#[pin(__private())] " + std::string(repr) + " enum E { A(u8) }";
     EXPECT_EQ(checked(item), "") << repr;
   }
@@ -147,7 +148,7 @@ TEST(EnsureNotPacked, LooksThroughMacroFragments) {
   };
   for (const Case& c : cases) {
     ContextFixture fixture("#[pin(__private())] #[repr(packed)] struct S { a: u8 }", c.edit);
-    EXPECT_EQ(checked(fixture), std::string("1:28-1:28: ") + std::string(kMayNot)) << c.name;
+    EXPECT_EQ(checked(fixture), std::string("1:27-1:27: ") + std::string(kMayNot)) << c.name;
   }
   // `packed(2)` and `packed = 2` written through a fragment keep their own messages.
   ContextFixture value("#[pin(__private())] #[repr(packed = 2)] struct S { a: u8 }",
@@ -155,7 +156,7 @@ TEST(EnsureNotPacked, LooksThroughMacroFragments) {
                          TokenStream& list = repr_list(t);
                          list = {TokenTree::group(Delimiter::None, list, list[0].span())};
                        });
-  EXPECT_EQ(checked(value), "1:28-1:28: #[repr(packed)] attribute should not be name-value pair");
+  EXPECT_EQ(checked(value), "1:27-1:27: #[repr(packed)] attribute should not be name-value pair");
 }
 
 }  // namespace

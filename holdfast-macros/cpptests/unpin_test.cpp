@@ -14,7 +14,7 @@ using testing::normalised;
 std::string unpin_items(std::string_view item) {
   ContextFixture fixture(item);
   const Context* cx = fixture.cx();
-  return cx ? syntax::to_string(make_unpin_impl(*cx)) : "";
+  return cx ? testing::text_of(make_unpin_impl(*cx)) : "";
 }
 
 constexpr std::string_view kStruct =
@@ -108,7 +108,8 @@ TEST(UnpinImpl, PinnedFieldsStructFollowsTheGenericsAndPinnedFields) {
        "_holdfast::__private::Unpin"},
       // An enum's pinned fields are numbered through all variants. The item's own
       // attributes are not copied; its visibility is.
-      {"/// docs\n#[derive(Clone)] pub(crate) enum E<T, U> { A(#[pin] T, u8), B { #[pin] u: U }, C }",
+      {"/// docs\n#[derive(Clone)] pub(crate) enum E<T, U> { A(#[pin] T, u8), B { #[pin] u: U }, C "
+       "}",
        "pub(crate) struct __E<'pin, T, U> { __holdfast_use_generics: "
        "_holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>, "
        "_holdfast::__private::PhantomData<U>)>, "
@@ -127,19 +128,27 @@ TEST(UnpinImpl, PinnedFieldsStructFollowsTheGenericsAndPinnedFields) {
   constexpr std::string_view kAllow = "#[allow(missing_debug_implementations, unnameable_types)]";
   for (const Case& c : cases) {
     std::string items = unpin_items(with_args("", c.item));
-    std::string expected_start = normalised(std::string(kAllow) + " " +
-                                            std::string(c.pinned_fields_struct) + " " +
-                                            std::string(c.impl_head) + " {}");
+    std::string expected_start =
+        normalised(std::string(kAllow) + " " + std::string(c.pinned_fields_struct) + " " +
+                   std::string(c.impl_head) + " {}");
     EXPECT_EQ(items.substr(0, expected_start.size()), expected_start) << c.item;
   }
 }
 
 TEST(UnpinImpl, UserWhereClauseComesFirstOnEveryItem) {
-  std::string items = unpin_items(with_args("", "struct S<T> where T: Copy, { #[pin] a: T }"));
-  EXPECT_NE(items.find(normalised("struct __S<'pin, T> where T: Copy, {")), std::string::npos);
-  EXPECT_NE(items.find(normalised("for S<T> where T: Copy, _holdfast::__private::PinnedFieldsOf")),
-            std::string::npos)
-      << items;
+  EXPECT_EQ(unpin_items(with_args("", "struct S<T> where T: Copy, { #[pin] a: T }")), normalised(R"(
+      #[allow(missing_debug_implementations, unnameable_types)]
+      struct __S<'pin, T> where T: Copy, {
+          __holdfast_use_generics:
+              _holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>)>,
+          __field0: _holdfast::__private::Wrapper<'pin, T>,
+      }
+      impl<'pin, T> _holdfast::__private::Unpin for S<T>
+      where T: Copy, _holdfast::__private::PinnedFieldsOf<__S<'pin, T>>: _holdfast::__private::Unpin {}
+      #[doc(hidden)]
+      unsafe impl<'pin, T> _holdfast::UnsafeUnpin for S<T>
+      where T: Copy, _holdfast::__private::PinnedFieldsOf<__S<'pin, T>>: _holdfast::__private::Unpin {}
+  )"));
 }
 
 // In the argument modes the compiler reports problems with the impls at the argument:
@@ -151,16 +160,16 @@ TEST(UnpinImpl, ArgumentModesCarryTheArgumentsSpan) {
     std::string_view spans;
   } cases[] = {
       {"UnsafeUnpin",
-       "impl@S <@1:27 '@c pin@c >@1:30 _holdfast@S :@S :@S __private@S :@S :@S Unpin@S for@S "
-       "S@1:27 where@c _holdfast@S :@S :@S __private@S :@S :@S PinnedFieldsOf@S <@S _holdfast@S "
+       "impl@S <@c '@c pin@c >@c _holdfast@S :@S :@S __private@S :@S :@S Unpin@S for@S "
+       "S@1:38 where@c _holdfast@S :@S :@S __private@S :@S :@S PinnedFieldsOf@S <@S _holdfast@S "
        ":@S :@S __private@S :@S :@S Wrapper@S <@S '@c pin@c ,@S Self@S >@S >@S :@S _holdfast@S "
-       ":@S :@S UnsafeUnpin@S {@S }@S"},
+       ":@S :@S UnsafeUnpin@S {@S  }@S"},
       {"!Unpin",
-       "#@S [@S doc@S (@S hidden@S )@S ]@S impl@S <@1:22 '@c pin@c >@1:25 _holdfast@S :@S :@S "
-       "__private@S :@S :@S Unpin@S for@S S@1:22 where@c _holdfast@c :@c :@c __private@c :@c "
+       "#@S [@S doc@S (@S hidden@S )@S ]@S impl@S <@c '@c pin@c >@c _holdfast@S :@S :@S "
+       "__private@S :@S :@S Unpin@S for@S S@1:33 where@c _holdfast@c :@c :@c __private@c :@c "
        ":@c PinnedFieldsOf@c <@c _holdfast@c :@c :@c __private@c :@c :@c Wrapper@c <@c '@c "
        "pin@c ,@c _holdfast@c :@c :@c __private@c :@c :@c PhantomPinned@c >@c >@c :@c "
-       "_holdfast@c :@c :@c __private@c :@c :@c Unpin@c {@S }@S #@S [@S doc@S (@S hidden@S )@S "
+       "_holdfast@c :@c :@c __private@c :@c :@c Unpin@c {@S  }@S #@S [@S doc@S (@S hidden@S )@S "
        "]@S unsafe@c impl@S"},
   };
   for (const Case& c : cases) {
