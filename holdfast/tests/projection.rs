@@ -246,6 +246,7 @@ fn items_and_field_types_written_by_macro_rules() {
     plain.push(2);
     assert_eq!(value.plain, [1, 2]);
 
+    assert!(matches!(Box::pin(Whole::Other).as_mut().project(), WholeProj::Other));
     let mut whole = Box::pin(Whole::Only(5));
     match whole.as_mut().project() {
         WholeProj::Only(n) => {

@@ -5,7 +5,6 @@
 
 use std::cell::RefCell;
 use std::panic::{catch_unwind, resume_unwind, AssertUnwindSafe};
-use std::pin::Pin;
 
 use holdfast::holdfast;
 
