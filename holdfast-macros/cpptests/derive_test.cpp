@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "syntax/token.hpp"
 #include "testing/source.hpp"
@@ -287,6 +288,52 @@ TEST(DeriveTest, SelfInTheItemIsTheItemsType) {
       {"struct __ListProjection<'pin, T> where List<T>: Sized, List<T>: 'pin { next: "
        "::holdfast::__private::Pin<&'pin mut (Option<Box<List<T>>>)>, v: &'pin mut ([T; "
        "<List<T>>::N]), }"});
+}
+
+// The stream holding the first identifier `name` (at any depth) and its index there.
+std::pair<const TokenStream*, std::size_t> find_ident(const TokenStream& stream,
+                                                      std::string_view name) {
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if (stream[i].is_ident(name)) return {&stream, i};
+    if (stream[i].is_group()) {
+      auto found = find_ident(stream[i].stream(), name);
+      if (found.first) return found;
+    }
+  }
+  return {nullptr, 0};
+}
+
+TEST(DeriveTest, ProjectReplaceSignatureTokensPointAtTheArgument) {
+  const std::string_view item =
+      "#[pin(__private(project_replace))] pub struct Foo<T> { #[pin] a: T, b: u8 }";
+  Source source(item);
+  auto out = parse_derive(source.tokens());
+  ASSERT_TRUE(out.ok());
+  auto [stream, i] = find_ident(out.value(), "project_replace");
+  ASSERT_NE(stream, nullptr);
+  const TokenStream& s = *stream;
+  const std::string argument = "1:" + std::to_string(item.find("project_replace"));
+  // `pub(crate) fn project_replace(...) -> __FooProjectionOwned<T> { .. }`
+  ASSERT_GE(i, 3u);
+  EXPECT_EQ(source.where(s[i - 1].span()), argument);  // fn
+  EXPECT_EQ(source.where(s[i].span()), argument);
+  const syntax::TokenTree& params = s[i + 1];
+  ASSERT_TRUE(params.is_group(syntax::Delimiter::Parenthesis));
+  EXPECT_EQ(source.where(params.span()), argument);
+  for (const syntax::TokenTree& t : params.stream()) {
+    EXPECT_EQ(source.where(t.span()), argument) << t.to_string();
+  }
+  EXPECT_EQ(source.where(s[i + 2].span()), argument);  // -
+  EXPECT_EQ(source.where(s[i + 3].span()), argument);  // >
+  // The visibility, the owned type's name and its arguments keep their own spans.
+  EXPECT_EQ(source.where(s[i - 2].span()), "1:" + std::to_string(item.find("pub")));
+  EXPECT_EQ(s[i + 4].text(), "__FooProjectionOwned");
+  EXPECT_EQ(source.where(s[i + 4].span()), "1:" + std::to_string(item.find("Foo")));
+  EXPECT_EQ(source.where(s[i + 6].span()), "1:" + std::to_string(item.find("T>")));
+  // The body is the macro's.
+  const syntax::TokenTree& body = s[i + 8];
+  ASSERT_TRUE(body.is_group(syntax::Delimiter::Brace));
+  EXPECT_EQ(source.where(body.span()), "call site");
 }
 
 // `start-end: message`, with the span from the first occurrence of `first` to the

@@ -52,8 +52,11 @@ fn tuple_struct_fields_project_by_position() {
     let mut value = Box::pin(Tuple(PhantomPinned, String::from("a"), PhantomPinned));
     let at = [address(&value.0), address(&value.2)];
     let this = value.as_mut().project();
-    let (first, middle, last): (Pin<&mut PhantomPinned>, &mut String, Pin<&mut PhantomPinned>) =
-        (this.0, this.1, this.2);
+    let (first, middle, last): (
+        Pin<&mut PhantomPinned>,
+        &mut String,
+        Pin<&mut PhantomPinned>,
+    ) = (this.0, this.1, this.2);
     assert_eq!([address(&*first), address(&*last)], at);
     middle.push('b');
     let this = value.as_ref().project_ref();
@@ -246,7 +249,10 @@ fn items_and_field_types_written_by_macro_rules() {
     plain.push(2);
     assert_eq!(value.plain, [1, 2]);
 
-    assert!(matches!(Box::pin(Whole::Other).as_mut().project(), WholeProj::Other));
+    assert!(matches!(
+        Box::pin(Whole::Other).as_mut().project(),
+        WholeProj::Other
+    ));
     let mut whole = Box::pin(Whole::Only(5));
     match whole.as_mut().project() {
         WholeProj::Only(n) => {
@@ -275,11 +281,11 @@ mod outer {
         pub(self) struct SelfOnly {
             #[pin]
             pub(self) a: u8,
-            pub(in self) b: u8,
+            pub(self) b: u8,
         }
 
         #[holdfast]
-        pub(in self) struct InSelf(#[pin] pub(in self) u8);
+        pub(self) struct InSelf(#[pin] pub(self) u8);
 
         pub(crate) fn use_restricted() -> (u8, u8, u8) {
             let mut a = Box::pin(SelfOnly { a: 1, b: 2 });

@@ -152,7 +152,10 @@ fn replace_with_panic_at(panic_at: usize) {
             .project_replace(three(&log, ["b1", "k2", "b2", "b3"]));
     }));
     let payload = outcome.expect_err("the drop of a pinned field panicked");
-    assert_eq!(payload.downcast_ref::<Planned>(), Some(&Planned(names[panic_at])));
+    assert_eq!(
+        payload.downcast_ref::<Planned>(),
+        Some(&Planned(names[panic_at]))
+    );
 
     let mut dropped = log.names();
     dropped.sort_unstable();
