@@ -276,16 +276,21 @@ mod outer {
             pub count: u32,
         }
 
-        /// Restrictions to the module itself, written both ways.
+        /// Restrictions to the module itself, written both ways (rustfmt would rewrite
+        /// `pub(in self)` as `pub(self)`).
+        #[allow(clippy::needless_pub_self)]
+        #[rustfmt::skip]
         #[holdfast]
         pub(self) struct SelfOnly {
             #[pin]
             pub(self) a: u8,
-            pub(self) b: u8,
+            pub(in self) b: u8,
         }
 
+        #[allow(clippy::needless_pub_self)]
+        #[rustfmt::skip]
         #[holdfast]
-        pub(self) struct InSelf(#[pin] pub(self) u8);
+        pub(in self) struct InSelf(#[pin] pub(in self) u8);
 
         pub(crate) fn use_restricted() -> (u8, u8, u8) {
             let mut a = Box::pin(SelfOnly { a: 1, b: 2 });
