@@ -5,6 +5,7 @@
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/drop.hpp"
 #include "holdfast/derive/lints.hpp"
+#include "holdfast/derive/template.hpp"
 #include "holdfast/derive/unpin.hpp"
 #include "syntax/quote.hpp"
 
@@ -29,7 +30,7 @@ TokenStream GenerateTokens::into_tokens(const Context& cx) && {
   const TokenStream unpin_impl = make_unpin_impl(cx);
   const TokenStream drop_impl = make_drop_impl(cx);
   TokenStream out = std::move(outside_scope);
-  syntax::quote_into(out, Span::call_site(), R"(
+  static const Template kScope(R"(
       #allowed_lints
       const _: () = {
           #[allow(unused_extern_crates)]
@@ -38,11 +39,11 @@ TokenStream GenerateTokens::into_tokens(const Context& cx) && {
           #unpin_impl
           #drop_impl
       };
-  )",
-                     {{"allowed_lints", scope_allowed_lints()},
-                      {"inside_scope", inside_scope},
-                      {"unpin_impl", unpin_impl},
-                      {"drop_impl", drop_impl}});
+  )");
+  kScope.into(out, {{"allowed_lints", scope_allowed_lints()},
+                    {"inside_scope", inside_scope},
+                    {"unpin_impl", unpin_impl},
+                    {"drop_impl", drop_impl}});
   return out;
 }
 
