@@ -121,7 +121,12 @@ where
     other: &'b PhantomPinned,
 }
 
-fn generics_is_unpin_when_its_pinned_fields_are<'a, 'b: 'a, T: Clone + Unpin + 'a, const N: usize>() {
+fn generics_is_unpin_when_its_pinned_fields_are<
+    'a,
+    'b: 'a,
+    T: Clone + Unpin + 'a,
+    const N: usize,
+>() {
     holds!(Generics<'a, 'b, T, N>: Unpin);
 }
 
