@@ -38,6 +38,8 @@ class ProjReplace {
     GivenName,    // `project_replace = Name`: the span of `project_replace Name`, and `Name`
   };
 
+  // Off.
+  ProjReplace() = default;
   static ProjReplace off() { return ProjReplace(); }
   static ProjReplace default_name(syntax::Span span);
   static ProjReplace given_name(syntax::Span span, syntax::TokenTree ident);
@@ -49,8 +51,6 @@ class ProjReplace {
   const syntax::TokenTree* ident() const { return ident_ ? &*ident_ : nullptr; }
 
  private:
-  ProjReplace() = default;
-
   Kind kind_ = Kind::Off;
   syntax::Span span_;
   std::optional<syntax::TokenTree> ident_;
@@ -63,7 +63,7 @@ struct Args {
   // `project = Name`, `project_ref = Name`: the names, identifier tokens.
   std::optional<syntax::TokenTree> project_name;
   std::optional<syntax::TokenTree> project_ref_name;
-  ProjReplace project_replace = ProjReplace::off();
+  ProjReplace project_replace;
 };
 
 // Finds the private `#[pin(__private(...))]` among the item's outer attributes (Attribute

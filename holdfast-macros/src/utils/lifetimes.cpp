@@ -23,7 +23,9 @@ class CollectLifetimes : public syntax::VisitMut {
  public:
   std::vector<std::string> lifetimes;
 
-  syntax::Descent visit_LifetimeParam(Syntax& param) override {
+  // Declared with the hook's own return type, whichever form the visitor gives its hooks.
+  auto visit_LifetimeParam(Syntax& param)
+      -> decltype(VisitMut::visit_LifetimeParam(param)) override {
     // A Lifetime node is `'` and the identifier; the text leaves out any `r#`, so that
     // `'r#pin` and `'pin` are one name, as they are to the compiler.
     const Syntax& lifetime = syntax::generic_param_name(param);
