@@ -2,21 +2,17 @@
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "bridge/internal_error.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/macros.hpp"
-#include "syntax/parse/parser.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"
-#include "syntax/spans.hpp"
+#include "utils/respan.hpp"
 
 namespace holdfast {
 
-using syntax::Delimiter;
 using syntax::Descent;
 using syntax::Result;
 using syntax::Spacing;
@@ -162,13 +158,7 @@ bool contains_fn(const TokenStream& tokens) {
   return false;
 }
 
-Syntax ReplaceReceiver::self_ty(Span span) const {
-  TokenStream tokens = syntax::respan_tokens(syntax::print(self_ty_), span);
-  syntax::Parser p(tokens);
-  Result<Syntax> ty = syntax::parse_type(p);
-  if (!ty.ok() || !p.at_end()) internal_error(kUnreachable);
-  return std::move(ty).value();
-}
+Syntax ReplaceReceiver::self_ty(Span span) const { return respan(self_ty_, span); }
 
 std::optional<Syntax> ReplaceReceiver::self_path(Span span) const {
   Syntax ty = self_ty(span);
