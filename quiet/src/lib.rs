@@ -50,7 +50,6 @@
     clippy::missing_docs_in_private_items,
     clippy::missing_inline_in_public_items,
     clippy::mut_mut,
-    clippy::pub_with_shorthand,
     clippy::ref_option_ref,
     clippy::single_char_lifetime_names,
     clippy::used_underscore_binding
@@ -63,5 +62,5 @@ pub mod visibility;
 
 pub use enums::Either;
 pub use modes::{Guarded, Never, Promised};
-pub use structs::{Generic, Named, Tuple};
 pub use structs::private_struct_value;
+pub use structs::{Generic, Named, Tuple};

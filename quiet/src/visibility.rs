@@ -46,7 +46,7 @@ impl Exposed {
 /// Crate-visible, generic, with a pinned field of a private type.
 #[derive(Debug)]
 #[holdfast]
-pub(in crate) struct InCrate<T> {
+pub(crate) struct InCrate<T> {
     /// Stays pinned.
     #[pin]
     hidden: Hidden,
@@ -59,7 +59,7 @@ pub(in crate) struct InCrate<T> {
 #[allow(clippy::needless_pub_self)]
 #[derive(Debug)]
 #[holdfast(project_replace)]
-pub(in self) struct InModule<T> {
+pub(self) struct InModule<T> {
     /// Stays pinned.
     #[pin]
     hidden: Hidden,
@@ -70,7 +70,7 @@ pub(in self) struct InModule<T> {
 /// Visible in the parent module.
 #[derive(Debug)]
 #[holdfast]
-pub(in super) struct InParent {
+pub(super) struct InParent {
     /// Stays pinned.
     #[pin]
     hidden: Hidden,
