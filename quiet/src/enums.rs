@@ -54,3 +54,40 @@ impl<L, R> Either<L, R> {
         }
     }
 }
+
+/// Variants of very different sizes, in the item and in its projections: the owned one
+/// keeps the large unpinned field by value.
+#[allow(variant_size_differences, clippy::large_enum_variant)]
+#[derive(Debug)]
+#[holdfast(project = SizesProj, project_ref = SizesProjRef, project_replace = SizesOwned)]
+pub enum Sizes {
+    /// Large.
+    Large {
+        /// Stays pinned.
+        #[pin]
+        tag: u8,
+        /// Not pinned.
+        data: [u8; 256],
+    },
+    /// Small.
+    Small(#[pin] u8),
+}
+
+impl Sizes {
+    /// Takes the large data out, leaving a small value.
+    #[inline]
+    #[must_use]
+    pub fn take_data(mut self: Pin<&mut Self>) -> Option<[u8; 256]> {
+        match self.as_mut().project() {
+            SizesProj::Large { data, .. } => data[0] = 1,
+            SizesProj::Small(_) => {}
+        }
+        if let SizesProjRef::Small(_) = self.as_ref().project_ref() {
+            return None;
+        }
+        match self.project_replace(Self::Small(0)) {
+            SizesOwned::Large { data, .. } => Some(data),
+            SizesOwned::Small(_) => None,
+        }
+    }
+}

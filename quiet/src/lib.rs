@@ -60,7 +60,7 @@ mod modes;
 mod structs;
 pub mod visibility;
 
-pub use enums::Either;
+pub use enums::{Either, Sizes};
 pub use modes::{Guarded, Never, Promised};
 pub use structs::private_struct_value;
-pub use structs::{Generic, Named, Tuple};
+pub use structs::{Generic, Link, Named, Tuple};

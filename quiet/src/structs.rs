@@ -126,3 +126,23 @@ pub fn private_struct_value(value: u8) -> u8 {
     let pinned = Pin::new(&mut item);
     *pinned.project().value
 }
+
+/// `Self` in the field types.
+#[derive(Debug)]
+#[holdfast(project_replace)]
+pub struct Link<'list> {
+    /// Stays pinned.
+    #[pin]
+    pub next: Option<&'list Self>,
+    /// Not pinned.
+    pub previous: Option<&'list Self>,
+}
+
+impl Link<'_> {
+    /// Whether there is a next link.
+    #[inline]
+    #[must_use]
+    pub fn has_next(self: Pin<&mut Self>) -> bool {
+        self.project().next.is_some()
+    }
+}
