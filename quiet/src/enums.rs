@@ -58,7 +58,7 @@ impl<L, R> Either<L, R> {
 /// Variants of very different sizes, in the item and in its projections: the owned one
 /// keeps the large unpinned field by value.
 #[allow(variant_size_differences, clippy::large_enum_variant)]
-#[derive(Debug)]
+#[derive(Debug, Clone, Copy)]
 #[holdfast(project = SizesProj, project_ref = SizesProjRef, project_replace = SizesOwned)]
 pub enum Sizes {
     /// Large.
