@@ -7,48 +7,103 @@
 //! pinned fields are, its `Drop` must not move them, and no other method may hand out
 //! `&mut` to them. `#[holdfast]` writes the projection and keeps those promises for you.
 //!
-//! # Status
-//!
-//! The code generation of the macros is being built. Today `#[holdfast]` checks that it
-//! stands on a struct or an enum and re-emits the item without generating anything, and
-//! `#[pinned_drop]` re-emits its item unchanged, so the examples in these docs are not
-//! compiled as tests yet. The runtime support in this crate (the items the generated code
-//! refers to) is complete and tested.
-//!
 //! # Example
 //!
-//! ```ignore
-//! use core::pin::Pin;
+//! A future combinator that applies a function to the output of another future. While the
+//! inner future runs it is pinned, the function is not; once the future is done,
+//! `project_replace` moves the function out by value and leaves the `Complete` state behind.
+//!
+//! ```
+//! use std::future::Future;
+//! use std::pin::Pin;
+//! use std::task::{Context, Poll};
+//!
 //! use holdfast::holdfast;
 //!
-//! #[holdfast]
-//! struct S<T> {
-//!     #[pin]
-//!     a: T,
-//!     b: u8,
+//! #[holdfast(project = MapProj, project_replace = MapOwn)]
+//! enum Map<Fut, F> {
+//!     Incomplete {
+//!         #[pin]
+//!         future: Fut,
+//!         f: F,
+//!     },
+//!     Complete,
 //! }
 //!
-//! impl<T> S<T> {
-//!     fn touch(self: Pin<&mut Self>) {
-//!         let this = self.project();
-//!         let _: Pin<&mut T> = this.a; // a `#[pin]` field stays pinned
-//!         let _: &mut u8 = this.b; // the other fields are plain references
+//! impl<Fut: Future, F: FnOnce(Fut::Output) -> T, T> Future for Map<Fut, F> {
+//!     type Output = T;
+//!
+//!     fn poll(mut self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<T> {
+//!         let output = match self.as_mut().project() {
+//!             // `future` is a `Pin<&mut Fut>`, so it can be polled; the other field
+//!             // would be a `&mut F`.
+//!             MapProj::Incomplete { future, .. } => match future.poll(cx) {
+//!                 Poll::Ready(output) => output,
+//!                 Poll::Pending => return Poll::Pending,
+//!             },
+//!             MapProj::Complete => panic!("polled after completion"),
+//!         };
+//!         // The old future is dropped where it lies; `f` comes back by value.
+//!         match self.project_replace(Map::Complete) {
+//!             MapOwn::Incomplete { f, .. } => Poll::Ready(f(output)),
+//!             MapOwn::Complete => unreachable!(),
+//!         }
 //!     }
 //! }
+//!
+//! // An async block is not `Unpin`, and so neither is this `Map`: it must be pinned to be
+//! // polled. Polled here once by hand; it is ready at once.
+//! let mut map = Box::pin(Map::Incomplete { future: async { 20 }, f: |n| n * 2 });
+//! let waker = noop_waker();
+//! let mut cx = Context::from_waker(&waker);
+//! assert_eq!(map.as_mut().poll(&mut cx), Poll::Ready(40));
+//! assert!(matches!(map.as_mut().project(), MapProj::Complete));
+//! # fn noop_waker() -> std::task::Waker {
+//! #     struct Noop;
+//! #     impl std::task::Wake for Noop {
+//! #         fn wake(self: std::sync::Arc<Self>) {}
+//! #     }
+//! #     std::task::Waker::from(std::sync::Arc::new(Noop))
+//! # }
 //! ```
 //!
-//! For `S` the macro generates:
+//! `cargo run -p holdfast --example basic` runs this `Map` and a `Select` of two futures on
+//! a tiny executor.
 //!
-//! - projection types and the methods `project` (from `Pin<&mut Self>`), `project_ref` (from
-//!   `Pin<&Self>`) and `project_replace` (swaps in a new value and returns the unpinned
-//!   fields of the old one by value, dropping its pinned fields in place);
-//! - `impl Unpin for S<T>` exactly when every `#[pin]` field is `Unpin` (here: when
-//!   `T: Unpin`); the other fields do not count, since they are never pinned. To choose the
-//!   condition yourself, see [`UnsafeUnpin`];
-//! - a guard that rejects a plain `impl Drop for S`, which could move the pinned fields;
-//!   drop code that needs the pinned value goes in an impl marked [`pinned_drop`].
+//! # What is generated
 //!
-//! Enums work the same way, with one projection variant per variant.
+//! For a struct, or for an enum whose projection types are named (see the arguments of
+//! [`macro@holdfast`]):
+//!
+//! - projection types that mirror the item field by field, and the methods `project` (from
+//!   `Pin<&mut Self>`: `Pin<&mut Field>` for each `#[pin]` field, `&mut Field` for the
+//!   others), `project_ref` (from `Pin<&Self>`, with `Pin<&Field>` and `&Field`) and, with
+//!   the `project_replace` argument, `project_replace` (writes a new value in place, drops
+//!   the old pinned fields where they lie, in declaration order, and returns the old
+//!   unpinned fields by value, also when a pinned field's drop panics);
+//! - `impl Unpin` exactly when every `#[pin]` field is `Unpin`; the other fields do not
+//!   count, since they are never pinned. To choose the condition yourself, see
+//!   [`UnsafeUnpin`]; `#[holdfast(!Unpin)]` makes the type never `Unpin`. Your own
+//!   `impl Unpin` for the type is a conflicting implementation;
+//! - a guard that rejects a plain `impl Drop`, which could move the pinned fields; drop
+//!   code that needs the pinned value goes in an impl marked [`pinned_drop`], with the
+//!   `PinnedDrop` argument;
+//! - a check that rejects `#[repr(packed)]`, whose fields may not be aligned enough to be
+//!   referenced.
+//!
+//! # Good to know
+//!
+//! - The projection types and methods of a `pub` type are `pub(crate)`: projecting is for
+//!   the crate that defines the type, which is the one that knows which fields are pinned.
+//!   Any other visibility (`pub(crate)`, `pub(super)`, private, `pub(self)`) is kept as
+//!   written; each field of a projection type keeps the field's own visibility.
+//! - `project_replace` takes and returns values, so it needs every field to be `Sized`.
+//! - `Self` may be used in field types and bounds; it means the annotated type.
+//! - The generated code allows the lints that would otherwise fire on code you did not
+//!   write. A lint that your crate sets to `forbid` cannot be allowed, so forbidding one of
+//!   those (`unreachable_pub`, `single_use_lifetimes`, `dead_code`, ...) is a compile error
+//!   where the macro is used. `#![forbid(unsafe_code)]` works: the `unsafe` blocks of the
+//!   generated code belong to the macro, not to your crate.
 #![no_std]
 #![warn(missing_docs)]
 #![deny(unsafe_op_in_unsafe_fn)]
@@ -56,8 +111,7 @@
 /// Generates pin projection for the struct or enum it is put on.
 ///
 /// Mark the fields that are structurally pinned with `#[pin]`. See the
-/// [crate documentation](crate) for what is generated. (Being built: for now the item is
-/// checked and re-emitted, with nothing generated.)
+/// [crate documentation](crate) for what is generated.
 pub use holdfast_macros::holdfast;
 
 /// Marks the impl that gives a `#[holdfast]` type drop code running on the pinned value.

@@ -1,0 +1,124 @@
+#include <optional>
+#include <utility>
+
+#include "holdfast/derive/analysis.hpp"
+#include "holdfast/derive/context.hpp"
+#include "holdfast/derive/fields.hpp"
+#include "holdfast/derive/lints.hpp"
+#include "holdfast/derive/methods.hpp"
+#include "holdfast/derive/packed.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/quote.hpp"
+#include "utils/attrs.hpp"
+
+namespace holdfast::derive {
+
+using syntax::Error;
+using syntax::quote;
+using syntax::Result;
+using syntax::Span;
+using syntax::Syntax;
+using syntax::TokenStream;
+
+namespace {
+
+const Syntax* pin_attribute(const Syntax& variant) {
+  for (const Syntax* attr : syntax::item_attributes(variant)) {
+    if (attribute_is(*attr, "pin")) return attr;
+  }
+  return nullptr;
+}
+
+bool has_fields(const Syntax& variant) {
+  const Syntax* fields = syntax::item_fields(variant);
+  return fields && !syntax::fields_list(*fields).empty();
+}
+
+}  // namespace
+
+Result<void> validate_enum(const Syntax& body, const std::vector<const Syntax*>& variants) {
+  if (variants.empty()) {
+    return syntax::error_covering(
+        body, "#[holdfast] attribute may not be used on enums without variants");
+  }
+  bool any_field = false;
+  for (const Syntax* variant : variants) {
+    if (const Syntax* discriminant = syntax::variant_discriminant(*variant)) {
+      return syntax::error_covering(
+          *discriminant, "#[holdfast] attribute may not be used on enums with discriminants");
+    }
+    if (const Syntax* pin = pin_attribute(*variant)) {
+      return syntax::error_covering(
+          *pin, "#[pin] attribute may only be used on fields of structs or variants");
+    }
+    any_field = any_field || has_fields(*variant);
+  }
+  if (!any_field) {
+    return Error::spanning(*variants.front()->first_span(), *variants.back()->last_span(),
+                           "#[holdfast] attribute may not be used on enums with zero fields");
+  }
+  return {};
+}
+
+Result<void> parse_enum(Context& cx, const Syntax& body, const std::vector<const Syntax*>& variants,
+                        GenerateTokens& generate) {
+  if (cx.project_replace.kind() == ProjReplace::Kind::DefaultName) {
+    return Error::at(*cx.project_replace.span(),
+                     "`project_replace` argument requires a value when used on enums");
+  }
+  HF_CHECK(ensure_not_packed(cx.source, nullptr));
+  HF_CHECK(validate_enum(body, variants));
+  HF_TRY(ProjectedVariants projected_variants, visit_variants(cx, variants));
+  const ProjectedType& projected = cx.projected;
+  const ProjAllowedLints lints = proj_allowed_lints(cx);
+
+  // Only the projection types the user named: an enum's variants cannot be reached
+  // through a type that has no name the user can write.
+  if (cx.project_name_given) {
+    generate.extend(true, quote(Span::call_site(), R"(
+        #mut_attrs #vis enum #mut_name #proj_generics #proj_where_clause { #mut_variants }
+    )",
+                                {{"mut_attrs", lints.mut_attrs},
+                                 {"vis", projected.vis},
+                                 {"mut_name", projected.mut_name},
+                                 {"proj_generics", projected.generics},
+                                 {"proj_where_clause", projected.where_clause},
+                                 {"mut_variants", projected_variants.mut_variants}}));
+  }
+  if (cx.project_ref_name_given) {
+    generate.extend(true, quote(Span::call_site(), R"(
+        #ref_attrs #vis enum #ref_name #proj_generics #proj_where_clause { #ref_variants }
+    )",
+                                {{"ref_attrs", lints.ref_attrs},
+                                 {"vis", projected.vis},
+                                 {"ref_name", projected.ref_name},
+                                 {"proj_generics", projected.generics},
+                                 {"proj_where_clause", projected.where_clause},
+                                 {"ref_variants", projected_variants.ref_variants}}));
+  }
+  if (cx.project_replace.ident()) {
+    generate.extend(true, quote(Span::call_site(), R"(
+        #owned_attrs #vis enum #owned_name #orig_generics #orig_where_clause { #owned_variants }
+    )",
+                                {{"owned_attrs", lints.owned_attrs},
+                                 {"vis", projected.vis},
+                                 {"owned_name", projected.owned_name},
+                                 {"orig_generics", cx.source.generics},
+                                 {"orig_where_clause", cx.source.where_clause},
+                                 {"owned_variants", projected_variants.owned_variants}}));
+  }
+
+  const TokenStream project_body =
+      quote(Span::call_site(), "match self.get_unchecked_mut() { #mut_arms }",
+            {{"mut_arms", projected_variants.mut_arms}});
+  const TokenStream project_ref_body =
+      quote(Span::call_site(), "match self.get_ref() { #ref_arms }",
+            {{"ref_arms", projected_variants.ref_arms}});
+  const TokenStream project_replace_body =
+      quote(Span::call_site(), "match &mut *__self_ptr { #owned_arms }",
+            {{"owned_arms", projected_variants.owned_arms}});
+  generate.extend(false, make_proj_impl(cx, project_body, project_ref_body, project_replace_body));
+  return {};
+}
+
+}  // namespace holdfast::derive
