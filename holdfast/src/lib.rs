@@ -114,12 +114,47 @@
 /// [crate documentation](crate) for what is generated.
 pub use holdfast_macros::holdfast;
 
-/// Marks the impl that gives a `#[holdfast]` type drop code running on the pinned value.
+/// Marks the impl that gives a `#[holdfast(PinnedDrop)]` type drop code running on the
+/// pinned value.
 ///
-/// The impl is written as `impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { .. } }`;
-/// the macro turns it into the drop code of `S`, so `self.project()` works inside it and
-/// the pinned fields are dropped in place afterwards. (Being built: for now the impl is
-/// re-emitted unchanged.)
+/// The impl is written as `impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { .. } }`
+/// (`PinnedDrop` needs no import). When a value of `S` is dropped, the `Drop` impl that
+/// `#[holdfast(PinnedDrop)]` generates runs this `drop` once, on the value where it lies,
+/// before the fields are dropped; also while a panic unwinds. `self.project()` and `Self`
+/// work inside it as in any method:
+///
+/// ```
+/// use std::cell::Cell;
+/// use std::pin::Pin;
+///
+/// use holdfast::{holdfast, pinned_drop};
+///
+/// #[holdfast(PinnedDrop)]
+/// struct Guard<'a, T> {
+///     #[pin]
+///     inner: T,
+///     released: &'a Cell<bool>,
+/// }
+///
+/// #[pinned_drop]
+/// impl<T> PinnedDrop for Guard<'_, T> {
+///     fn drop(self: Pin<&mut Self>) {
+///         let this = self.project();
+///         let _inner: Pin<&mut T> = this.inner; // still pinned
+///         this.released.set(true);
+///     }
+/// }
+///
+/// let released = Cell::new(false);
+/// drop(Box::pin(Guard { inner: 1u8, released: &released }));
+/// assert!(released.get());
+/// ```
+///
+/// The method must be exactly `fn drop(self: Pin<&mut Self>)` (`mut self`, a path to `Pin`
+/// and a lifetime are fine), safe and returning `()`, and the impl must hold nothing else;
+/// anything else is a compile error that says what is wrong. The body stays safe code. A
+/// `#[pinned_drop]` impl for a type declared without the `PinnedDrop` argument conflicts
+/// with the one the macro writes for it.
 pub use holdfast_macros::pinned_drop;
 
 /// The promise that lets a `#[holdfast(UnsafeUnpin)]` type be `Unpin` under a condition of
