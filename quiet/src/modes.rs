@@ -2,8 +2,7 @@
 
 use core::pin::Pin;
 
-use holdfast::__private::PinnedDrop;
-use holdfast::{holdfast, UnsafeUnpin};
+use holdfast::{holdfast, pinned_drop, UnsafeUnpin};
 
 /// Runs drop code on the pinned value.
 #[derive(Debug)]
@@ -16,10 +15,9 @@ pub struct Guarded<T> {
     pub dropped: bool,
 }
 
-#[allow(unsafe_code)]
+#[pinned_drop]
 impl<T> PinnedDrop for Guarded<T> {
-    #[inline]
-    unsafe fn drop(self: Pin<&mut Self>) {
+    fn drop(self: Pin<&mut Self>) {
         *self.project().dropped = true;
     }
 }
