@@ -240,9 +240,11 @@ pub mod __private {
 
     /// For generated code: a field type that is `Unpin` whatever `T` is.
     ///
-    /// The `Unpin` impl of a `#[holdfast]` type depends on a generated helper struct with the
-    /// same fields; the fields that are not `#[pin]` get this type there, so that they do
-    /// not take part in the condition. Never constructed.
+    /// The `Unpin` impl of a `#[holdfast]` type `S` depends on a generated helper struct
+    /// `__S` that holds the pinned field types. The helper must name every parameter of the
+    /// impl, so its first field is `AlwaysUnpin<'pin, (PhantomData<T>, ..)>` over the
+    /// projection lifetime and all type parameters: that field never takes part in the
+    /// condition. Never constructed.
     pub struct AlwaysUnpin<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
 
     impl<T: ?Sized> Unpin for AlwaysUnpin<'_, T> {}
@@ -254,7 +256,15 @@ pub mod __private {
     /// or `Wrapper<'pin, Self>: UnsafeUnpin`. A where-clause that names no parameter of the
     /// impl is checked once, when the impl is written, so one that is false (the whole point
     /// of a `!Unpin` type) would be a compile error there instead of simply never holding.
-    /// Never constructed.
+    ///
+    /// It also holds each pinned field type `F` in the helper struct behind the `Unpin`
+    /// impl of a `#[holdfast]` type, as `Wrapper<'pin, F>`. Because `Wrapper` belongs to this
+    /// crate, the compiler cannot prove from the user's crate that `Wrapper<'pin, F>` is not
+    /// `Unpin`; a user `impl Unpin for S<Concrete>` (say, with a local trait object as `F`)
+    /// therefore overlaps the generated impl and is rejected as a conflicting
+    /// implementation, instead of being accepted because the helper, a local type, is
+    /// provably not `Unpin` there. And `Wrapper` is `Sized` whatever `F` is, so an unsized
+    /// pinned last field may be followed by more helper fields. Never constructed.
     pub struct Wrapper<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
 
     // SAFETY: the impl forwards the user's promise for `T` unchanged; `Wrapper` holds no
@@ -277,8 +287,8 @@ pub mod __private {
     /// pinned fields.
     ///
     /// Generated code writes the `Unpin` condition of a type as
-    /// `PinnedFieldsOf<__Origin<'pin, T>>: Unpin`, where `__Origin` is a private helper
-    /// struct holding the pinned fields. The projection normalises to `__Origin<'pin, T>`, so
+    /// `PinnedFieldsOf<__S<'pin, T>>: Unpin`, where `__S` is a private helper struct holding
+    /// the pinned field types (see [`Wrapper`]). The projection normalises to `__S<'pin, T>`, so
     /// a bound on `PinnedFieldsOf<X>` holds exactly when the same bound holds on `X`; in the
     /// user's documentation the impl then says what its condition is about. The alias is
     /// also the one place that decides the shape of this bound: should a compiler start

@@ -69,10 +69,18 @@ fn projections_of_represented_types_are_aligned() {
     assert!(is_aligned(&*p));
     assert_eq!(*p, 5);
 
-    let mut small = Box::pin(Small::A(6));
-    match small.as_mut().project() {
-        SmallProj::A(x) => assert!(is_aligned(&*x) && *x == 6),
-        SmallProj::B(_) => unreachable!(),
+    for (mut small, expected) in [(Box::pin(Small::A(6)), 6), (Box::pin(Small::B(7)), 7)] {
+        let value = match small.as_mut().project() {
+            SmallProj::A(x) => {
+                assert!(is_aligned(&*x));
+                *x
+            }
+            SmallProj::B(x) => {
+                assert!(is_aligned(&*x));
+                u64::from(*x)
+            }
+        };
+        assert_eq!(value, expected);
     }
 
     let mut fragment = Box::pin(FromFragment { a: 7, b: 8 });

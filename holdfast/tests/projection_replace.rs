@@ -71,6 +71,15 @@ struct Three<'a> {
     third: Tracked<'a>,
 }
 
+fn names_in(value: &Three<'_>) -> [&'static str; 4] {
+    [
+        value.first.name,
+        value.kept.name,
+        value.second.name,
+        value.third.name,
+    ]
+}
+
 fn three<'a>(log: &'a Log, prefix: [&'static str; 4]) -> Three<'a> {
     Three {
         first: tracked(prefix[0], log),
@@ -106,15 +115,7 @@ fn moves_unpinned_fields_out_and_drops_pinned_ones_in_place_in_order() {
     );
     assert_eq!(old.kept.name, "k1");
     // The replacement is in place.
-    assert_eq!(
-        [
-            value.first.name,
-            value.kept.name,
-            value.second.name,
-            value.third.name
-        ],
-        ["b1", "k2", "b2", "b3"]
-    );
+    assert_eq!(names_in(&value), ["b1", "k2", "b2", "b3"]);
     drop(old);
     drop(value);
     assert_eq!(
@@ -166,15 +167,7 @@ fn replace_with_panic_at(panic_at: usize) {
         .filter(|name| name.starts_with('a'))
         .collect();
     assert_eq!(pinned_order, names, "panic at {}", panic_at);
-    assert_eq!(
-        [
-            value.first.name,
-            value.kept.name,
-            value.second.name,
-            value.third.name
-        ],
-        ["b1", "k2", "b2", "b3"]
-    );
+    assert_eq!(names_in(&value), ["b1", "k2", "b2", "b3"]);
     drop(value);
     let mut dropped = log.names();
     dropped.sort_unstable();

@@ -15,28 +15,9 @@ use core::pin::Pin;
 
 use holdfast::{holdfast, UnsafeUnpin};
 
-/// Compiles only if `$ty: $tr`.
-macro_rules! holds {
-    ($ty:ty: $tr:path) => {{
-        fn bound<T: ?Sized + $tr>() {}
-        bound::<$ty>();
-    }};
-}
-
-/// Compiles only if `$ty` does not implement `$tr`: with an impl for the type, naming the
-/// probe is ambiguous between its two impls, which is a compile error.
-macro_rules! fails {
-    ($ty:ty: $tr:path) => {{
-        trait Probe<Marker> {
-            fn probe() {}
-        }
-        struct Anything;
-        struct Implemented;
-        impl<T: ?Sized> Probe<Anything> for T {}
-        impl<T: ?Sized + $tr> Probe<Implemented> for T {}
-        let _ = <$ty as Probe<_>>::probe;
-    }};
-}
+#[macro_use]
+#[path = "support/trait_facts.rs"]
+mod trait_facts;
 
 trait Object {}
 

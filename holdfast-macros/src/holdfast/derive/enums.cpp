@@ -34,6 +34,19 @@ bool has_fields(const Syntax& variant) {
   return fields && !syntax::fields_list(*fields).empty();
 }
 
+// `#attrs #vis enum #name #generics #where_clause { #variants }`.
+TokenStream projection_enum(const TokenStream& attrs, const Syntax& vis,
+                            const syntax::TokenTree& name, const Syntax& generics,
+                            const Syntax& where_clause, const TokenStream& variants) {
+  return quote(Span::call_site(), "#attrs #vis enum #name #generics #where_clause { #variants }",
+               {{"attrs", attrs},
+                {"vis", vis},
+                {"name", name},
+                {"generics", generics},
+                {"where_clause", where_clause},
+                {"variants", variants}});
+}
+
 }  // namespace
 
 Result<void> validate_enum(const Syntax& body, const std::vector<const Syntax*>& variants) {
@@ -75,37 +88,20 @@ Result<void> parse_enum(Context& cx, const Syntax& body, const std::vector<const
   // Only the projection types the user named: an enum's variants cannot be reached
   // through a type that has no name the user can write.
   if (cx.project_name_given) {
-    generate.extend(true, quote(Span::call_site(), R"(
-        #mut_attrs #vis enum #mut_name #proj_generics #proj_where_clause { #mut_variants }
-    )",
-                                {{"mut_attrs", lints.mut_attrs},
-                                 {"vis", projected.vis},
-                                 {"mut_name", projected.mut_name},
-                                 {"proj_generics", projected.generics},
-                                 {"proj_where_clause", projected.where_clause},
-                                 {"mut_variants", projected_variants.mut_variants}}));
+    generate.extend(true, projection_enum(lints.mut_attrs, projected.vis, projected.mut_name,
+                                          projected.generics, projected.where_clause,
+                                          projected_variants.mut_variants));
   }
   if (cx.project_ref_name_given) {
-    generate.extend(true, quote(Span::call_site(), R"(
-        #ref_attrs #vis enum #ref_name #proj_generics #proj_where_clause { #ref_variants }
-    )",
-                                {{"ref_attrs", lints.ref_attrs},
-                                 {"vis", projected.vis},
-                                 {"ref_name", projected.ref_name},
-                                 {"proj_generics", projected.generics},
-                                 {"proj_where_clause", projected.where_clause},
-                                 {"ref_variants", projected_variants.ref_variants}}));
+    generate.extend(true, projection_enum(lints.ref_attrs, projected.vis, projected.ref_name,
+                                          projected.generics, projected.where_clause,
+                                          projected_variants.ref_variants));
   }
   if (cx.project_replace.ident()) {
-    generate.extend(true, quote(Span::call_site(), R"(
-        #owned_attrs #vis enum #owned_name #orig_generics #orig_where_clause { #owned_variants }
-    )",
-                                {{"owned_attrs", lints.owned_attrs},
-                                 {"vis", projected.vis},
-                                 {"owned_name", projected.owned_name},
-                                 {"orig_generics", cx.source.generics},
-                                 {"orig_where_clause", cx.source.where_clause},
-                                 {"owned_variants", projected_variants.owned_variants}}));
+    // The owned projection holds values, not references: the item's own generics.
+    generate.extend(true, projection_enum(lints.owned_attrs, projected.vis, projected.owned_name,
+                                          cx.source.generics, cx.source.where_clause,
+                                          projected_variants.owned_variants));
   }
 
   const TokenStream project_body =

@@ -20,16 +20,19 @@ using syntax::TokenStream;
 
 namespace {
 
-// A projection type's name, generics, where clause and fields, with the where clause
-// where Rust's grammar wants it: before the braces of named fields, after the parentheses
-// of tuple fields (followed by `;`).
-TokenStream type_tail(bool named, const Syntax& where_clause, const TokenStream& fields) {
-  if (named) {
-    return quote(Span::call_site(), "#where_clause #fields",
-                 {{"where_clause", where_clause}, {"fields", fields}});
-  }
-  return quote(Span::call_site(), "#fields #where_clause ;",
-               {{"where_clause", where_clause}, {"fields", fields}});
+// `#attrs #vis struct #name #generics #where_clause #fields`, with the where clause where
+// Rust's grammar wants it: before the braces of named fields, after the parentheses of
+// tuple fields (followed by `;`).
+TokenStream projection_struct(const TokenStream& attrs, const Syntax& vis,
+                              const syntax::TokenTree& name, const Syntax& generics, bool named,
+                              const Syntax& where_clause, const TokenStream& fields) {
+  const TokenStream tail = named ? quote(Span::call_site(), "#where_clause #fields",
+                                         {{"where_clause", where_clause}, {"fields", fields}})
+                                 : quote(Span::call_site(), "#fields #where_clause ;",
+                                         {{"where_clause", where_clause}, {"fields", fields}});
+  return quote(
+      Span::call_site(), "#attrs #vis struct #name #generics #tail",
+      {{"attrs", attrs}, {"vis", vis}, {"name", name}, {"generics", generics}, {"tail", tail}});
 }
 
 }  // namespace
@@ -49,38 +52,20 @@ Result<void> parse_struct(Context& cx, const Syntax* fields, GenerateTokens& gen
   const ProjectedType& projected = cx.projected;
   const ProjAllowedLints lints = proj_allowed_lints(cx);
 
-  const TokenStream mut_tail =
-      type_tail(named, projected.where_clause, projected_fields.mut_fields);
   generate.extend(
       cx.project_name_given,
-      quote(Span::call_site(), "#mut_attrs #vis struct #mut_name #proj_generics #mut_tail",
-            {{"mut_attrs", lints.mut_attrs},
-             {"vis", projected.vis},
-             {"mut_name", projected.mut_name},
-             {"proj_generics", projected.generics},
-             {"mut_tail", mut_tail}}));
-  const TokenStream ref_tail =
-      type_tail(named, projected.where_clause, projected_fields.ref_fields);
+      projection_struct(lints.mut_attrs, projected.vis, projected.mut_name, projected.generics,
+                        named, projected.where_clause, projected_fields.mut_fields));
   generate.extend(
       cx.project_ref_name_given,
-      quote(Span::call_site(), "#ref_attrs #vis struct #ref_name #proj_generics #ref_tail",
-            {{"ref_attrs", lints.ref_attrs},
-             {"vis", projected.vis},
-             {"ref_name", projected.ref_name},
-             {"proj_generics", projected.generics},
-             {"ref_tail", ref_tail}}));
+      projection_struct(lints.ref_attrs, projected.vis, projected.ref_name, projected.generics,
+                        named, projected.where_clause, projected_fields.ref_fields));
   if (cx.project_replace.span()) {
     // The owned projection holds values, not references: the item's own generics.
-    const TokenStream owned_tail =
-        type_tail(named, cx.source.where_clause, projected_fields.owned_fields);
-    generate.extend(
-        cx.project_replace.ident() != nullptr,
-        quote(Span::call_site(), "#owned_attrs #vis struct #owned_name #orig_generics #owned_tail",
-              {{"owned_attrs", lints.owned_attrs},
-               {"vis", projected.vis},
-               {"owned_name", projected.owned_name},
-               {"orig_generics", cx.source.generics},
-               {"owned_tail", owned_tail}}));
+    generate.extend(cx.project_replace.ident() != nullptr,
+                    projection_struct(lints.owned_attrs, projected.vis, projected.owned_name,
+                                      cx.source.generics, named, cx.source.where_clause,
+                                      projected_fields.owned_fields));
   }
 
   const TokenStream project_body = quote(

@@ -3,7 +3,7 @@
 // `PinnedDrop` it conflicts with the generated `Drop` impl.
 use std::pin::Pin;
 
-use holdfast::holdfast;
+use holdfast::{holdfast, pinned_drop};
 
 #[holdfast]
 pub struct Plain<T> {
@@ -34,8 +34,9 @@ pub struct WithPinnedDrop {
     pinned: u8,
 }
 
-impl holdfast::__private::PinnedDrop for WithPinnedDrop {
-    unsafe fn drop(self: Pin<&mut Self>) {}
+#[pinned_drop]
+impl PinnedDrop for WithPinnedDrop {
+    fn drop(self: Pin<&mut Self>) {}
 }
 
 impl Drop for WithPinnedDrop {
