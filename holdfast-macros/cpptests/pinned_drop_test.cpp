@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "covered_text.hpp"
+#include "derive_context_fixture.hpp"
+#include "parse_test_support.hpp"
 #include "pinned_drop/expand.hpp"
 #include "pinned_drop/mod.hpp"
 #include "pinned_drop/validate.hpp"
@@ -21,30 +23,11 @@ using syntax::TokenTree;
 using testing::CoveredText;
 using testing::Source;
 
-// Token texts separated by single spaces whatever their spacing: generated punctuation is
-// alone where the user's was joint (`> >::` and `>>::` are the same tokens here).
-void append_words(const TokenStream& stream, std::string& out) {
-  for (const TokenTree& t : stream) {
-    if (!out.empty()) out += ' ';
-    if (!t.is_group()) {
-      out += t.to_string();
-      continue;
-    }
-    out += syntax::open_text(t.delimiter());
-    append_words(t.stream(), out);
-    out += ' ';
-    out += syntax::close_text(t.delimiter());
-  }
-}
-std::string words(const TokenStream& stream) {
-  std::string out;
-  append_words(stream, out);
-  return out;
-}
-std::string words(std::string_view text) { return words(Source(text).tokens()); }
+using testing::normalised;
+using testing::text_of;
 
 std::string expand(std::string_view args, std::string_view item) {
-  return words(pinned_drop(Source(args).take_tokens(), Source(item).take_tokens()));
+  return text_of(pinned_drop(Source(args).take_tokens(), Source(item).take_tokens()));
 }
 
 constexpr std::string_view kAllow =
@@ -56,14 +39,15 @@ std::string with_allow(std::string_view before, std::string_view after) {
 }
 
 TEST(PinnedDropExpand, TheDocumentedExample) {
-  EXPECT_EQ(expand("",
-                   "impl<T: Debug> PinnedDrop for Foo<T> { fn drop(mut self: Pin<&mut Self>) "
-                   "{ let this = self.project(); Self::log(this.field); } }"),
-            words(with_allow("#[doc(hidden)] impl<T: Debug> ::holdfast::__private::PinnedDrop for "
-                             "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
-                             "fn __drop_inner<T: Debug>(mut __self: Pin<&mut Foo<T>>) { "
-                             "fn __drop_inner() {} let this = __self.project(); "
-                             "<Foo<T>>::log(this.field); } __drop_inner(self); } }")));
+  EXPECT_EQ(
+      expand("",
+             "impl<T: Debug> PinnedDrop for Foo<T> { fn drop(mut self: Pin<&mut Self>) "
+             "{ let this = self.project(); Self::log(this.field); } }"),
+      normalised(with_allow("#[doc(hidden)] impl<T: Debug> ::holdfast::__private::PinnedDrop for "
+                            "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
+                            "fn __drop_inner<T: Debug>(mut __self: Pin<&mut Foo<T>>) { "
+                            "fn __drop_inner() {} let this = __self.project(); "
+                            "<Foo<T>>::log(this.field); } __drop_inner(self); } }")));
 }
 
 TEST(PinnedDropExpand, Rewrites) {
@@ -108,8 +92,45 @@ TEST(PinnedDropExpand, Rewrites) {
   for (const Case& c : cases) {
     std::string expected = std::string(c.outer) + " { ";
     expected = with_allow(expected, std::string(c.inner) + " __drop_inner(self); } }");
-    EXPECT_EQ(expand("", c.item), words(expected)) << c.item;
+    EXPECT_EQ(expand("", c.item), normalised(expected)) << c.item;
   }
+}
+
+// `expected` as token text, with the first occurrence of `fragment` inside the delimiters
+// of an invisible group (as text_of prints them).
+std::string with_group(std::string_view expected, std::string_view fragment) {
+  std::string text = normalised(expected), inner = normalised(fragment);
+  std::string group = text_of({testing::none_group({})});
+  std::size_t at = text.find(inner);
+  if (at == std::string::npos) return "fragment not in the expected text";
+  text.insert(at + inner.size(), group.substr(group.size() / 2));
+  text.insert(at, group.substr(0, group.size() / 2));
+  return text;
+}
+
+// What `macro_rules!` fragments make of a block: `$t:ty` for the self type (whose `Self`
+// replacement is the type inside the group), `$i:item` for the whole block.
+TEST(PinnedDropExpand, Fragments) {
+  TokenStream self_ty = testing::with_fragment(
+      "impl PinnedDrop for X { fn drop(self: Pin<&mut Self>) {} }", 3, "Foo<T>");
+  EXPECT_EQ(text_of(pinned_drop({}, self_ty)),
+            with_group(with_allow("#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for "
+                                  "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
+                                  "fn __drop_inner(__self: Pin<&mut Foo<T>>) { fn __drop_inner() "
+                                  "{} } __drop_inner(self); } }"),
+                       "Foo<T>"));
+  // A fragment holding another kind of type is still refused, without a placeholder.
+  TokenStream reference = testing::with_fragment(
+      "impl PinnedDrop for X { fn drop(self: Pin<&mut Self>) {} }", 3, "&mut Foo");
+  EXPECT_EQ(text_of(pinned_drop({}, reference)),
+            normalised("::core::compile_error! { \"implementing the trait `PinnedDrop` on this "
+                       "type is unsupported\" }"));
+  TokenStream item = {testing::none_group(
+      testing::lex("impl PinnedDrop for Foo { fn drop(self: Pin<&mut Self>) {} }"))};
+  std::string rewritten = with_allow(
+      "impl ::holdfast::__private::PinnedDrop for Foo { unsafe fn drop(self: Pin<&mut Self>) {",
+      "fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} } __drop_inner(self); } }");
+  EXPECT_EQ(text_of(pinned_drop({}, item)), with_group("#[doc(hidden)] " + rewritten, rewritten));
 }
 
 // The spans of every identifier `text` in the stream, in order, groups included.
@@ -305,7 +326,7 @@ TEST(PinnedDropAttribute, RefusedBlocksGiveTheErrorAndAPlaceholder) {
       {"x", "impl PinnedDrop for (A, B) { fn drop(self: Pin<&mut Self>) {} }",
        error("unexpected argument: `x`")},
   };
-  for (const Case& c : cases) EXPECT_EQ(expand(c.args, c.item), words(c.expected)) << c.item;
+  for (const Case& c : cases) EXPECT_EQ(expand(c.args, c.item), normalised(c.expected)) << c.item;
 }
 
 TEST(PinnedDropAttribute, ArgumentErrorCoversTheArguments) {

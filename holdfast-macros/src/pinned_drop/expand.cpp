@@ -183,7 +183,7 @@ Result<Syntax> make_inner_fn(const Syntax& item, const Syntax& method, const Tok
   Syntax& self_param = receiver(fn);
   self_param = receiver_as_param(self_param);
 
-  ReplaceReceiver replace(syntax::impl_self_type(item));
+  ReplaceReceiver replace(*path_type(syntax::impl_self_type(item)));
   HF_CHECK(replace.visit(generics));
   HF_CHECK(replace.visit(param_list(fn)));
   if (Syntax* ret = fn.child_mut(SyntaxKind::ReturnType)) HF_CHECK(replace.visit(*ret));

@@ -61,7 +61,7 @@ TokenStream placeholder_impl(const Syntax& item) {
 
 TokenStream error_output(const Error& error, const Syntax& item) {
   TokenStream out = error.to_compile_error();
-  if (is_path_type(syntax::impl_self_type(item))) {
+  if (path_type(syntax::impl_self_type(item))) {
     TokenStream placeholder = placeholder_impl(item);
     out.insert(out.end(), placeholder.begin(), placeholder.end());
   }

@@ -119,7 +119,11 @@ const Syntax* get_ty_path(const Syntax& type) {
   return path && !syntax::path_qself(*path) ? path : nullptr;
 }
 
-bool is_path_type(const Syntax& type) { return type.is(SyntaxKind::TypePath); }
+const Syntax* path_type(const Syntax& type) {
+  const Syntax* inner = &type;
+  while (inner->is(SyntaxKind::TypeGroup)) inner = syntax::type_element(*inner);
+  return inner->is(SyntaxKind::TypePath) ? inner : nullptr;
+}
 
 const Syntax* unsafe_keyword(const Syntax& item) {
   for (const Syntax& c : syntax::item_inner(item).children()) {
@@ -165,7 +169,7 @@ Result<void> validate_impl(const Syntax& item) {
   if (items.empty()) {
     return syntax::error_covering(item, "not all trait items implemented, missing: `drop`");
   }
-  if (!is_path_type(self_ty)) {
+  if (!path_type(self_ty)) {
     return syntax::error_covering(
         self_ty, "implementing the trait `PinnedDrop` on this type is unsupported");
   }

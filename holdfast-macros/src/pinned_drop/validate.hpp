@@ -20,8 +20,10 @@ syntax::Result<void> validate_sig(const syntax::Syntax& method);
 // null for every other type, `<T as Trait>::X` included.
 const syntax::Syntax* get_ty_path(const syntax::Syntax& type);
 
-// A path type: what the self type must be for the rewrite and the placeholder impl.
-bool is_path_type(const syntax::Syntax& type);
+// The TypePath that `type` is, also inside the invisible groups of `$t:ty` fragments; null
+// for every other kind of type. The self type must be one for the rewrite and for the
+// placeholder impl.
+const syntax::Syntax* path_type(const syntax::Syntax& type);
 
 // The `unsafe` keyword among the qualifiers of an impl or fn item, or null.
 const syntax::Syntax* unsafe_keyword(const syntax::Syntax& item);
