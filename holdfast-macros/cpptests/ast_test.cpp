@@ -10,6 +10,7 @@
 #include "syntax/ast/build.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
+#include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
@@ -249,6 +250,13 @@ TEST(AstTest, MisuseIsAnInternalError) {
   EXPECT_THROW(item_inner(Syntax::node(SyntaxKind::ItemGroup)), InternalError);
   EXPECT_THROW(impl_self_type(Syntax::node(SyntaxKind::Impl)), InternalError);
   EXPECT_THROW(enum_variants(Syntax::node(SyntaxKind::Enum)), InternalError);
+  EXPECT_THROW(binary_lhs(Syntax::node(SyntaxKind::BinaryExpr)), InternalError);
+  EXPECT_THROW(let_expr_pattern(Syntax::node(SyntaxKind::LetExpr)), InternalError);
+  EXPECT_THROW(call_args(Syntax::node(SyntaxKind::CallExpr)), InternalError);
+  EXPECT_THROW(method_call_segment(Syntax::node(SyntaxKind::MethodCallExpr)), InternalError);
+  EXPECT_THROW(closure_params(Syntax::node(SyntaxKind::ClosureExpr)), InternalError);
+  EXPECT_THROW(field_expr_name(Syntax::node(SyntaxKind::FieldExpr)), InternalError);
+  EXPECT_EQ(jump_value(Syntax::node(SyntaxKind::ReturnExpr)), nullptr);
 
   // Edits with the wrong kind of node, or at a place that does not exist.
   Syntax ty = parse_type_tokens(lex("u8")).value();
