@@ -223,7 +223,9 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
     ASSERT_FALSE(r.ok()) << c.text;
     EXPECT_EQ(r.error().messages().front().text, c.message) << c.text;
   }
-  EXPECT_EQ(parse_meta_list(lex("a b")).error().messages().front().text, "expected `,`");
+  EXPECT_EQ(parse_meta_list(lex("a b")).error().messages().front().text, "unexpected token");
+  EXPECT_EQ(parse_meta_list(lex("a,,b")).error().messages().front().text,
+            "unexpected end of input, expected identifier");
   EXPECT_EQ(text_of(parse_fn_param_tokens(lex("&'a mut self")).value()), text_of("&'a mut self"));
 }
 

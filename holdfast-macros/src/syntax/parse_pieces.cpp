@@ -18,22 +18,14 @@ Result<Syntax> parse_whole(const TokenStream& tokens, F&& parse) {
   return piece;
 }
 
-// `path`, `path(...)` (any delimiter) or `path = value`.
-Result<Syntax> parse_meta_item(Parser& p) {
-  SyntaxList meta;
-  HF_TRY(Syntax path, parse_path(p, PathStyle::Attribute));
-  meta.push_back(std::move(path));
-  if (const TokenTree* next = p.peek();
-      next && next->is_group() && next->delimiter() != Delimiter::None) {
-    meta.push_back(Syntax::node(SyntaxKind::AttrArgs, p.bump()));
-  } else if (p.peek_punct("=")) {
-    SyntaxList value;
-    p.bump_into(value);
-    HF_TRY(Syntax expr, parse_expr(p));
-    value.push_back(std::move(expr));
-    meta.push_back(Syntax::node(SyntaxKind::AttrValue, std::move(value)));
-  }
-  return Syntax::node(SyntaxKind::AttrMeta, std::move(meta));
+// One meta item, the tokens up to a top-level comma: parsed as the contents of an
+// attribute, so that attributes and meta lists share one grammar. `end` is where an error
+// about the end of the item points (its comma, or the end of the list).
+Result<Syntax> parse_meta_item(TokenStream tokens, Span end) {
+  TokenStream attribute{TokenTree::punct('#', Spacing::Alone, end),
+                        TokenTree::group(Delimiter::Bracket, std::move(tokens), end)};
+  HF_TRY(Syntax attr, parse_whole(attribute, [](Parser& p) { return parse_attribute(p, false); }));
+  return ast::Attribute(attr).contents();
 }
 
 }  // namespace
@@ -94,12 +86,21 @@ Result<Syntax> parse_item_tokens(const TokenStream& tokens) {
 }
 
 Result<SyntaxList> parse_meta_list(const TokenStream& tokens) {
-  Parser p(tokens);
   SyntaxList out;
-  while (!p.at_end()) {
-    HF_TRY(Syntax meta, parse_meta_item(p));
+  TokenStream item;
+  for (const TokenTree& t : tokens) {
+    if (!t.is_punct(',')) {
+      item.push_back(t);
+      continue;
+    }
+    HF_TRY(Syntax meta, parse_meta_item(std::move(item), t.span()));
     out.push_back(std::move(meta));
-    if (!p.at_end()) HF_CHECK(p.expect_punct(",", out));
+    out.push_back(Syntax::token(t));
+    item.clear();
+  }
+  if (!item.empty()) {
+    HF_TRY(Syntax meta, parse_meta_item(std::move(item), Span::call_site()));
+    out.push_back(std::move(meta));
   }
   return out;
 }

@@ -28,9 +28,11 @@ Result<Syntax> parse_stmt_tokens(const TokenStream& tokens);
 Result<Syntax> parse_item_tokens(const TokenStream& tokens);
 
 // A list of meta items separated by commas, as inside `repr(...)` or `cfg_attr(...)`:
-// `C, packed(2), align = 8`. The elements are AttrMeta nodes and the `,` tokens between
-// them (a trailing one included), so the list prints back its input; ast::Meta views the
-// items (`ast::Children<ast::Meta>(list.data(), list.data() + list.size())`).
+// `C, packed(2), align = 8`; each item is what an attribute's brackets may hold. The
+// elements are AttrMeta nodes (or the none-delimited group of a `$m:meta` fragment around
+// one) and the `,` tokens between them (a trailing one included), so the list prints back
+// its input; ast::Meta views the items
+// (`ast::Children<ast::Meta>(list.data(), list.data() + list.size())`).
 Result<SyntaxList> parse_meta_list(const TokenStream& tokens);
 
 }  // namespace holdfast::syntax

@@ -134,6 +134,13 @@ Meta Attribute::meta() const {
   }
 }
 
+const Syntax& Attribute::contents() const {
+  for (const Syntax& c : group_child(Delimiter::Bracket, "Attribute", "brackets").children()) {
+    if (c.is(SyntaxKind::AttrMeta) || c.is_group(Delimiter::None)) return c;
+  }
+  misuse("Attribute", "a meta");
+}
+
 Path Attribute::path() const { return meta().path(); }
 
 bool Attribute::is(std::string_view name) const { return meta().is(name); }
@@ -161,10 +168,12 @@ void PathSegmentMut::set_ident(TokenTree ident) const {
 
 namespace {
 
-// The Path of a `$p:path` fragment at the front of `path`, or null.
+// The Path of a `$p:path` fragment at the front of `path`, or null. Only the first child
+// can be one: the fragment starts the path, and segments can follow it.
 const Syntax* grouped_path(const Syntax& path) {
-  const Syntax* group = fragment_group(path);
-  return group ? group->child(SyntaxKind::Path) : nullptr;
+  const SyntaxList& c = path.children();
+  if (c.empty() || !c.front().is_group(Delimiter::None)) return nullptr;
+  return c.front().child(SyntaxKind::Path);
 }
 
 }  // namespace

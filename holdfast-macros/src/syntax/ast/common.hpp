@@ -67,6 +67,8 @@ class Attribute : public View {
   bool is_inner() const;
   // The meta inside the brackets, looking through a `$m:meta` fragment.
   Meta meta() const;
+  // What the brackets hold: the meta, or the `$m:meta` fragment around it.
+  const Syntax& contents() const;
   Path path() const;
   bool is(std::string_view name) const;
 };

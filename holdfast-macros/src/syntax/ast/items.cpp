@@ -147,29 +147,22 @@ Name Variant::name() const { return Name(required(SyntaxKind::Name, "Variant", "
 
 const Syntax* Variant::discriminant() const { return after_punct(syntax(), '='); }
 
+// --- declarations ----------------------------------------------------------------------
+
+Visibility Declaration::visibility() const {
+  return Visibility(required(SyntaxKind::Visibility, kind_name(kind()), "a Visibility"));
+}
+Name Declaration::name() const {
+  return Name(required(SyntaxKind::Name, kind_name(kind()), "a Name"));
+}
+Generics Declaration::generics() const {
+  return Generics(required(SyntaxKind::Generics, kind_name(kind()), "Generics"));
+}
+WhereClause Declaration::where_clause() const {
+  return WhereClause(required(SyntaxKind::WhereClause, kind_name(kind()), "a WhereClause"));
+}
+
 // --- structs and enums -------------------------------------------------------------------
-
-Visibility Struct::visibility() const {
-  return Visibility(required(SyntaxKind::Visibility, "Struct", "a Visibility"));
-}
-Name Struct::name() const { return Name(required(SyntaxKind::Name, "Struct", "a Name")); }
-Generics Struct::generics() const {
-  return Generics(required(SyntaxKind::Generics, "Struct", "Generics"));
-}
-WhereClause Struct::where_clause() const {
-  return WhereClause(required(SyntaxKind::WhereClause, "Struct", "a WhereClause"));
-}
-
-Visibility Enum::visibility() const {
-  return Visibility(required(SyntaxKind::Visibility, "Enum", "a Visibility"));
-}
-Name Enum::name() const { return Name(required(SyntaxKind::Name, "Enum", "a Name")); }
-Generics Enum::generics() const {
-  return Generics(required(SyntaxKind::Generics, "Enum", "Generics"));
-}
-WhereClause Enum::where_clause() const {
-  return WhereClause(required(SyntaxKind::WhereClause, "Enum", "a WhereClause"));
-}
 
 const Syntax& Enum::braces() const {
   const Syntax& variants = required(SyntaxKind::Variants, "Enum", "Variants");
@@ -231,15 +224,6 @@ Type FnParam::ty() const {
 }
 
 bool Param::can_cast(const Syntax& s) { return is_param(s); }
-
-Visibility Fn::visibility() const {
-  return Visibility(required(SyntaxKind::Visibility, "Fn", "a Visibility"));
-}
-Name Fn::name() const { return Name(required(SyntaxKind::Name, "Fn", "a Name")); }
-Generics Fn::generics() const { return Generics(required(SyntaxKind::Generics, "Fn", "Generics")); }
-WhereClause Fn::where_clause() const {
-  return WhereClause(required(SyntaxKind::WhereClause, "Fn", "a WhereClause"));
-}
 
 const Syntax& Fn::param_parens() const {
   return group_child(Delimiter::Parenthesis, "Fn", "parameters");

@@ -69,28 +69,30 @@ class Variant : public View {
   const Syntax* discriminant() const;
 };
 
-class Struct : public View {
+// What the items with a name and generics share: structs, enums and functions.
+class Declaration : public View {
  public:
-  HF_AST_NODE_VIEW(Struct, Struct)
   AttrList attrs() const { return leading_attrs(syntax().children()); }
   Visibility visibility() const;
   Name name() const;
   const TokenTree& ident() const { return name().ident(); }
   Generics generics() const;
   WhereClause where_clause() const;
+
+ protected:
+  using View::View;
+};
+
+class Struct : public Declaration {
+ public:
+  HF_AST_NODE_VIEW_ON(Struct, Struct, Declaration)
   // None for a unit struct.
   std::optional<FieldList> fields() const { return optional_view<FieldList>(); }
 };
 
-class Enum : public View {
+class Enum : public Declaration {
  public:
-  HF_AST_NODE_VIEW(Enum, Enum)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
-  Visibility visibility() const;
-  Name name() const;
-  const TokenTree& ident() const { return name().ident(); }
-  Generics generics() const;
-  WhereClause where_clause() const;
+  HF_AST_NODE_VIEW_ON(Enum, Enum, Declaration)
   Children<Variant> variants() const;
   // The braces around the variants.
   const Syntax& braces() const;
@@ -131,15 +133,9 @@ class Param : public View {
   std::optional<FnParam> as_fn_param() const { return FnParam::cast(syntax()); }
 };
 
-class Fn : public View {
+class Fn : public Declaration {
  public:
-  HF_AST_NODE_VIEW(Fn, Fn)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
-  Visibility visibility() const;
-  Name name() const;
-  const TokenTree& ident() const { return name().ident(); }
-  Generics generics() const;
-  WhereClause where_clause() const;
+  HF_AST_NODE_VIEW_ON(Fn, Fn, Declaration)
   Children<Param> params() const;
   // The first parameter when it is a receiver, none otherwise.
   std::optional<SelfParam> receiver() const;
@@ -181,11 +177,16 @@ void push_attr(Syntax& node, Syntax attr);
 void replace_child(Syntax& node, Syntax replacement, std::string_view view);
 }  // namespace detail
 
-// The edits every item view with a name, generics and a where clause has.
-template <class Read>
+// The edits every item view with a name, generics and a where clause has; `Self` is the
+// mutable view that derives from it.
+template <class Read, class Self>
 class ItemEdits : public Read, protected MutView {
  public:
   explicit ItemEdits(Syntax& s) : Read(s) {}
+  static std::optional<Self> cast(Syntax& s) {
+    if (!Read::can_cast(s)) return std::nullopt;
+    return Self(s);
+  }
   Syntax& syntax_mut() const { return mut(this->syntax()); }
 
   void rename(TokenTree ident) const { NameMut(mut(this->name().syntax())).set_ident(ident); }
@@ -243,24 +244,16 @@ class VariantMut : public Variant, MutView {
   }
 };
 
-class ItemMut : public ItemEdits<Item> {
+class ItemMut : public ItemEdits<Item, ItemMut> {
  public:
   using ItemEdits::ItemEdits;
-  static std::optional<ItemMut> cast(Syntax& s) {
-    if (!Item::can_cast(s)) return std::nullopt;
-    return ItemMut(s);
-  }
   ItemMut inner_mut() const { return ItemMut(mut(inner().syntax())); }
   Children<ItemMut, Syntax> items_mut() const;
 };
 
-class StructMut : public ItemEdits<Struct> {
+class StructMut : public ItemEdits<Struct, StructMut> {
  public:
   using ItemEdits::ItemEdits;
-  static std::optional<StructMut> cast(Syntax& s) {
-    if (!Struct::can_cast(s)) return std::nullopt;
-    return StructMut(s);
-  }
   std::optional<FieldListMut> fields_mut() const {
     auto fields = this->fields();
     if (!fields) return std::nullopt;
@@ -268,13 +261,9 @@ class StructMut : public ItemEdits<Struct> {
   }
 };
 
-class EnumMut : public ItemEdits<Enum> {
+class EnumMut : public ItemEdits<Enum, EnumMut> {
  public:
   using ItemEdits::ItemEdits;
-  static std::optional<EnumMut> cast(Syntax& s) {
-    if (!Enum::can_cast(s)) return std::nullopt;
-    return EnumMut(s);
-  }
   Children<VariantMut, Syntax> variants_mut() const;
 };
 
@@ -285,13 +274,9 @@ class SelfParamMut : public SelfParam, MutView {
   void remove_binding_mut() const;
 };
 
-class FnMut : public ItemEdits<Fn> {
+class FnMut : public ItemEdits<Fn, FnMut> {
  public:
   using ItemEdits::ItemEdits;
-  static std::optional<FnMut> cast(Syntax& s) {
-    if (!Fn::can_cast(s)) return std::nullopt;
-    return FnMut(s);
-  }
   std::optional<BlockMut> body_mut() const {
     auto body = this->body();
     if (!body) return std::nullopt;
@@ -310,13 +295,9 @@ class FnMut : public ItemEdits<Fn> {
   void make_unsafe(Span span) const;
 };
 
-class ImplMut : public ItemEdits<Impl> {
+class ImplMut : public ItemEdits<Impl, ImplMut> {
  public:
   using ItemEdits::ItemEdits;
-  static std::optional<ImplMut> cast(Syntax& s) {
-    if (!Impl::can_cast(s)) return std::nullopt;
-    return ImplMut(s);
-  }
   // Replaces the trait path, which the impl must have, by `path` (a Path node).
   void set_trait_path(Syntax path) const;
   Children<ItemMut, Syntax> items_mut() const { return ItemMut(syntax_mut()).items_mut(); }

@@ -12,6 +12,8 @@
 // - a child the kind always has is returned as a view; when the tree does not have it
 //   (an edited or hand-built tree), that is an internal error, never undefined behaviour;
 // - a child the kind may lack is a `std::optional` view;
+// - a child without a view of its own (an argument group, a bound list, an expression) is
+//   a `const Syntax&` when the kind always has it, a `const Syntax*` (null: absent) when not;
 // - repeated children are a `Children<V>` range of views, in order;
 // - identifiers are `const TokenTree&` and take one call (`ident()`);
 // - questions about keywords are `bool` (`is_unsafe()`, `is_mut()`).
@@ -136,27 +138,27 @@ class MutView {
   static Syntax& mut(const Syntax& inside) { return const_cast<Syntax&>(inside); }
 };
 
-// For views of one node kind: `static bool can_cast`, `cast` and a checked constructor.
-#define HF_AST_NODE_VIEW(Self, Kind)                                        \
-  static bool can_cast(const Syntax& s) { return s.is(SyntaxKind::Kind); }  \
+// `cast` and the checked constructor of a view, from its `can_cast`.
+#define HF_AST_VIEW_CASTS(Self, Base)                                       \
   static std::optional<Self> cast(const Syntax& s) {                        \
     if (!can_cast(s)) return std::nullopt;                                  \
     return Self(s);                                                         \
   }                                                                         \
-  explicit Self(const Syntax& s) : ::holdfast::syntax::ast::View(s) {       \
+  explicit Self(const Syntax& s) : Base(s) {                                \
     if (!can_cast(s)) ::holdfast::syntax::ast::wrong_kind(#Self, s.kind()); \
   }
 
-// The same for views of a family of kinds, with `can_cast` written by the view.
-#define HF_AST_FAMILY_VIEW(Self)                                            \
-  static bool can_cast(const Syntax& s);                                    \
-  static std::optional<Self> cast(const Syntax& s) {                        \
-    if (!can_cast(s)) return std::nullopt;                                  \
-    return Self(s);                                                         \
-  }                                                                         \
-  explicit Self(const Syntax& s) : ::holdfast::syntax::ast::View(s) {       \
-    if (!can_cast(s)) ::holdfast::syntax::ast::wrong_kind(#Self, s.kind()); \
-  }
+// For views of one node kind.
+#define HF_AST_NODE_VIEW(Self, Kind) HF_AST_NODE_VIEW_ON(Self, Kind, ::holdfast::syntax::ast::View)
+// The same for a view that derives from another base than View.
+#define HF_AST_NODE_VIEW_ON(Self, Kind, Base)                              \
+  static bool can_cast(const Syntax& s) { return s.is(SyntaxKind::Kind); } \
+  HF_AST_VIEW_CASTS(Self, Base)
+
+// For views of a family of kinds, with `can_cast` written by the view.
+#define HF_AST_FAMILY_VIEW(Self)         \
+  static bool can_cast(const Syntax& s); \
+  HF_AST_VIEW_CASTS(Self, ::holdfast::syntax::ast::View)
 
 // A mutable view `SelfMut` over the same kinds as its read view `Read`.
 #define HF_AST_MUT_VIEW(SelfMut, Read)            \
