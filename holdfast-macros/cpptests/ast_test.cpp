@@ -8,6 +8,7 @@
 #include "bridge/internal_error.hpp"
 #include "parse_test_support.hpp"
 #include "syntax/ast/build.hpp"
+#include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/expressions.hpp"
@@ -194,6 +195,33 @@ TEST(AstTest, ReadsItemsByKindThroughFragments) {
     if (v.discriminant()) variants += "=" + text_of(*v.discriminant());
   }
   EXPECT_EQ(variants, "A()B{}=3");
+}
+
+TEST(AstTest, ReadsExpressionsByKind) {
+  Syntax e = testing::parse_all(lex("S { a: 1, b, ..c }.f::<u8>(|x: u8| x + 1, m!{})"), parse_expr)
+                 .value();
+  ast::CallLike call(e);
+  EXPECT_EQ(call.method()->ident().text(), "f");
+  EXPECT_TRUE(call.method()->has_arguments());
+  ast::StructExpr s(call.callee().syntax());
+  EXPECT_TRUE(s.path().is_ident("S"));
+  std::string fields;
+  for (ast::StructExprField f : s.fields())
+    fields += f.name().text() + (f.value() ? "=" : "") + ";";
+  EXPECT_EQ(fields, "a=;b;");
+  EXPECT_NE(s.base(), nullptr);
+  auto args = call.args();
+  ASSERT_EQ(args.size(), 2u);
+  ast::ClosureExpr closure(args.first()->syntax());
+  EXPECT_EQ(text_of(closure.params().first()->ty()->syntax()), "u8");
+  EXPECT_EQ(ast::BinaryExpr(closure.body()).op(), "+");
+  EXPECT_TRUE(ast::MacroCall(*(*++args.begin()).syntax().child(SyntaxKind::MacroCall))
+                  .path()
+                  .is_ident("m"));
+
+  Syntax m = testing::parse_all(lex("match x { _ if g => {} }"), parse_expr).value();
+  EXPECT_EQ(text_of(ast::MatchExpr(m).arms().first()->guard()->syntax()), "g");
+  EXPECT_EQ(text_of(ast::MatchExpr(m).scrutinee().syntax()), "x");
 }
 
 TEST(AstTest, MetaListsAndPiecesParseAlone) {

@@ -1,9 +1,6 @@
 // The free accessors of expression nodes.
-#include "syntax/ast/view.hpp"
+#include "syntax/ast/expressions.hpp"
 #include "syntax/parse/expressions.hpp"
-#include "syntax/parse/macros.hpp"
-#include "syntax/parse/paths.hpp"
-#include "syntax/parse/types.hpp"
 
 namespace holdfast::syntax {
 
@@ -12,19 +9,20 @@ namespace holdfast::syntax {
 // behaviour.
 namespace {
 
-bool is_separator(const Syntax& s) { return s.is_punct(','); }
+template <class Range>
+std::vector<const Syntax*> nodes_of(const Range& views) {
+  std::vector<const Syntax*> out;
+  for (const auto& v : views) out.push_back(&v.syntax());
+  return out;
+}
+
+template <class V>
+const Syntax* node_of(const std::optional<V>& view) {
+  return view ? &view->syntax() : nullptr;
+}
 
 [[noreturn]] void missing(const Syntax& e, std::string_view what) {
   ast::misuse(kind_name(e.kind()), what);
-}
-
-// The elements of a group element, without the separating commas.
-std::vector<const Syntax*> group_elements(const Syntax& group) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : group.children()) {
-    if (!is_separator(c)) out.push_back(&c);
-  }
-  return out;
 }
 
 const Syntax* first_of(const Syntax& e, SyntaxKind kind) { return e.child(kind); }
@@ -50,14 +48,6 @@ const TokenTree& last_token(const Syntax& e, std::string_view what) {
   const Syntax& last = last_child(e, what);
   if (!last.is_token()) missing(e, what);
   return last.token();
-}
-
-// The last group child with this delimiter.
-const Syntax& group_of(const Syntax& e, Delimiter delimiter, std::string_view what) {
-  for (auto it = e.children().rbegin(); it != e.children().rend(); ++it) {
-    if (it->is_group(delimiter)) return *it;
-  }
-  missing(e, what);
 }
 
 bool has_keyword(const Syntax& e, std::string_view keyword) {
@@ -87,14 +77,6 @@ const Syntax& part(const Syntax& e, std::size_t index, std::string_view what) {
   return *parts[index];
 }
 
-// The first child that is not an attribute.
-const Syntax& first_after_attrs(const Syntax& e, std::string_view what) {
-  for (const Syntax& c : e.children()) {
-    if (!c.is(SyntaxKind::Attribute)) return c;
-  }
-  missing(e, what);
-}
-
 }  // namespace
 
 bool is_expr(const Syntax& e) {
@@ -121,7 +103,7 @@ bool expr_is_block_like(const Syntax& e) {
     case SyntaxKind::WhileExpr:
     case SyntaxKind::ForExpr: return true;
     case SyntaxKind::MacroExpr:
-      return macro_call_group(macro_expr_call(e)).is_group(Delimiter::Brace);
+      return ast::MacroCall(macro_expr_call(e)).group().is_group(Delimiter::Brace);
     default: return false;
   }
 }
@@ -144,58 +126,31 @@ std::vector<const Syntax*> expr_parts(const Syntax& e) {
   return out;
 }
 
-const Syntax& binary_lhs(const Syntax& e) { return part(e, 0, "a left operand"); }
-const Syntax& binary_rhs(const Syntax& e) { return last_child(e, "a right operand"); }
+const Syntax& binary_lhs(const Syntax& e) { return ast::BinaryExpr(e).lhs().syntax(); }
+const Syntax& binary_rhs(const Syntax& e) { return ast::BinaryExpr(e).rhs().syntax(); }
+std::string binary_op(const Syntax& e) { return ast::BinaryExpr(e).op(); }
 
-std::string binary_op(const Syntax& e) {
-  std::string op;
-  for (const Syntax* part : expr_parts(e)) {
-    if (part->is_token() && part->token().is_punct()) op += part->token().punct_char();
-  }
-  return op;
-}
-
-const Syntax& operand_of(const Syntax& e) {
-  // Prefix forms end with their operand; postfix forms start with it.
-  switch (e.kind()) {
-    case SyntaxKind::UnaryExpr:
-    case SyntaxKind::RefExpr:
-    case SyntaxKind::BoxExpr: return last_child(e, "an operand");
-    default: return part(e, 0, "an operand");
-  }
-}
+const Syntax& operand_of(const Syntax& e) { return ast::OperandExpr(e).operand().syntax(); }
 
 bool ref_is_mut(const Syntax& e) { return has_keyword(e, "mut"); }
 
-const Syntax* range_start(const Syntax& e) {
-  auto parts = expr_parts(e);
-  return !parts.empty() && is_expr(*parts.front()) ? parts.front() : nullptr;
+const Syntax* range_start(const Syntax& e) { return node_of(ast::RangeExpr(e).start()); }
+const Syntax* range_end(const Syntax& e) { return node_of(ast::RangeExpr(e).end()); }
+bool range_is_inclusive(const Syntax& e) { return ast::RangeExpr(e).is_inclusive(); }
+
+const Syntax& call_callee(const Syntax& e) { return ast::CallLike(e).callee().syntax(); }
+std::vector<const Syntax*> call_args(const Syntax& e) { return nodes_of(ast::CallLike(e).args()); }
+const Syntax& method_call_receiver(const Syntax& e) { return ast::CallLike(e).callee().syntax(); }
+
+const Syntax& method_call_segment(const Syntax& e) {
+  auto method = ast::CallLike(e).method();
+  if (!method) ast::misuse(kind_name(e.kind()), "a method");
+  return method->syntax();
 }
 
-const Syntax* range_end(const Syntax& e) {
-  auto parts = expr_parts(e);
-  if (parts.empty() || !is_expr(*parts.back())) return nullptr;
-  return parts.size() >= 2 && parts.back() != range_start(e) ? parts.back() : nullptr;
+const TokenTree& method_call_name(const Syntax& e) {
+  return ast::PathSegment(method_call_segment(e)).ident();
 }
-
-bool range_is_inclusive(const Syntax& e) {
-  for (const Syntax* part : expr_parts(e)) {
-    if (part->is_punct('=')) return true;
-  }
-  return false;
-}
-
-const Syntax& call_callee(const Syntax& e) { return part(e, 0, "a callee"); }
-
-std::vector<const Syntax*> call_args(const Syntax& e) {
-  return group_elements(group_of(e, Delimiter::Parenthesis, "arguments"));
-}
-
-const Syntax& method_call_receiver(const Syntax& e) { return part(e, 0, "a receiver"); }
-
-const Syntax& method_call_segment(const Syntax& e) { return required(e, SyntaxKind::PathSegment); }
-
-const TokenTree& method_call_name(const Syntax& e) { return segment_ident(method_call_segment(e)); }
 
 const TokenTree& field_expr_name(const Syntax& e) { return last_token(e, "a field name"); }
 
@@ -209,57 +164,32 @@ std::vector<std::string> tuple_index_chain(const Syntax& e) {
 const Syntax& path_expr_path(const Syntax& e) { return required(e, SyntaxKind::Path); }
 const Syntax& macro_expr_call(const Syntax& e) { return required(e, SyntaxKind::MacroCall); }
 
-const Syntax& struct_expr_path(const Syntax& e) { return part(e, 0, "a path"); }
-
+const Syntax& struct_expr_path(const Syntax& e) { return ast::StructExpr(e).path().syntax(); }
 std::vector<const Syntax*> struct_expr_fields(const Syntax& e) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : group_of(e, Delimiter::Brace, "braces").children()) {
-    if (c.is(SyntaxKind::StructExprField)) out.push_back(&c);
-  }
-  return out;
+  return nodes_of(ast::StructExpr(e).fields());
 }
-
-const Syntax* struct_expr_base(const Syntax& e) {
-  return group_of(e, Delimiter::Brace, "braces").child(SyntaxKind::StructBase);
-}
-
+const Syntax* struct_expr_base(const Syntax& e) { return ast::StructExpr(e).base(); }
 const TokenTree& struct_field_name(const Syntax& field) {
-  for (const Syntax& c : field.children()) {
-    if (c.is_token()) return c.token();
-  }
-  missing(field, "a name");
+  return ast::StructExprField(field).name();
 }
-
 const Syntax* struct_field_value(const Syntax& field) {
-  const Syntax& last = last_child(field, "a name");
-  return is_expr(last) ? &last : nullptr;
+  return node_of(ast::StructExprField(field).value());
 }
 
 std::vector<const Syntax*> closure_params(const Syntax& e) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : required(e, SyntaxKind::ClosureParams).children()) {
-    if (c.is(SyntaxKind::ClosureParam)) out.push_back(&c);
-  }
-  return out;
+  return nodes_of(ast::ClosureExpr(e).params());
 }
-
-const Syntax& closure_body(const Syntax& e) { return last_child(e, "a body"); }
-
+const Syntax& closure_body(const Syntax& e) { return ast::ClosureExpr(e).body(); }
 const Syntax* closure_return_type(const Syntax& e) {
-  const Syntax* ret = e.child(SyntaxKind::ReturnType);
-  return ret ? &return_type_type(*ret) : nullptr;
+  return node_of(ast::ClosureExpr(e).return_type());
 }
-
-bool closure_is_move(const Syntax& e) { return has_keyword(e, "move"); }
-bool closure_is_async(const Syntax& e) { return has_keyword(e, "async"); }
-
+bool closure_is_move(const Syntax& e) { return ast::ClosureExpr(e).is_move(); }
+bool closure_is_async(const Syntax& e) { return ast::ClosureExpr(e).is_async(); }
 const Syntax& closure_param_pattern(const Syntax& param) {
-  return first_after_attrs(param, "a pattern");
+  return ast::ClosureParam(param).pattern();
 }
-
 const Syntax* closure_param_type(const Syntax& param) {
-  const Syntax& last = last_child(param, "a pattern");
-  return &last != &closure_param_pattern(param) ? &last : nullptr;
+  return node_of(ast::ClosureParam(param).ty());
 }
 
 const Syntax& condition_of(const Syntax& e) { return required_expr(e, "a condition"); }
@@ -272,24 +202,13 @@ const Syntax* if_else(const Syntax& e) {
   return last;
 }
 
-const Syntax& match_scrutinee(const Syntax& e) { return required_expr(e, "a scrutinee"); }
-
+const Syntax& match_scrutinee(const Syntax& e) { return ast::MatchExpr(e).scrutinee().syntax(); }
 std::vector<const Syntax*> match_arms(const Syntax& e) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : group_of(e, Delimiter::Brace, "braces").children()) {
-    if (c.is(SyntaxKind::MatchArm)) out.push_back(&c);
-  }
-  return out;
+  return nodes_of(ast::MatchExpr(e).arms());
 }
-
-const Syntax& arm_pattern(const Syntax& arm) { return first_after_attrs(arm, "a pattern"); }
-
-const Syntax* arm_guard(const Syntax& arm) {
-  const Syntax* guard = first_of(arm, SyntaxKind::MatchGuard);
-  return guard ? &required_expr(*guard, "a condition") : nullptr;
-}
-
-const Syntax& arm_body(const Syntax& arm) { return required_expr(arm, "a body"); }
+const Syntax& arm_pattern(const Syntax& arm) { return ast::MatchArm(arm).pattern(); }
+const Syntax* arm_guard(const Syntax& arm) { return node_of(ast::MatchArm(arm).guard()); }
+const Syntax& arm_body(const Syntax& arm) { return ast::MatchArm(arm).body().syntax(); }
 
 const Syntax& for_pattern(const Syntax& e) {
   bool after_for = false;
