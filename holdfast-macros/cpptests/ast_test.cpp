@@ -99,10 +99,46 @@ TEST(AstTest, FunctionRenameWithNewReceiverAndFirstStatement) {
   inner.body_mut()->push_front_stmt(
       ast::quote_node(ast::Piece::Stmt, kSite, "fn #name() {}", {{"name", name}}));
 
-  EXPECT_EQ(text_of(item), text_of(("fn __drop_inner(__self: Pin<&mut Foo>) { fn "
-                                    "__drop_inner() {} let this = self; this.log(); }")));
+  EXPECT_EQ(text_of(item), text_of("fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} "
+                                   "let this = self; this.log(); }"));
   EXPECT_FALSE(inner.receiver());
   EXPECT_EQ(inner.params().first()->as_fn_param()->ident_pattern()->ident().text(), "__self");
+}
+
+// The rest of a pinned destructor's rewrite: the receiver's attributes, `mut` and type on
+// the new parameter; an attribute on the impl; its trait path; the outer body replaced.
+TEST(AstTest, ReceiverAttributesMutAndTypeCarryOver) {
+  Syntax impl_item = item_of(
+      "impl PinnedDrop for Foo { #[inline] fn drop(#[a] mut self: Pin<&mut Self>) { x(); } }");
+  ast::ImplMut impl(impl_item);
+  impl.push_attr(ast::quote_node(ast::Piece::Attribute, kSite, "#[doc(hidden)]"));
+  impl.set_trait_path(
+      ast::quote_node(ast::Piece::Path, kSite, "::holdfast::__private::PinnedDrop"));
+  ast::FnMut outer(impl.items_mut().first()->syntax_mut());
+  Syntax copy = outer.syntax();
+  ast::FnMut inner(copy);
+  ast::SelfParam receiver = *inner.receiver();
+
+  Syntax param =
+      ast::quote_node(ast::Piece::FnParam, kSite, "__self: #ty", {{"ty", receiver.ty()->syntax()}});
+  ast::FnParamMut typed(param);
+  typed.ident_pattern_mut()->set_mut(receiver.is_mut(), kSite);
+  typed.replace_attrs(receiver.attrs().copy());
+  inner.replace_receiver(std::move(param));
+  inner.rename(TokenTree::ident("__drop_inner", kSite));
+
+  outer.make_unsafe(kSite);
+  outer.receiver_mut()->remove_binding_mut();
+  SyntaxList body;
+  body.push_back(copy);
+  body.push_back(ast::quote_node(ast::Piece::Stmt, kSite, "__drop_inner(#self_token);",
+                                 {{"self_token", outer.receiver()->self_token()}}));
+  outer.body_mut()->replace_stmts(std::move(body));
+
+  EXPECT_EQ(text_of(impl_item),
+            text_of("#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for Foo { #[inline] "
+                    "unsafe fn drop(#[a] self: Pin<&mut Self>) { #[inline] fn __drop_inner(#[a] "
+                    "mut __self: Pin<&mut Self>) { x(); } __drop_inner(self); } }"));
 }
 
 TEST(AstTest, OuterMethodBecomesUnsafeAndLosesTheBindingMut) {

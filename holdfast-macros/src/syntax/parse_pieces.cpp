@@ -24,7 +24,7 @@ Result<Syntax> parse_whole(const TokenStream& tokens, F&& parse) {
 Result<Syntax> parse_meta_item(TokenStream tokens, Span end) {
   TokenStream attribute{TokenTree::punct('#', Spacing::Alone, end),
                         TokenTree::group(Delimiter::Bracket, std::move(tokens), end)};
-  HF_TRY(Syntax attr, parse_whole(attribute, [](Parser& p) { return parse_attribute(p, false); }));
+  HF_TRY(Syntax attr, parse_attribute_tokens(attribute));
   return ast::Attribute(attr).contents();
 }
 
@@ -32,6 +32,22 @@ Result<Syntax> parse_meta_item(TokenStream tokens, Span end) {
 
 Result<Syntax> parse_type_tokens(const TokenStream& tokens) {
   return parse_whole(tokens, parse_type);
+}
+
+Result<Syntax> parse_path_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, [](Parser& p) { return parse_path(p, PathStyle::Type); });
+}
+
+Result<Syntax> parse_expr_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_expr);
+}
+
+Result<Syntax> parse_pattern_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_pattern);
+}
+
+Result<Syntax> parse_attribute_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, [](Parser& p) { return parse_attribute(p, false); });
 }
 
 Result<Syntax> parse_fn_param_tokens(const TokenStream& tokens) {

@@ -11,6 +11,13 @@ namespace holdfast::syntax {
 
 // A type: `Pin<&'a mut T>`, `dyn A + B`.
 Result<Syntax> parse_type_tokens(const TokenStream& tokens);
+// A path as types write it: `::holdfast::__private::PinnedDrop`, `Vec<T>`.
+Result<Syntax> parse_path_tokens(const TokenStream& tokens);
+// An expression; a pattern (alternatives included).
+Result<Syntax> parse_expr_tokens(const TokenStream& tokens);
+Result<Syntax> parse_pattern_tokens(const TokenStream& tokens);
+// One outer attribute: `#[doc(hidden)]`.
+Result<Syntax> parse_attribute_tokens(const TokenStream& tokens);
 // A function parameter: `x: u8`, `mut __self: Pin<&mut Foo>`, `&mut self`, `self: Box<Self>`.
 Result<Syntax> parse_fn_param_tokens(const TokenStream& tokens);
 // A generic parameter list with its angle brackets, `<'a, T: Clone>`; no tokens is an

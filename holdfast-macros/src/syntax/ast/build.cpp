@@ -5,7 +5,10 @@
 
 #include "bridge/internal_error.hpp"
 #include "syntax/lexer.hpp"
-#include "syntax/parse.hpp"
+#include "syntax/parse/expressions.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/parse/patterns.hpp"
+#include "syntax/parse/types.hpp"
 #include "syntax/parse_pieces.hpp"
 
 namespace holdfast::syntax::ast {
@@ -122,6 +125,8 @@ class Builder {
     if (is_type(slot)) return is_type(value);
     if (is_expr(slot)) return is_expr(value);
     if (is_pattern(slot)) return is_pattern(value);
+    // An expression statement made of the placeholder alone is a statement's place.
+    if (slot.is(SyntaxKind::ExprStmt)) return is_item(value);
     return false;
   }
 
@@ -132,20 +137,12 @@ class Builder {
 Result<Syntax> parse_piece(Piece piece, const TokenStream& tokens) {
   switch (piece) {
     case Piece::Type: return parse_type_tokens(tokens);
-    case Piece::Expr: {
-      Parser p(tokens);
-      HF_TRY(Syntax expr, parse_expr(p));
-      HF_CHECK(p.expect_end());
-      return expr;
-    }
-    case Piece::Pattern: {
-      Parser p(tokens);
-      HF_TRY(Syntax pat, parse_pattern(p));
-      HF_CHECK(p.expect_end());
-      return pat;
-    }
+    case Piece::Path: return parse_path_tokens(tokens);
+    case Piece::Expr: return parse_expr_tokens(tokens);
+    case Piece::Pattern: return parse_pattern_tokens(tokens);
     case Piece::Stmt: return parse_stmt_tokens(tokens);
     case Piece::Item: return parse_item_tokens(tokens);
+    case Piece::Attribute: return parse_attribute_tokens(tokens);
     case Piece::FnParam: return parse_fn_param_tokens(tokens);
     case Piece::GenericParam: return parse_generic_param_tokens(tokens);
     case Piece::WherePredicate: return parse_where_predicate_tokens(tokens);

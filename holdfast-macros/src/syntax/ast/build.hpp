@@ -5,7 +5,8 @@
 //
 // The template is parsed once, with a placeholder in each hole; then each placeholder is
 // replaced by a copy of its subtree, at the outermost node that holds only the placeholder
-// and is of the subtree's family (a type for a type, an expression for an expression, ...).
+// and is of the subtree's family (a type for a type, an expression for an expression, an
+// item for an item or a statement, ...).
 // The subtrees are never printed and parsed again, so they keep their exact structure, and
 // nothing of the user's input can change how the template parses.
 //
@@ -24,7 +25,18 @@
 namespace holdfast::syntax::ast {
 
 // What the template is.
-enum class Piece { Type, Expr, Pattern, Stmt, Item, FnParam, GenericParam, WherePredicate };
+enum class Piece {
+  Type,
+  Path,  // a path as types write it: `::holdfast::__private::PinnedDrop`, `Vec<T>`
+  Expr,
+  Pattern,
+  Stmt,  // an item in a statement's place is the item itself
+  Item,
+  Attribute,  // one outer attribute
+  FnParam,
+  GenericParam,
+  WherePredicate,
+};
 
 // One hole's value: a parsed subtree, or an identifier token that takes the place of an
 // identifier in the template.

@@ -82,6 +82,8 @@ class AttrList : public Children<Attribute> {
       : Children<Attribute>(slice.begin(), slice.end()), slice_(slice) {}
   operator SyntaxSlice() const { return slice_; }
   SyntaxSlice slice() const { return slice_; }
+  // The attributes copied, e.g. to go on another node.
+  SyntaxList copy() const { return SyntaxList(slice_.begin(), slice_.end()); }
 
  private:
   SyntaxSlice slice_;

@@ -274,6 +274,20 @@ class SelfParamMut : public SelfParam, MutView {
   void remove_binding_mut() const;
 };
 
+class FnParamMut : public FnParam, MutView {
+ public:
+  HF_AST_MUT_VIEW(FnParamMut, FnParam)
+  std::optional<IdentPatMut> ident_pattern_mut() const {
+    auto pat = ident_pattern();
+    if (!pat) return std::nullopt;
+    return IdentPatMut(mut(pat->syntax()));
+  }
+  TypeMut ty_mut() const { return TypeMut(mut(ty().syntax())); }
+  void replace_attrs(SyntaxList attrs) const {
+    detail::replace_leading_attrs(syntax_mut(), std::move(attrs));
+  }
+};
+
 class FnMut : public ItemEdits<Fn, FnMut> {
  public:
   using ItemEdits::ItemEdits;
