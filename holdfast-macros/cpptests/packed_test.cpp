@@ -111,11 +111,14 @@ TEST(EnsureNotPacked, CheckFunctionBorrowsEveryField) {
 
 // --- attributes written through macro fragments ------------------------------------------
 
-// Wraps `tokens[i]` in a none-delimited group with its span, as a `$x:meta` fragment.
-void wrap(TokenStream& tokens, std::size_t i) {
-  TokenTree group = TokenTree::group(Delimiter::None, {tokens[i]}, tokens[i].span());
-  tokens[i] = std::move(group);
+// A none-delimited group as a `$x:meta` fragment makes it. Its span is not that of its
+// contents (the compiler gives it the span of the `$x` in the macro's definition), and an
+// error must point at the contents, what the user wrote.
+TokenTree fragment(TokenStream contents) {
+  return TokenTree::group(Delimiter::None, std::move(contents), syntax::Span::call_site());
 }
+
+void wrap(TokenStream& tokens, std::size_t i) { tokens[i] = fragment({tokens[i]}); }
 
 // The contents of the `#[...]` after the private attribute, and the first item inside
 // `repr(...)`.
@@ -131,7 +134,7 @@ TEST(EnsureNotPacked, LooksThroughMacroFragments) {
       {"whole meta",
        [](TokenStream& t) {
          TokenStream& meta = second_attribute(t);
-         meta = {TokenTree::group(Delimiter::None, meta, meta[0].span())};
+         meta = {fragment(meta)};
        }},
       // `#[repr($m)]` with `$m:meta` = `packed`
       {"repr item", [](TokenStream& t) { wrap(repr_list(t), 0); }},
@@ -143,7 +146,7 @@ TEST(EnsureNotPacked, LooksThroughMacroFragments) {
          wrap(repr_list(t), 0);
          wrap(repr_list(t), 0);
          TokenStream& meta = second_attribute(t);
-         meta = {TokenTree::group(Delimiter::None, meta, meta[0].span())};
+         meta = {fragment(meta)};
        }},
   };
   for (const Case& c : cases) {
@@ -154,9 +157,9 @@ TEST(EnsureNotPacked, LooksThroughMacroFragments) {
   ContextFixture value("#[pin(__private())] #[repr(packed = 2)] struct S { a: u8 }",
                        [](TokenStream& t) {
                          TokenStream& list = repr_list(t);
-                         list = {TokenTree::group(Delimiter::None, list, list[0].span())};
+                         list = {fragment(list)};
                        });
-  EXPECT_EQ(checked(value), "1:27-1:27: #[repr(packed)] attribute should not be name-value pair");
+  EXPECT_EQ(checked(value), "1:27-1:36: #[repr(packed)] attribute should not be name-value pair");
 }
 
 }  // namespace

@@ -329,6 +329,34 @@ TEST(ReplaceReceiverTokens, AMacroWithoutSelfStaysExactlyAsItWas) {
   EXPECT_TRUE(identical(original, rewritten)) << to_string(rewritten);
 }
 
+// A `$p:path` fragment arrives as a none-delimited group holding the path; `Self` inside
+// it is the self type as well.
+TEST(ReplaceReceiver, PathFragmentHoldingSelf) {
+  Source self_source("Foo<T>");
+  Parser ty_parser(self_source.tokens());
+  syntax::Result<Syntax> ty = syntax::parse_type(ty_parser);
+  ASSERT_TRUE(ty.ok());
+  struct FragmentCase {
+    std::string_view body;
+    std::size_t at;
+    std::string_view fragment, expected;
+  };
+  static constexpr FragmentCase kCases[] = {
+      {"{ let a = P; }", 3, "Self", "{ let a = « Foo : : < T > » ; }"},
+      {"{ let a = P { a }; }", 3, "Self::V", "{ let a = « Foo : : V : : < T > » { a } ; }"},
+      {"{ P(); }", 0, "Self::new", "{ « < Foo < T > > : : new » ( ) ; }"},
+  };
+  for (const FragmentCase& c : kCases) {
+    TokenStream tokens = Source(c.body).take_tokens();
+    tokens.front().stream_mut().at(c.at) = testing::none_group(Source(c.fragment).take_tokens());
+    Parser p(tokens);
+    syntax::Result<Syntax> block = syntax::parse_block(p);
+    ASSERT_TRUE(block.ok()) << c.body;
+    EXPECT_TRUE(ReplaceReceiver(ty.value()).visit(block.value()).ok());
+    EXPECT_EQ(words(syntax::print(block.value())), c.expected) << c.body;
+  }
+}
+
 TEST(ReplaceReceiverTokens, VisitTokenStreamReportsWhetherItChanged) {
   Source source("Foo<T>");
   Parser p(source.tokens());

@@ -60,10 +60,11 @@ class RecordAndRename : public VisitMut {
  public:
   std::vector<std::string> met;
 
-  void visit_token(Syntax& token) override {
+  Result<void> visit_token(Syntax& token) override {
     met.push_back(token.token().to_string());
     const TokenTree& t = token.token();
     if (t.is_ident()) token.set_token(TokenTree::ident(t.text() + "_", t.span(), t.raw()));
+    return {};
   }
   Result<Descent> visit_group(Syntax& group) override {
     met.emplace_back(open_text(group.token().delimiter()));
@@ -249,8 +250,9 @@ class RenameSelfValue : public VisitMut {
  public:
   explicit RenameSelfValue(bool skip_items) : skip_items_(skip_items) {}
 
-  void visit_token(Syntax& token) override {
+  Result<void> visit_token(Syntax& token) override {
     if (token.is_ident("self")) token.set_token(TokenTree::ident("this", token.token().span()));
+    return {};
   }
   Result<Descent> visit_item(Syntax& item) override {
     return skip_items_ ? Descent::Skip : VisitMut::visit_item(item);
@@ -294,9 +296,10 @@ TEST(VisitOverride, ItemHookKeepsTheWalkOutOfNestedItems) {
 // identifiers as RecordAndRename does: each element below the root keeps one more walk open.
 class PostOrderEverywhere : public VisitMut {
  public:
-  void visit_token(Syntax& token) override {
+  Result<void> visit_token(Syntax& token) override {
     const TokenTree& t = token.token();
     if (t.is_ident()) token.set_token(TokenTree::ident(t.text() + "_", t.span(), t.raw()));
+    return {};
   }
   Result<Descent> visit_group(Syntax& group) override { return after_children(group); }
 #define HF_NODE(name) \
@@ -316,7 +319,10 @@ class CountExprsAndTokens : public VisitMut {
  public:
   int exprs = 0;
   int tokens = 0;
-  void visit_token(Syntax&) override { ++tokens; }
+  Result<void> visit_token(Syntax&) override {
+    ++tokens;
+    return {};
+  }
   Result<Descent> visit_expr(Syntax& e) override {
     ++exprs;
     return VisitMut::visit_expr(e);

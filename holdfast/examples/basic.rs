@@ -5,6 +5,8 @@
 //!   done, `project_replace` moves the function out and leaves the `Complete` state behind.
 //! - `Select` runs two futures at once and finishes with the output of whichever is ready
 //!   first; the other one is dropped where it was pinned.
+//! - `Logged` counts the polls of a future and reports them in a destructor written with
+//!   `#[pinned_drop]`, which receives the value pinned.
 //!
 //! No `unsafe` here: the projections do the pinning work, and the futures themselves
 //! (async blocks among them) need not be `Unpin`.
@@ -17,7 +19,7 @@ use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Arc;
 use std::task::{Context, Poll, Wake, Waker};
 
-use holdfast::holdfast;
+use holdfast::{holdfast, pinned_drop};
 
 /// A future that is ready after a number of polls, waking its task each time it is not.
 struct Ticks {
@@ -196,4 +198,43 @@ fn main() {
     ));
     println!("  -> {}", message);
     assert_eq!(message, "Right(\"right\") won");
+
+    logged_drop_demo();
+}
+
+/// A future that counts its polls and reports them in its destructor. The destructor runs
+/// on the pinned value, so it can project, here to the still pinned inner future.
+#[holdfast(PinnedDrop)]
+struct Logged<Fut> {
+    #[pin]
+    future: Fut,
+    polls: u32,
+}
+
+impl<Fut: Future> Future for Logged<Fut> {
+    type Output = Fut::Output;
+
+    fn poll(self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<Fut::Output> {
+        let this = self.project();
+        *this.polls += 1;
+        this.future.poll(cx)
+    }
+}
+
+#[pinned_drop]
+impl<Fut> PinnedDrop for Logged<Fut> {
+    fn drop(self: Pin<&mut Self>) {
+        let this = self.project();
+        let _still_pinned: Pin<&mut Fut> = this.future;
+        println!("  Logged dropped after {} polls", this.polls);
+    }
+}
+
+fn logged_drop_demo() {
+    println!("A future with a pinned destructor:");
+    let name = block_on(Logged {
+        future: Ticks::new("logged", 1),
+        polls: 0,
+    });
+    assert_eq!(name, "logged");
 }

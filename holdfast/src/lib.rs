@@ -114,12 +114,47 @@
 /// [crate documentation](crate) for what is generated.
 pub use holdfast_macros::holdfast;
 
-/// Marks the impl that gives a `#[holdfast]` type drop code running on the pinned value.
+/// Marks the impl that gives a `#[holdfast(PinnedDrop)]` type drop code running on the
+/// pinned value.
 ///
-/// The impl is written as `impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { .. } }`;
-/// the macro turns it into the drop code of `S`, so `self.project()` works inside it and
-/// the pinned fields are dropped in place afterwards. (Being built: for now the impl is
-/// re-emitted unchanged.)
+/// The impl is written as `impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { .. } }`
+/// (`PinnedDrop` needs no import). When a value of `S` is dropped, the `Drop` impl that
+/// `#[holdfast(PinnedDrop)]` generates runs this `drop` once, on the value where it lies,
+/// before the fields are dropped; also while a panic unwinds. `self.project()` and `Self`
+/// work inside it as in any method:
+///
+/// ```
+/// use std::cell::Cell;
+/// use std::pin::Pin;
+///
+/// use holdfast::{holdfast, pinned_drop};
+///
+/// #[holdfast(PinnedDrop)]
+/// struct Guard<'a, T> {
+///     #[pin]
+///     inner: T,
+///     released: &'a Cell<bool>,
+/// }
+///
+/// #[pinned_drop]
+/// impl<T> PinnedDrop for Guard<'_, T> {
+///     fn drop(self: Pin<&mut Self>) {
+///         let this = self.project();
+///         let _inner: Pin<&mut T> = this.inner; // still pinned
+///         this.released.set(true);
+///     }
+/// }
+///
+/// let released = Cell::new(false);
+/// drop(Box::pin(Guard { inner: 1u8, released: &released }));
+/// assert!(released.get());
+/// ```
+///
+/// The method must be exactly `fn drop(self: Pin<&mut Self>)` (`mut self`, a path to `Pin`
+/// and a lifetime are fine), safe and returning `()`, and the impl must hold nothing else;
+/// anything else is a compile error that says what is wrong. The body stays safe code. A
+/// `#[pinned_drop]` impl for a type declared without the `PinnedDrop` argument conflicts
+/// with the one the macro writes for it.
 pub use holdfast_macros::pinned_drop;
 
 /// The promise that lets a `#[holdfast(UnsafeUnpin)]` type be `Unpin` under a condition of
@@ -205,9 +240,11 @@ pub mod __private {
 
     /// For generated code: a field type that is `Unpin` whatever `T` is.
     ///
-    /// The `Unpin` impl of a `#[holdfast]` type depends on a generated helper struct with the
-    /// same fields; the fields that are not `#[pin]` get this type there, so that they do
-    /// not take part in the condition. Never constructed.
+    /// The `Unpin` impl of a `#[holdfast]` type `S` depends on a generated helper struct
+    /// `__S` that holds the pinned field types. The helper must name every parameter of the
+    /// impl, so its first field is `AlwaysUnpin<'pin, (PhantomData<T>, ..)>` over the
+    /// projection lifetime and all type parameters: that field never takes part in the
+    /// condition. Never constructed.
     pub struct AlwaysUnpin<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
 
     impl<T: ?Sized> Unpin for AlwaysUnpin<'_, T> {}
@@ -219,7 +256,15 @@ pub mod __private {
     /// or `Wrapper<'pin, Self>: UnsafeUnpin`. A where-clause that names no parameter of the
     /// impl is checked once, when the impl is written, so one that is false (the whole point
     /// of a `!Unpin` type) would be a compile error there instead of simply never holding.
-    /// Never constructed.
+    ///
+    /// It also holds each pinned field type `F` in the helper struct behind the `Unpin`
+    /// impl of a `#[holdfast]` type, as `Wrapper<'pin, F>`. Because `Wrapper` belongs to this
+    /// crate, the compiler cannot prove from the user's crate that `Wrapper<'pin, F>` is not
+    /// `Unpin`; a user `impl Unpin for S<Concrete>` (say, with a local trait object as `F`)
+    /// therefore overlaps the generated impl and is rejected as a conflicting
+    /// implementation, instead of being accepted because the helper, a local type, is
+    /// provably not `Unpin` there. And `Wrapper` is `Sized` whatever `F` is, so an unsized
+    /// pinned last field may be followed by more helper fields. Never constructed.
     pub struct Wrapper<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
 
     // SAFETY: the impl forwards the user's promise for `T` unchanged; `Wrapper` holds no
@@ -242,8 +287,8 @@ pub mod __private {
     /// pinned fields.
     ///
     /// Generated code writes the `Unpin` condition of a type as
-    /// `PinnedFieldsOf<__Origin<'pin, T>>: Unpin`, where `__Origin` is a private helper
-    /// struct holding the pinned fields. The projection normalises to `__Origin<'pin, T>`, so
+    /// `PinnedFieldsOf<__S<'pin, T>>: Unpin`, where `__S` is a private helper struct holding
+    /// the pinned field types (see [`Wrapper`]). The projection normalises to `__S<'pin, T>`, so
     /// a bound on `PinnedFieldsOf<X>` holds exactly when the same bound holds on `X`; in the
     /// user's documentation the impl then says what its condition is about. The alias is
     /// also the one place that decides the shape of this bound: should a compiler start

@@ -74,7 +74,7 @@ Result<void> VisitMut::walk(SyntaxList& list) {
 
 Result<Descent> VisitMut::dispatch(Syntax& element) {
   if (element.is_token()) {
-    visit_token(element);
+    HF_CHECK(visit_token(element));
     return Descent::Skip;
   }
   if (element.is_group()) return visit_group(element);

@@ -60,7 +60,7 @@ class VisitMut {
   // --- hooks: the defaults walk on into the children ------------------------------------
   // Every leaf token, parsed or inside unparsed token trees (macro arguments, attribute
   // arguments). Whatever the hook puts in the token's place is not walked.
-  virtual void visit_token(Syntax& /*token*/) {}
+  virtual Result<void> visit_token(Syntax& /*token*/) { return {}; }
   // Every delimited group, parsed or not.
   virtual Result<Descent> visit_group(Syntax& /*group*/) { return Descent::Children; }
 

@@ -4,12 +4,14 @@
 // the concrete self type.
 //
 //   ReplaceReceiver replace(self_ty);   // e.g. the TypePath `Foo<'a, T>`
-//   HF_CHECK(replace.visit(body));      // fails only on trees nested past the walk limit
+//   HF_CHECK(replace.visit(body));
 //
-// The rewrite itself never fails. Items nested in the walked code keep their own `self`
-// and `Self` (except `macro_rules!` definitions); visibilities are left alone, so
-// `pub(self)` and `pub(in self::m)` stay. Macro arguments are tokens: they are rewritten
-// token by token unless they contain `fn`, which would give `self` a meaning of its own.
+// The rewrite never fails: no hook returns an error or starts a walk of its own, so the
+// whole walk runs on the visitor's explicit stack and `visit` succeeds at any depth. Items nested
+// in the walked code keep their own `self` and `Self` (except `macro_rules!` definitions);
+// visibilities are left alone, so `pub(self)` and `pub(in self::m)` stay. Macro arguments are
+// tokens: they are rewritten token by token unless they contain `fn`, which would give `self` a
+// meaning of its own.
 #pragma once
 
 #include <optional>

@@ -25,17 +25,15 @@ using syntax::SyntaxKind;
 using syntax::SyntaxList;
 using syntax::TokenStream;
 
-// One item of a `repr(...)` list: `path`, `path(...)` or `path = expr`. An item written
-// through a `$m:meta` fragment arrives in a none-delimited group; `element` is then that
-// group, so an error covers the fragment, and `meta` the item inside it.
-struct ReprItem {
-  Syntax element;
-  const Syntax* meta() const {
-    const Syntax* meta = &element;
-    while (meta->is_group()) meta = &meta->children().front();
-    return meta;
-  }
-};
+// One item of a `repr(...)` list, an AttrMeta node: `path`, `path(...)` or `path = expr`. An
+// item written through a `$m:meta` fragment arrives in a none-delimited group and is kept
+// in it; `meta_of` looks inside. Errors cover the item itself, not the group, whose span is
+// that of the `$m` in the macro's definition: so they point at what the user wrote.
+const Syntax& meta_of(const Syntax& item) {
+  const Syntax* meta = &item;
+  while (meta->is_group()) meta = &meta->children().front();
+  return *meta;
+}
 
 Result<Syntax> parse_repr_item(Parser& p);
 
@@ -71,14 +69,14 @@ Result<Syntax> parse_repr_item(Parser& p) {
 
 // The comma-separated items inside `repr(...)`, a trailing comma allowed. The whole list is
 // parsed before any item is looked at, so a malformed list is reported as such.
-Result<std::vector<ReprItem>> parse_repr_list(const Syntax& args_group) {
+Result<SyntaxList> parse_repr_list(const Syntax& args_group) {
   TokenStream group = syntax::print(args_group);
   Parser inner = Parser(group).enter(group.front());
-  std::vector<ReprItem> items;
+  SyntaxList items;
   SyntaxList commas;
   while (!inner.at_end()) {
     HF_TRY(Syntax item, parse_repr_item(inner));
-    items.push_back(ReprItem{std::move(item)});
+    items.push_back(std::move(item));
     if (inner.at_end()) break;
     HF_CHECK(inner.expect_punct(",", commas));
   }
@@ -91,20 +89,20 @@ Result<void> reject_packed_hints(const SourceItem& source, bool is_enum) {
   for (const Syntax& attr : source.attrs) {
     const Syntax* args = syntax::attribute_args(attr);
     if (!args || !attribute_is(attr, "repr")) continue;
-    HF_TRY(std::vector<ReprItem> items, parse_repr_list(*args));
-    for (const ReprItem& item : items) {
-      const Syntax& meta = *item.meta();
+    HF_TRY(SyntaxList items, parse_repr_list(*args));
+    for (const Syntax& item : items) {
+      const Syntax& meta = meta_of(item);
       if (!syntax::path_is_ident(meta.children().front(), "packed")) continue;
       if (is_enum) {
         return syntax::error_covering(
-            item.element, "#[repr(packed)] attribute should be applied to a struct or union");
+            meta, "#[repr(packed)] attribute should be applied to a struct or union");
       }
       if (meta.child(SyntaxKind::AttrValue)) {
-        return syntax::error_covering(item.element,
+        return syntax::error_covering(meta,
                                       "#[repr(packed)] attribute should not be name-value pair");
       }
       return syntax::error_covering(
-          item.element, "#[holdfast] attribute may not be used on #[repr(packed)] types");
+          meta, "#[holdfast] attribute may not be used on #[repr(packed)] types");
     }
   }
   return {};
