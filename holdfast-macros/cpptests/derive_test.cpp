@@ -273,6 +273,10 @@ TEST(DeriveTest, ContextNamesLifetimeVisibilityAndGenerics) {
       {"struct __FooProjection<'pin, T = u8, const N: usize = 3> where Foo<T, N>: "
        "'pin { a: &'pin mut ([T; N]), }",
        "impl<T, const N: usize> Foo<T, N>"});
+  // A where clause that ends in a comma takes the bound without another one.
+  expect_parts_in_order("#[pin(__private())] struct S<T> where T: Copy, { a: T }",
+                        {"struct __SProjection<'pin, T> where T: Copy, S<T>: 'pin { a: &'pin mut "
+                         "(T), }"});
   // Raw identifiers: the default names drop the `r#`.
   expect_parts_in_order(
       "#[pin(__private())] struct r#type { r#type: u8 }",
