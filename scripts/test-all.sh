@@ -62,7 +62,33 @@ rust_oldest_supported() {
     "$msrv_bin/cargo" test --workspace --exclude holdfast-ui --locked --target-dir target/msrv
     "$msrv_bin/cargo" test -p holdfast-ui --test compile_fail --locked --target-dir target/msrv \
         -- --exact pass
+    # Packed layouts must be refused on this compiler too. Here the check function's refusal
+    # is only a lint, which cargo silences in dependencies (--cap-lints), so the attribute
+    # scan is the only defence. These messages are holdfast's own and the compiler's, which
+    # read the same on both versions, so the expected files of this directory hold here too.
+    HOLDFAST_UI_FILTER=packed/ "$msrv_bin/cargo" test -p holdfast-ui --test compile_fail \
+        --locked --target-dir target/msrv -- --exact ui
     check_lock_version
+}
+
+# The generated code under strict lints: holdfast-quiet denies every warning and names the
+# rustc lints the generated allowances are about, so its build (part of the workspace, on
+# every toolchain above) already fails on a rustc lint. Here clippy's pedantic and nursery
+# groups are added, for that crate's code alone (--no-deps).
+quiet_output() {
+    cargo clippy -p holdfast-quiet --locked --no-deps -- \
+        -D warnings -W clippy::pedantic -W clippy::nursery
+}
+
+# The behaviour tests of holdfast run the generated `unsafe` code (projections, replace,
+# drop glue); here they run under AddressSanitizer. The sanitizer is an unstable flag, so
+# RUSTC_BOOTSTRAP lets the stable compiler take it. With an explicit --target, RUSTFLAGS
+# reach only the target's crates: the proc macro and build scripts, which run inside the
+# compiler, are built without it.
+rust_address_sanitizer() {
+    RUSTC_BOOTSTRAP=1 RUSTFLAGS=-Zsanitizer=address ASAN_OPTIONS=detect_leaks=1 \
+        cargo test -p holdfast --tests --locked --target x86_64-unknown-linux-gnu \
+        --target-dir target/asan
 }
 
 summary=()
@@ -91,8 +117,10 @@ run_stage() {
 
 run_stage "C++ core: CMake build in build/cpp, ctest" cpp_core
 run_stage "Rust: cargo test --workspace (behaviour and diagnostics tests)" rust_current
-run_stage "Oldest supported Rust: cargo test (files that must compile; no .stderr files)" \
+run_stage "Oldest supported Rust: cargo test (files that must compile, packed-layout refusals)" \
     rust_oldest_supported
+run_stage "Quiet output: clippy pedantic and nursery on holdfast-quiet" quiet_output
+run_stage "Rust AddressSanitizer: holdfast's behaviour tests" rust_address_sanitizer
 
 printf '\n==> summary (%ss in all)\n' "$SECONDS"
 printf '%s\n' "${summary[@]}"

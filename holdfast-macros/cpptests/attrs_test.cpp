@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "parse_test_support.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "testing/source.hpp"
 
@@ -47,6 +48,44 @@ TEST(SliceExtTest, FindReturnsTheFirstMatchWhateverItsForm) {
   auto attrs = attributes_of(source);
   EXPECT_EQ(SliceExt(attrs).find("pin"), &attrs[1]);
   EXPECT_EQ(SliceExt(attrs).find("holdfast"), nullptr);
+}
+
+// Attributes written through macro fragments reach the macros in none-delimited groups:
+// `#[$m]` with `$m:meta` = `pin`, or `#[$p(..)]` with `$p:path` = `repr`. They are the same
+// attributes, so every lookup sees through the groups.
+TEST(SliceExtTest, LooksThroughMacroFragments) {
+  auto attrs_of = [](syntax::TokenStream tokens) {
+    Parser p(tokens);
+    auto attrs = syntax::parse_outer_attributes(p);
+    EXPECT_TRUE(attrs.ok());
+    return attrs.ok() ? std::move(attrs).value() : syntax::SyntaxList{};
+  };
+  auto in_brackets = [](std::string_view outer, std::string_view meta, std::size_t index) {
+    syntax::TokenStream tokens = testing::lex(outer);
+    syntax::TokenStream& inside = tokens.at(1).stream_mut();
+    inside.at(index) = testing::none_group(testing::lex(meta));
+    return tokens;
+  };
+
+  auto whole = attrs_of(in_brackets("#[x]", "pin", 0));
+  auto found = SliceExt(whole).position_exact("pin");
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value(), std::optional<std::size_t>(0));
+
+  auto with_args = attrs_of(in_brackets("#[x]", "pin(x)", 0));
+  EXPECT_FALSE(SliceExt(with_args).position_exact("pin").ok());
+  EXPECT_EQ(SliceExt(with_args).find("pin"), &with_args[0]);
+
+  auto path_only = attrs_of(in_brackets("#[x(packed)]", "repr", 0));
+  EXPECT_TRUE(attribute_is(path_only[0], "repr"));
+  EXPECT_FALSE(attribute_is(path_only[0], "x"));
+
+  auto holdfast = attrs_of(in_brackets("#[x]", "holdfast(project = P)", 0));
+  EXPECT_EQ(SliceExt(holdfast).find("holdfast"), &holdfast[0]);
+
+  // A qualified path stays what it is inside a group too.
+  auto qualified = attrs_of(in_brackets("#[x]", "holdfast::pin", 0));
+  EXPECT_EQ(SliceExt(qualified).find("pin"), nullptr);
 }
 
 TEST(ParseBufferExtTest, Parenthesized) {

@@ -1,177 +1,240 @@
-//! Pin projection written out by hand with holdfast's runtime support: the code that
+//! Two future combinators written with `#[holdfast]`, driven by a tiny executor.
 //!
-//! ```ignore
-//! #[holdfast]
-//! struct Slot {
-//!     #[pin]
-//!     anchor: Anchor,
-//!     uses: u32,
-//! }
-//! ```
+//! - `Map` runs a future and applies a function to its output. It is an enum state machine:
+//!   while the future runs, the future is pinned and the function is not; when the future is
+//!   done, `project_replace` moves the function out and leaves the `Complete` state behind.
+//! - `Select` runs two futures at once and finishes with the output of whichever is ready
+//!   first; the other one is dropped where it was pinned.
+//! - `Logged` counts the polls of a future and reports them in a destructor written with
+//!   `#[pinned_drop]`, which receives the value pinned.
 //!
-//! will make `#[holdfast]` generate, once its code generation lands (today it re-emits the
-//! item unchanged). User code never writes the `unsafe` blocks below, nor names
-//! `holdfast::__private`; the example does so only to run that code today.
+//! No `unsafe` here: the projections do the pinning work, and the futures themselves
+//! (async blocks among them) need not be `Unpin`.
 //!
 //! Run with `cargo run -p holdfast --example basic`.
 
-use std::cell::Cell;
-use std::marker::PhantomPinned;
+use std::future::Future;
 use std::pin::Pin;
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::Arc;
+use std::task::{Context, Poll, Wake, Waker};
 
-use holdfast::__private::{
-    ptr, PhantomData, PinnedDrop, UnsafeDropInPlaceGuard, UnsafeOverwriteGuard,
-};
+use holdfast::{holdfast, pinned_drop};
 
-/// A value that must not move once pinned. It remembers where it was pinned and says, when
-/// dropped, whether it is still there.
-struct Anchor {
+/// A future that is ready after a number of polls, waking its task each time it is not.
+struct Ticks {
     name: &'static str,
-    pinned_at: Cell<Option<usize>>,
-    _pinned: PhantomPinned,
+    left: u32,
 }
 
-impl Anchor {
-    fn new(name: &'static str) -> Self {
-        Anchor {
-            name,
-            pinned_at: Cell::new(None),
-            _pinned: PhantomPinned,
+impl Ticks {
+    fn new(name: &'static str, ticks: u32) -> Self {
+        Ticks { name, left: ticks }
+    }
+}
+
+impl Future for Ticks {
+    type Output = &'static str;
+
+    fn poll(mut self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<&'static str> {
+        if self.left == 0 {
+            println!("  {}: ready", self.name);
+            return Poll::Ready(self.name);
+        }
+        println!("  {}: {} to go", self.name, self.left);
+        self.left -= 1;
+        cx.waker().wake_by_ref();
+        Poll::Pending
+    }
+}
+
+impl Drop for Ticks {
+    fn drop(&mut self) {
+        if self.left > 0 {
+            println!("  {}: dropped before it was ready", self.name);
         }
     }
+}
 
-    fn address(&self) -> usize {
-        self as *const Self as usize
-    }
+/// The output of `future` passed through `f`.
+#[holdfast(project = MapProj, project_replace = MapOwn)]
+enum Map<Fut, F> {
+    Incomplete {
+        #[pin]
+        future: Fut,
+        f: F,
+    },
+    Complete,
+}
 
-    fn mark_pinned(self: Pin<&Self>) {
-        self.pinned_at.set(Some(self.address()));
+impl<Fut, F> Map<Fut, F> {
+    fn new(future: Fut, f: F) -> Self {
+        Map::Incomplete { future, f }
     }
 }
 
-impl Drop for Anchor {
-    fn drop(&mut self) {
-        let verdict = match self.pinned_at.get() {
-            None => "was never pinned",
-            Some(at) if at == self.address() => "dropped where it was pinned",
-            Some(_) => "MOVED after pinning",
+impl<Fut, F, T> Future for Map<Fut, F>
+where
+    Fut: Future,
+    F: FnOnce(Fut::Output) -> T,
+{
+    type Output = T;
+
+    fn poll(mut self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<T> {
+        let output = match self.as_mut().project() {
+            MapProj::Incomplete { future, .. } => match future.poll(cx) {
+                Poll::Ready(output) => output,
+                Poll::Pending => return Poll::Pending,
+            },
+            MapProj::Complete => panic!("`Map` polled after it completed"),
         };
-        println!("  drop anchor {:?}: {}", self.name, verdict);
-    }
-}
-
-struct Slot {
-    anchor: Anchor,
-    uses: u32,
-}
-
-/// `Slot` seen through `Pin<&mut Slot>`: the pinned field stays pinned.
-struct SlotProjection<'pin> {
-    anchor: Pin<&'pin mut Anchor>,
-    uses: &'pin mut u32,
-}
-
-/// What `project_replace` returns of the old value: its unpinned fields.
-struct SlotProjectionOwned {
-    #[allow(dead_code)]
-    anchor: PhantomData<Anchor>,
-    uses: u32,
-}
-
-impl Slot {
-    fn project(self: Pin<&mut Self>) -> SlotProjection<'_> {
-        unsafe {
-            let Slot { anchor, uses } = self.get_unchecked_mut();
-            SlotProjection {
-                anchor: Pin::new_unchecked(anchor),
-                uses,
-            }
-        }
-    }
-
-    fn project_replace(self: Pin<&mut Self>, replacement: Self) -> SlotProjectionOwned {
-        unsafe {
-            let target: *mut Self = self.get_unchecked_mut();
-            // Declared first, so dropped last: the slot holds `replacement` afterwards even
-            // if dropping an old pinned field panics.
-            let _overwrite = UnsafeOverwriteGuard::new(target, replacement);
-            let Slot { anchor, uses } = &mut *target;
-            let old = SlotProjectionOwned {
-                anchor: PhantomData,
-                uses: ptr::read(uses),
-            };
-            {
-                let _anchor = UnsafeDropInPlaceGuard::new(anchor as *mut Anchor);
-            }
-            old
+        // The future is done: swap in `Complete` and take the function out by value. The
+        // old future is dropped in place; it never moved while pinned.
+        match self.project_replace(Map::Complete) {
+            MapOwn::Incomplete { f, .. } => Poll::Ready(f(output)),
+            MapOwn::Complete => unreachable!("the state was `Incomplete` a moment ago"),
         }
     }
 }
 
-/// A type with drop code that runs on the pinned value, what
-/// `#[pinned_drop] impl PinnedDrop for Tracker { fn drop(self: Pin<&mut Self>) { .. } }`
-/// will produce.
-struct Tracker {
-    anchor: Anchor,
-    events: u32,
+/// One of two outputs.
+#[derive(Debug, PartialEq)]
+enum Either<A, B> {
+    Left(A),
+    Right(B),
 }
 
-impl PinnedDrop for Tracker {
-    unsafe fn drop(self: Pin<&mut Self>) {
-        let this = self.as_ref().get_ref();
-        println!(
-            "  pinned drop of the tracker: {} events, its anchor still at the pinned address: {}",
-            this.events,
-            this.anchor.pinned_at.get() == Some(this.anchor.address())
-        );
+/// The output of whichever of two futures is ready first.
+#[holdfast(project = SelectProj)]
+enum Select<A, B> {
+    Racing {
+        #[pin]
+        left: A,
+        #[pin]
+        right: B,
+    },
+    Done,
+}
+
+impl<A, B> Select<A, B> {
+    fn new(left: A, right: B) -> Self {
+        Select::Racing { left, right }
     }
 }
 
-impl Drop for Tracker {
-    fn drop(&mut self) {
-        // SAFETY: the value is being dropped, so it is not moved again; this is the only
-        // caller of the pinned drop code.
-        unsafe { PinnedDrop::drop(Pin::new_unchecked(self)) }
+impl<A: Future, B: Future> Future for Select<A, B> {
+    type Output = Either<A::Output, B::Output>;
+
+    fn poll(mut self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<Self::Output> {
+        let output = match self.as_mut().project() {
+            SelectProj::Racing { left, right } => {
+                if let Poll::Ready(output) = left.poll(cx) {
+                    Either::Left(output)
+                } else if let Poll::Ready(output) = right.poll(cx) {
+                    Either::Right(output)
+                } else {
+                    return Poll::Pending;
+                }
+            }
+            SelectProj::Done => panic!("`Select` polled after it completed"),
+        };
+        // Drops the loser in place.
+        self.set(Select::Done);
+        Poll::Ready(output)
+    }
+}
+
+/// Counts how often the task was woken.
+struct CountWakes(AtomicUsize);
+
+impl Wake for CountWakes {
+    fn wake(self: Arc<Self>) {
+        self.wake_by_ref();
+    }
+    fn wake_by_ref(self: &Arc<Self>) {
+        self.0.fetch_add(1, Ordering::Relaxed);
+    }
+}
+
+/// Polls `future` until it is ready. Every future here wakes itself before it returns
+/// `Pending`, so there is never anything to wait for.
+fn block_on<F: Future>(future: F) -> F::Output {
+    let wakes = Arc::new(CountWakes(AtomicUsize::new(0)));
+    let waker = Waker::from(wakes.clone());
+    let mut cx = Context::from_waker(&waker);
+    let mut future = Box::pin(future);
+    let mut polls = 0;
+    loop {
+        polls += 1;
+        if let Poll::Ready(output) = future.as_mut().poll(&mut cx) {
+            println!(
+                "  (ready after {} polls, {} wake-ups)",
+                polls,
+                wakes.0.load(Ordering::Relaxed)
+            );
+            return output;
+        }
     }
 }
 
 fn main() {
-    let mut slot = Box::pin(Slot {
-        anchor: Anchor::new("first"),
-        uses: 0,
-    });
+    println!("Map over an async block (which is not Unpin):");
+    let answer = block_on(Map::new(
+        async { Ticks::new("slow", 2).await.len() },
+        |len| len * 10,
+    ));
+    println!("  -> {}", answer);
+    assert_eq!(answer, 40);
 
-    println!("project:");
-    for _ in 0..3 {
-        let this = slot.as_mut().project();
-        this.anchor.as_ref().mark_pinned();
-        *this.uses += 1;
+    println!("Select of a fast and a slow future:");
+    let winner = block_on(Select::new(Ticks::new("fast", 1), Ticks::new("slow", 3)));
+    println!("  -> {:?}", winner);
+    assert_eq!(winner, Either::Left("fast"));
+
+    println!("Map over a Select:");
+    let message = block_on(Map::new(
+        Select::new(Ticks::new("left", 2), Ticks::new("right", 1)),
+        |winner| format!("{:?} won", winner),
+    ));
+    println!("  -> {}", message);
+    assert_eq!(message, "Right(\"right\") won");
+
+    logged_drop_demo();
+}
+
+/// A future that counts its polls and reports them in its destructor. The destructor runs
+/// on the pinned value, so it can project, here to the still pinned inner future.
+#[holdfast(PinnedDrop)]
+struct Logged<Fut> {
+    #[pin]
+    future: Fut,
+    polls: u32,
+}
+
+impl<Fut: Future> Future for Logged<Fut> {
+    type Output = Fut::Output;
+
+    fn poll(self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<Fut::Output> {
+        let this = self.project();
+        *this.polls += 1;
+        this.future.poll(cx)
     }
-    println!(
-        "  anchor {:?} pinned, used {} times",
-        slot.anchor.name, slot.uses
-    );
+}
 
-    println!("project_replace with anchor \"second\":");
-    let old = slot.as_mut().project_replace(Slot {
-        anchor: Anchor::new("second"),
-        uses: 0,
+#[pinned_drop]
+impl<Fut> PinnedDrop for Logged<Fut> {
+    fn drop(self: Pin<&mut Self>) {
+        let this = self.project();
+        let _still_pinned: Pin<&mut Fut> = this.future;
+        println!("  Logged dropped after {} polls", this.polls);
+    }
+}
+
+fn logged_drop_demo() {
+    println!("A future with a pinned destructor:");
+    let name = block_on(Logged {
+        future: Ticks::new("logged", 1),
+        polls: 0,
     });
-    println!("  returned the old unpinned field: uses = {}", old.uses);
-    println!(
-        "  the slot now holds anchor {:?}, uses = {}",
-        slot.anchor.name, slot.uses
-    );
-    slot.as_mut().project().anchor.as_ref().mark_pinned();
-
-    let tracker = Box::pin(Tracker {
-        anchor: Anchor::new("tracked"),
-        events: 2,
-    });
-    // What `project_ref` does for a pinned field: the field of a pinned value is pinned.
-    unsafe { Pin::new_unchecked(&tracker.anchor) }.mark_pinned();
-
-    println!("end of main:");
-    drop(tracker);
-    drop(slot);
+    assert_eq!(name, "logged");
 }

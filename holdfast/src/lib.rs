@@ -7,48 +7,103 @@
 //! pinned fields are, its `Drop` must not move them, and no other method may hand out
 //! `&mut` to them. `#[holdfast]` writes the projection and keeps those promises for you.
 //!
-//! # Status
-//!
-//! The code generation of the macros is being built. Today `#[holdfast]` checks that it
-//! stands on a struct or an enum and re-emits the item without generating anything, and
-//! `#[pinned_drop]` re-emits its item unchanged, so the examples in these docs are not
-//! compiled as tests yet. The runtime support in this crate (the items the generated code
-//! refers to) is complete and tested.
-//!
 //! # Example
 //!
-//! ```ignore
-//! use core::pin::Pin;
+//! A future combinator that applies a function to the output of another future. While the
+//! inner future runs it is pinned, the function is not; once the future is done,
+//! `project_replace` moves the function out by value and leaves the `Complete` state behind.
+//!
+//! ```
+//! use std::future::Future;
+//! use std::pin::Pin;
+//! use std::task::{Context, Poll};
+//!
 //! use holdfast::holdfast;
 //!
-//! #[holdfast]
-//! struct S<T> {
-//!     #[pin]
-//!     a: T,
-//!     b: u8,
+//! #[holdfast(project = MapProj, project_replace = MapOwn)]
+//! enum Map<Fut, F> {
+//!     Incomplete {
+//!         #[pin]
+//!         future: Fut,
+//!         f: F,
+//!     },
+//!     Complete,
 //! }
 //!
-//! impl<T> S<T> {
-//!     fn touch(self: Pin<&mut Self>) {
-//!         let this = self.project();
-//!         let _: Pin<&mut T> = this.a; // a `#[pin]` field stays pinned
-//!         let _: &mut u8 = this.b; // the other fields are plain references
+//! impl<Fut: Future, F: FnOnce(Fut::Output) -> T, T> Future for Map<Fut, F> {
+//!     type Output = T;
+//!
+//!     fn poll(mut self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<T> {
+//!         let output = match self.as_mut().project() {
+//!             // `future` is a `Pin<&mut Fut>`, so it can be polled; the other field
+//!             // would be a `&mut F`.
+//!             MapProj::Incomplete { future, .. } => match future.poll(cx) {
+//!                 Poll::Ready(output) => output,
+//!                 Poll::Pending => return Poll::Pending,
+//!             },
+//!             MapProj::Complete => panic!("polled after completion"),
+//!         };
+//!         // The old future is dropped where it lies; `f` comes back by value.
+//!         match self.project_replace(Map::Complete) {
+//!             MapOwn::Incomplete { f, .. } => Poll::Ready(f(output)),
+//!             MapOwn::Complete => unreachable!(),
+//!         }
 //!     }
 //! }
+//!
+//! // An async block is not `Unpin`, and so neither is this `Map`: it must be pinned to be
+//! // polled. Polled here once by hand; it is ready at once.
+//! let mut map = Box::pin(Map::Incomplete { future: async { 20 }, f: |n| n * 2 });
+//! let waker = noop_waker();
+//! let mut cx = Context::from_waker(&waker);
+//! assert_eq!(map.as_mut().poll(&mut cx), Poll::Ready(40));
+//! assert!(matches!(map.as_mut().project(), MapProj::Complete));
+//! # fn noop_waker() -> std::task::Waker {
+//! #     struct Noop;
+//! #     impl std::task::Wake for Noop {
+//! #         fn wake(self: std::sync::Arc<Self>) {}
+//! #     }
+//! #     std::task::Waker::from(std::sync::Arc::new(Noop))
+//! # }
 //! ```
 //!
-//! For `S` the macro generates:
+//! `cargo run -p holdfast --example basic` runs this `Map` and a `Select` of two futures on
+//! a tiny executor.
 //!
-//! - projection types and the methods `project` (from `Pin<&mut Self>`), `project_ref` (from
-//!   `Pin<&Self>`) and `project_replace` (swaps in a new value and returns the unpinned
-//!   fields of the old one by value, dropping its pinned fields in place);
-//! - `impl Unpin for S<T>` exactly when every `#[pin]` field is `Unpin` (here: when
-//!   `T: Unpin`); the other fields do not count, since they are never pinned. To choose the
-//!   condition yourself, see [`UnsafeUnpin`];
-//! - a guard that rejects a plain `impl Drop for S`, which could move the pinned fields;
-//!   drop code that needs the pinned value goes in an impl marked [`pinned_drop`].
+//! # What is generated
 //!
-//! Enums work the same way, with one projection variant per variant.
+//! For a struct, or for an enum whose projection types are named (see the arguments of
+//! [`macro@holdfast`]):
+//!
+//! - projection types that mirror the item field by field, and the methods `project` (from
+//!   `Pin<&mut Self>`: `Pin<&mut Field>` for each `#[pin]` field, `&mut Field` for the
+//!   others), `project_ref` (from `Pin<&Self>`, with `Pin<&Field>` and `&Field`) and, with
+//!   the `project_replace` argument, `project_replace` (writes a new value in place, drops
+//!   the old pinned fields where they lie, in declaration order, and returns the old
+//!   unpinned fields by value, also when a pinned field's drop panics);
+//! - `impl Unpin` exactly when every `#[pin]` field is `Unpin`; the other fields do not
+//!   count, since they are never pinned. To choose the condition yourself, see
+//!   [`UnsafeUnpin`]; `#[holdfast(!Unpin)]` makes the type never `Unpin`. Your own
+//!   `impl Unpin` for the type is a conflicting implementation;
+//! - a guard that rejects a plain `impl Drop`, which could move the pinned fields; drop
+//!   code that needs the pinned value goes in an impl marked [`pinned_drop`], with the
+//!   `PinnedDrop` argument;
+//! - a check that rejects `#[repr(packed)]`, whose fields may not be aligned enough to be
+//!   referenced.
+//!
+//! # Good to know
+//!
+//! - The projection types and methods of a `pub` type are `pub(crate)`: projecting is for
+//!   the crate that defines the type, which is the one that knows which fields are pinned.
+//!   Any other visibility (`pub(crate)`, `pub(super)`, private, `pub(self)`) is kept as
+//!   written; each field of a projection type keeps the field's own visibility.
+//! - `project_replace` takes and returns values, so it needs every field to be `Sized`.
+//! - `Self` may be used in field types and bounds; it means the annotated type.
+//! - The generated code allows the lints that would otherwise fire on code you did not
+//!   write. A lint that your crate sets to `forbid` cannot be allowed, so forbidding one of
+//!   those (`unreachable_pub`, `single_use_lifetimes`, `dead_code`, ...) is a compile error
+//!   where the macro is used. `#![forbid(unsafe_code)]` works: the `unsafe` blocks of the
+//!   generated code belong to the macro, not to your crate.
 #![no_std]
 #![warn(missing_docs)]
 #![deny(unsafe_op_in_unsafe_fn)]
@@ -56,16 +111,50 @@
 /// Generates pin projection for the struct or enum it is put on.
 ///
 /// Mark the fields that are structurally pinned with `#[pin]`. See the
-/// [crate documentation](crate) for what is generated. (Being built: for now the item is
-/// checked and re-emitted, with nothing generated.)
+/// [crate documentation](crate) for what is generated.
 pub use holdfast_macros::holdfast;
 
-/// Marks the impl that gives a `#[holdfast]` type drop code running on the pinned value.
+/// Marks the impl that gives a `#[holdfast(PinnedDrop)]` type drop code running on the
+/// pinned value.
 ///
-/// The impl is written as `impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { .. } }`;
-/// the macro turns it into the drop code of `S`, so `self.project()` works inside it and
-/// the pinned fields are dropped in place afterwards. (Being built: for now the impl is
-/// re-emitted unchanged.)
+/// The impl is written as `impl PinnedDrop for S { fn drop(self: Pin<&mut Self>) { .. } }`
+/// (`PinnedDrop` needs no import). When a value of `S` is dropped, the `Drop` impl that
+/// `#[holdfast(PinnedDrop)]` generates runs this `drop` once, on the value where it lies,
+/// before the fields are dropped; also while a panic unwinds. `self.project()` and `Self`
+/// work inside it as in any method:
+///
+/// ```
+/// use std::cell::Cell;
+/// use std::pin::Pin;
+///
+/// use holdfast::{holdfast, pinned_drop};
+///
+/// #[holdfast(PinnedDrop)]
+/// struct Guard<'a, T> {
+///     #[pin]
+///     inner: T,
+///     released: &'a Cell<bool>,
+/// }
+///
+/// #[pinned_drop]
+/// impl<T> PinnedDrop for Guard<'_, T> {
+///     fn drop(self: Pin<&mut Self>) {
+///         let this = self.project();
+///         let _inner: Pin<&mut T> = this.inner; // still pinned
+///         this.released.set(true);
+///     }
+/// }
+///
+/// let released = Cell::new(false);
+/// drop(Box::pin(Guard { inner: 1u8, released: &released }));
+/// assert!(released.get());
+/// ```
+///
+/// The method must be exactly `fn drop(self: Pin<&mut Self>)` (`mut self`, a path to `Pin`
+/// and a lifetime are fine), safe and returning `()`, and the impl must hold nothing else;
+/// anything else is a compile error that says what is wrong. The body stays safe code. A
+/// `#[pinned_drop]` impl for a type declared without the `PinnedDrop` argument conflicts
+/// with the one the macro writes for it.
 pub use holdfast_macros::pinned_drop;
 
 /// The promise that lets a `#[holdfast(UnsafeUnpin)]` type be `Unpin` under a condition of
@@ -151,9 +240,11 @@ pub mod __private {
 
     /// For generated code: a field type that is `Unpin` whatever `T` is.
     ///
-    /// The `Unpin` impl of a `#[holdfast]` type depends on a generated helper struct with the
-    /// same fields; the fields that are not `#[pin]` get this type there, so that they do
-    /// not take part in the condition. Never constructed.
+    /// The `Unpin` impl of a `#[holdfast]` type `S` depends on a generated helper struct
+    /// `__S` that holds the pinned field types. The helper must name every parameter of the
+    /// impl, so its first field is `AlwaysUnpin<'pin, (PhantomData<T>, ..)>` over the
+    /// projection lifetime and all type parameters: that field never takes part in the
+    /// condition. Never constructed.
     pub struct AlwaysUnpin<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
 
     impl<T: ?Sized> Unpin for AlwaysUnpin<'_, T> {}
@@ -165,7 +256,15 @@ pub mod __private {
     /// or `Wrapper<'pin, Self>: UnsafeUnpin`. A where-clause that names no parameter of the
     /// impl is checked once, when the impl is written, so one that is false (the whole point
     /// of a `!Unpin` type) would be a compile error there instead of simply never holding.
-    /// Never constructed.
+    ///
+    /// It also holds each pinned field type `F` in the helper struct behind the `Unpin`
+    /// impl of a `#[holdfast]` type, as `Wrapper<'pin, F>`. Because `Wrapper` belongs to this
+    /// crate, the compiler cannot prove from the user's crate that `Wrapper<'pin, F>` is not
+    /// `Unpin`; a user `impl Unpin for S<Concrete>` (say, with a local trait object as `F`)
+    /// therefore overlaps the generated impl and is rejected as a conflicting
+    /// implementation, instead of being accepted because the helper, a local type, is
+    /// provably not `Unpin` there. And `Wrapper` is `Sized` whatever `F` is, so an unsized
+    /// pinned last field may be followed by more helper fields. Never constructed.
     pub struct Wrapper<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
 
     // SAFETY: the impl forwards the user's promise for `T` unchanged; `Wrapper` holds no
@@ -188,8 +287,8 @@ pub mod __private {
     /// pinned fields.
     ///
     /// Generated code writes the `Unpin` condition of a type as
-    /// `PinnedFieldsOf<__Origin<'pin, T>>: Unpin`, where `__Origin` is a private helper
-    /// struct holding the pinned fields. The projection normalises to `__Origin<'pin, T>`, so
+    /// `PinnedFieldsOf<__S<'pin, T>>: Unpin`, where `__S` is a private helper struct holding
+    /// the pinned field types (see [`Wrapper`]). The projection normalises to `__S<'pin, T>`, so
     /// a bound on `PinnedFieldsOf<X>` holds exactly when the same bound holds on `X`; in the
     /// user's documentation the impl then says what its condition is about. The alias is
     /// also the one place that decides the shape of this bound: should a compiler start

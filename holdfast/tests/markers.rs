@@ -14,32 +14,9 @@ use core::marker::PhantomPinned;
 use holdfast::__private::{AlwaysUnpin, PinnedFieldsOf, Wrapper};
 use holdfast::UnsafeUnpin;
 
-/// Compiles only if `$ty: $tr`.
-macro_rules! holds {
-    ($ty:ty: $tr:path) => {{
-        fn bound<T: ?Sized + $tr>() {}
-        bound::<$ty>();
-    }};
-}
-
-/// Compiles only if `$ty` does not implement `$tr`.
-///
-/// `Probe<Marker>` is implemented for every type with `Marker = Anything`, and once more for
-/// the types implementing `$tr` with `Marker = Implemented`. Naming the probe leaves
-/// `Marker` to inference: with one impl applicable it is inferred, with two the path is
-/// ambiguous, which is a compile error. So this compiles exactly when `$ty: $tr` is false.
-macro_rules! fails {
-    ($ty:ty: $tr:path) => {{
-        trait Probe<Marker> {
-            fn probe() {}
-        }
-        struct Anything;
-        struct Implemented;
-        impl<T: ?Sized> Probe<Anything> for T {}
-        impl<T: ?Sized + $tr> Probe<Implemented> for T {}
-        let _ = <$ty as Probe<_>>::probe;
-    }};
-}
+#[macro_use]
+#[path = "support/trait_facts.rs"]
+mod trait_facts;
 
 /// `Unpin` (moving is fine), but no `UnsafeUnpin` impl.
 struct NoPromise;

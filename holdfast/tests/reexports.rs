@@ -44,8 +44,10 @@ fn ptr_read_is_core_ptr_read() -> unsafe fn(*const String) -> String {
     read
 }
 
-// The derive registers `pin` as its helper attribute.
+// The derive registers `pin` as its helper attribute (on the item, the arguments the front
+// end would write).
 #[derive(holdfast::__private::__HoldfastInternalDerive)]
+#[pin(__private())]
 struct Marked {
     #[pin]
     pinned: u8,

@@ -35,7 +35,7 @@ TokenStream dispatch(std::uint32_t kind, std::vector<TokenStream> streams) {
       return pinned_drop::pinned_drop(std::move(streams[0]), std::move(streams[1]));
     case MacroKind::Derive:
       expect_stream_count(streams, 1);
-      return holdfast::derive(std::move(streams[0]));
+      return holdfast::internal_derive(std::move(streams[0]));
   }
   internal_error("internal error: unknown macro kind " + std::to_string(kind));
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "holdfast/attribute.hpp"
+#include "holdfast/derive/derive.hpp"
 #include "syntax/result.hpp"
 
 namespace holdfast {
@@ -21,8 +22,8 @@ syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::TokenStre
   return or_compile_error(front_end::parse_attribute(args, std::move(input)));
 }
 
-// The projection derive is not written yet: the item it is attached to stays as it is and
-// nothing is generated beside it.
-syntax::TokenStream derive(syntax::TokenStream /*input*/) { return {}; }
+syntax::TokenStream internal_derive(syntax::TokenStream input) {
+  return or_compile_error(derive::parse_derive(input));
+}
 
 }  // namespace holdfast

@@ -1,14 +1,88 @@
-// Placeholder so the bridge can be built and tested end to end; it will be replaced by the
-// validation and rewrite of the impl block.
 #include "pinned_drop/mod.hpp"
 
+#include <string>
 #include <utility>
+
+#include "pinned_drop/expand.hpp"
+#include "pinned_drop/validate.hpp"
+#include "syntax/generics_helpers.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/quote.hpp"
+#include "syntax/result.hpp"
 
 namespace holdfast::pinned_drop {
 
-// Placeholder: the impl block comes back unchanged.
-syntax::TokenStream pinned_drop(syntax::TokenStream /*args*/, syntax::TokenStream input) {
-  return input;
+using syntax::Error;
+using syntax::Parser;
+using syntax::Result;
+using syntax::Span;
+using syntax::Syntax;
+using syntax::SyntaxKind;
+using syntax::TokenStream;
+
+namespace {
+
+// The first token after the item's attributes: where an impl block should have begun.
+Span item_start(const Syntax& item) {
+  for (const Syntax& c : item.children()) {
+    if (c.is(SyntaxKind::Attribute)) continue;
+    if (auto span = c.first_span()) return *span;
+  }
+  return Span::call_site();
+}
+
+Result<Syntax> parse_impl_block(const TokenStream& input) {
+  Parser p(input);
+  HF_TRY(Syntax item, syntax::parse_item(p));
+  if (syntax::item_kind(item) != SyntaxKind::Impl)
+    return Error::at(item_start(item), "expected `impl`");
+  HF_CHECK(p.expect_end());
+  return item;
+}
+
+Result<void> check_args(const TokenStream& args) {
+  if (args.empty()) return {};
+  return Error::covering(args, "unexpected argument: `" + syntax::to_string(args) + "`");
+}
+
+// Stands in for the rejected block, written from the block as the user wrote it.
+TokenStream placeholder_impl(const Syntax& item) {
+  syntax::SplitGenerics generics =
+      syntax::split_for_impl(*syntax::item_generics(item), *syntax::item_where_clause(item));
+  return syntax::quote(Span::call_site(), R"(
+      impl #impl_generics ::holdfast::__private::PinnedDrop for #self_ty #where_clause {
+          unsafe fn drop(self: ::holdfast::__private::Pin<&mut Self>) {}
+      }
+  )",
+                       {{"impl_generics", generics.impl_generics},
+                        {"self_ty", syntax::impl_self_type(item)},
+                        {"where_clause", generics.where_clause}});
+}
+
+TokenStream error_output(const Error& error, const Syntax& item) {
+  TokenStream out = error.to_compile_error();
+  if (path_type(syntax::impl_self_type(item))) {
+    TokenStream placeholder = placeholder_impl(item);
+    out.insert(out.end(), placeholder.begin(), placeholder.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+TokenStream attribute(const TokenStream& args, Syntax item) {
+  Result<void> checked = check_args(args);
+  if (checked.ok()) checked = validate_impl(item);
+  if (!checked.ok()) return error_output(checked.error(), item);
+  Result<void> expanded = expand_impl(item);
+  if (!expanded.ok()) return error_output(expanded.error(), item);
+  return syntax::print(item);
+}
+
+TokenStream pinned_drop(TokenStream args, TokenStream input) {
+  Result<Syntax> item = parse_impl_block(input);
+  if (!item.ok()) return item.error().to_compile_error();
+  return attribute(args, std::move(item).value());
 }
 
 }  // namespace holdfast::pinned_drop

@@ -5,10 +5,18 @@
 #pragma once
 
 #include "syntax/token.hpp"
+#include "syntax/tree.hpp"
 
 namespace holdfast::pinned_drop {
 
-// `#[pinned_drop(args)] input`: the output replaces the impl block.
+// `#[pinned_drop(args)] input`: the output replaces the impl block. An input that does not
+// parse as an impl block gives the parse error and nothing else.
 syntax::TokenStream pinned_drop(syntax::TokenStream args, syntax::TokenStream input);
+
+// The rewritten block, or, when the arguments are not empty or the block is not a valid
+// pinned destructor, the error with a placeholder implementation of the trait (for a self
+// type written as a path), so that the generated `Drop` impl does not report a missing
+// `PinnedDrop` on top of the error. Never fails: errors are part of the output.
+syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::Syntax item);
 
 }  // namespace holdfast::pinned_drop

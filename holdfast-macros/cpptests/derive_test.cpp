@@ -1,0 +1,430 @@
+#include "holdfast/derive/derive.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "syntax/parse/items.hpp"
+#include "syntax/token.hpp"
+#include "testing/source.hpp"
+
+namespace holdfast::derive {
+namespace {
+
+using syntax::TokenStream;
+using testing::Source;
+
+// Tokens as text, one space between any two tokens and inside the delimiters of groups,
+// whatever their spacing: generated punctuation and the same punctuation written in Rust
+// text differ in spacing only (`>` joint to `:` in `Foo<T>: 'pin`), which the compiler
+// does not care about. A balanced part of a stream is a substring of the whole.
+std::string flat(const TokenStream& stream) {
+  std::string out;
+  for (const syntax::TokenTree& t : stream) {
+    if (!out.empty()) out += ' ';
+    if (t.is_group()) {
+      const std::string inner = flat(t.stream());
+      out += std::string(syntax::open_text(t.delimiter())) + (inner.empty() ? "" : " ") + inner +
+             (inner.empty() ? "" : " ") + std::string(syntax::close_text(t.delimiter()));
+    } else {
+      out += t.to_string();
+    }
+  }
+  return out;
+}
+
+// The derive's whole output as token text, or its error as `start-end: message` lines.
+// `item` is written as the front end hands it over, `#[pin(__private(..))]` included.
+std::string expand(std::string_view item) {
+  Source source(item);
+  auto out = parse_derive(source.tokens());
+  return out.ok() ? flat(out.value()) : source.describe(out.error());
+}
+
+// Rust text as token text (balanced: the fixture must lex).
+std::string tokens(std::string_view text) { return flat(Source(text).tokens()); }
+
+constexpr std::string_view kGlobalLints =
+    "deprecated, explicit_outlives_requirements, single_use_lifetimes, unreachable_pub, "
+    "unused_tuple_struct_fields, clippy::unknown_clippy_lints, clippy::absolute_paths, "
+    "clippy::min_ident_chars, clippy::pattern_type_mismatch, clippy::pub_with_shorthand, "
+    "clippy::redundant_pub_crate, clippy::single_char_lifetime_names, "
+    "clippy::type_repetition_in_bounds,";
+
+constexpr std::string_view kScopeLints =
+    "#[allow(unused_qualifications, deprecated, explicit_outlives_requirements, "
+    "single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, "
+    "clippy::unknown_clippy_lints, clippy::absolute_paths, clippy::min_ident_chars, "
+    "clippy::pattern_type_mismatch, clippy::pub_with_shorthand, clippy::redundant_pub_crate, "
+    "clippy::single_char_lifetime_names, clippy::type_repetition_in_bounds, "
+    "non_camel_case_types, clippy::elidable_lifetime_names, clippy::missing_const_for_fn, "
+    "clippy::multiple_bound_locations, clippy::needless_lifetimes, "
+    "clippy::semicolon_if_nothing_returned, clippy::use_self, clippy::used_underscore_binding)]";
+
+TEST(DeriveTest, WholeOutputOfAStructWithOnePinnedField) {
+  const std::string expected = std::string(kScopeLints) + R"(
+      const _: () = {
+          #[allow(unused_extern_crates)] extern crate holdfast as _holdfast;
+          #[allow(dead_code, clippy::missing_docs_in_private_items, clippy::mut_mut)]
+          struct __FooProjection<'pin, T> where Foo<T>: 'pin {
+              a: ::holdfast::__private::Pin<&'pin mut (T)>,
+              b: &'pin mut (u8),
+          }
+          #[allow(dead_code, clippy::missing_docs_in_private_items, clippy::ref_option_ref)]
+          struct __FooProjectionRef<'pin, T> where Foo<T>: 'pin {
+              a: ::holdfast::__private::Pin<&'pin (T)>,
+              b: &'pin (u8),
+          }
+          impl<T> Foo<T> {
+              #[allow(dead_code)]
+              #[inline]
+              fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>,)
+                  -> __FooProjection<'pin, T> {
+                  unsafe {
+                      let Self { a, b, } = self.get_unchecked_mut();
+                      __FooProjection { a: _holdfast::__private::Pin::new_unchecked(a), b, }
+                  }
+              }
+              #[allow(dead_code)]
+              #[inline]
+              fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>,)
+                  -> __FooProjectionRef<'pin, T> {
+                  unsafe {
+                      let Self { a, b, } = self.get_ref();
+                      __FooProjectionRef { a: _holdfast::__private::Pin::new_unchecked(a), b, }
+                  }
+              }
+          }
+          #[forbid(unaligned_references, safe_packed_borrows)]
+          fn __assert_not_repr_packed<T>(this: &Foo<T>) { let _ = &this.a; let _ = &this.b; }
+          #[allow(missing_debug_implementations, unnameable_types)]
+          struct __Foo<'pin, T> {
+              __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>)>,
+              __field0: _holdfast::__private::Wrapper<'pin, T>,
+          }
+          impl<'pin, T> _holdfast::__private::Unpin for Foo<T>
+          where _holdfast::__private::PinnedFieldsOf<__Foo<'pin, T>>: _holdfast::__private::Unpin {}
+          #[doc(hidden)]
+          unsafe impl<'pin, T> _holdfast::UnsafeUnpin for Foo<T>
+          where _holdfast::__private::PinnedFieldsOf<__Foo<'pin, T>>: _holdfast::__private::Unpin {}
+          trait FooMustNotImplDrop {}
+          #[allow(clippy::drop_bounds, drop_bounds)]
+          impl<T: ?Sized + _holdfast::__private::Drop> FooMustNotImplDrop for T {}
+          impl<T> FooMustNotImplDrop for Foo<T> {}
+          #[doc(hidden)]
+          impl<T> _holdfast::__private::PinnedDrop for Foo<T> {
+              unsafe fn drop(self: _holdfast::__private::Pin<&mut Self>) {}
+          }
+      };
+  )";
+  EXPECT_EQ(expand("#[pin(__private())] struct Foo<T> { #[pin] a: T, b: u8 }"), tokens(expected));
+}
+
+// The output holds each of `parts` (as token text), in this order.
+void expect_parts_in_order(std::string_view item, std::initializer_list<std::string> parts) {
+  const std::string out = " " + expand(item) + " ";
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::string want = " " + tokens(part) + " ";
+    const std::size_t found = out.find(want, at);
+    ASSERT_NE(found, std::string::npos) << "missing in order: " << want << "\nin: " << out;
+    at = found + want.size() - 1;  // the next part may start at the closing space
+  }
+}
+
+TEST(DeriveTest, TupleStructWithWhereClause) {
+  expect_parts_in_order(
+      "#[pin(__private(project_replace))] struct Bar<T>(#[pin] T, u8) where T: Copy;",
+      {
+          "const _: () =",
+          "#[allow(dead_code, clippy::missing_docs_in_private_items, clippy::mut_mut)] "
+          "struct __BarProjection<'pin, T>(::holdfast::__private::Pin<&'pin mut (T)>, "
+          "&'pin mut (u8),) where T: Copy, Bar<T>: 'pin;",
+          "struct __BarProjectionRef<'pin, T>(::holdfast::__private::Pin<&'pin (T)>, "
+          "&'pin (u8),) where T: Copy, Bar<T>: 'pin;",
+          "#[allow(dead_code, clippy::missing_docs_in_private_items)] "
+          "struct __BarProjectionOwned<T>(::holdfast::__private::PhantomData<T>, u8,) "
+          "where T: Copy;",
+          "impl<T> Bar<T> where T: Copy",
+          "let Self(_0, _1,) = self.get_unchecked_mut(); "
+          "__BarProjection(_holdfast::__private::Pin::new_unchecked(_0), _1,)",
+          "fn project_replace(self: _holdfast::__private::Pin<&mut Self>, "
+          "__replacement: Self,) -> __BarProjectionOwned<T>",
+          "let Self(_0, _1,) = &mut *__self_ptr; "
+          "let __result = __BarProjectionOwned(_holdfast::__private::PhantomData, "
+          "_holdfast::__private::ptr::read(_1),); "
+          "{ let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(_0); } "
+          "__result",
+      });
+}
+
+TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
+  expect_parts_in_order(
+      "#[pin(__private(project_replace))] struct Foo<T> { #[pin] a: T, b: u8 }",
+      {
+          "const _: () =",
+          "#[allow(dead_code, clippy::missing_docs_in_private_items)] "
+          "struct __FooProjectionOwned<T> { a: ::holdfast::__private::PhantomData<T>, b: u8, }",
+          "fn project_ref",
+          "#[allow(dead_code)] #[inline] fn project_replace(self: _holdfast::__private::Pin<&mut "
+          "Self>, __replacement: Self,) -> __FooProjectionOwned<T> { unsafe { let __self_ptr: *mut "
+          "Self = self.get_unchecked_mut(); let __guard = "
+          "_holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr, __replacement,); let Self "
+          "{ a, b, } = &mut *__self_ptr; let __result = __FooProjectionOwned { a: "
+          "_holdfast::__private::PhantomData, b: _holdfast::__private::ptr::read(b), }; { let "
+          "__guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(a); } __result } }",
+          "fn __assert_not_repr_packed",
+      });
+  // A named owned type stands beside the item, before the scope, with the global lints.
+  const std::string out =
+      expand("#[pin(__private(project_replace = FooOwn))] struct Foo<T> { #[pin] a: T, b: u8 }");
+  const std::string named_first =
+      tokens("#[allow(dead_code, " + std::string(kGlobalLints) +
+             " clippy::missing_docs_in_private_items)] struct FooOwn<T> { a: "
+             "::holdfast::__private::PhantomData<T>, b: u8, }") +
+      " " + tokens(kScopeLints);
+  EXPECT_EQ(out.rfind(named_first, 0), 0u) << out;
+  EXPECT_NE(out.find(tokens("-> FooOwn<T>")), std::string::npos) << out;
+}
+
+TEST(DeriveTest, PinnedFieldsAreDroppedInDeclarationOrder) {
+  // The guards are declared last field first, so they drop `a`, then `b`, then `c`.
+  expect_parts_in_order(
+      "#[pin(__private(project_replace))] struct S<A, B, C> { #[pin] a: A, #[pin] b: B, x: u8, "
+      "#[pin] c: C }",
+      {"{ let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(c); "
+       "let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(b); "
+       "let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(a); } __result"});
+  expect_parts_in_order(
+      "#[pin(__private(project_replace))] struct S { x: u8 }",
+      {"let __result = __SProjectionOwned { x: _holdfast::__private::ptr::read(x), "
+       "}; {} __result"});
+}
+
+TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
+  const std::string_view item =
+      "#[pin(__private(project = EP, project_replace = EOwn))] "
+      "enum E<T> { A { #[pin] x: T, y: u8 }, B(T), C }";
+  const std::string global(kGlobalLints);
+  // Both named types come first, beside the item, with the global lints.
+  expect_parts_in_order(
+      item,
+      {
+          "#[allow(dead_code, " + global +
+              " clippy::missing_docs_in_private_items, clippy::mut_mut)] "
+              "enum EP<'pin, T> where E<T>: 'pin { A { x: ::holdfast::__private::Pin<&'pin mut "
+              "(T)>, y: &'pin mut (u8), }, B(&'pin mut (T),), C, }",
+          "#[allow(dead_code, " + global +
+              " variant_size_differences, clippy::large_enum_variant, "
+              "clippy::missing_docs_in_private_items)] enum EOwn<T> { A { x: "
+              "::holdfast::__private::PhantomData<T>, y: u8, }, B(T,), C, }",
+          std::string(kScopeLints) + " const _: () =",
+          "impl<T> E<T>",
+          "#[allow(dead_code)] #[inline] fn project<'pin>(self: "
+          "_holdfast::__private::Pin<&'pin mut Self>,) -> EP<'pin, T> { unsafe { match "
+          "self.get_unchecked_mut() { Self::A { x, y, } => EP::A { x: "
+          "_holdfast::__private::Pin::new_unchecked(x), y, }, Self::B(_0,) => EP::B(_0,), Self::C "
+          "=> EP::C, } } }",
+          "#[allow(dead_code)] #[inline] fn project_replace",
+          "match &mut *__self_ptr { Self::A { x, y, } => { let __result = EOwn::A { x: "
+          "_holdfast::__private::PhantomData, y: _holdfast::__private::ptr::read(y), }; { let "
+          "__guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(x); } __result } "
+          "Self::B(_0,) => { let __result = EOwn::B(_holdfast::__private::ptr::read(_0),); {} "
+          "__result } Self::C => { let __result = EOwn::C; {} __result } }",
+      });
+  const std::string out = expand(item);
+  EXPECT_EQ(out.find("# [ allow ( dead_code , deprecated"), 0u) << out;
+  EXPECT_EQ(out.find("project_ref"), std::string::npos) << out;
+  EXPECT_EQ(out.find("__assert_not_repr_packed"), std::string::npos) << out;
+}
+
+TEST(DeriveTest, EnumWithoutNamesGetsAnEmptyImplAndNoTypes) {
+  const std::string out =
+      expand("#[pin(__private())] enum E<T> { A { #[pin] x: T, y: u8 }, B(T), C }");
+  EXPECT_EQ(out.find(tokens(kScopeLints)), 0u) << out;
+  EXPECT_NE(out.find(tokens("extern crate holdfast as _holdfast; impl<T> E<T> {}")),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Projection"), std::string::npos) << out;
+  // The pinned field is still what the Unpin condition is about.
+  EXPECT_NE(out.find(tokens("__field0: _holdfast::__private::Wrapper<'pin, T>,")),
+            std::string::npos)
+      << out;
+}
+
+TEST(DeriveTest, ContextNamesLifetimeVisibilityAndGenerics) {
+  // A lifetime of the item that begins with `'pin` moves the projection lifetime away; the
+  // names do not change.
+  expect_parts_in_order("#[pin(__private())] struct Foo<'pin, T> { #[pin] f: &'pin T }",
+                        {"struct __FooProjection<'pin_, 'pin, T> where Foo<'pin, T>: 'pin_ { f: "
+                         "::holdfast::__private::Pin<&'pin_ mut (&'pin T)>, }"});
+  // `pub` becomes `pub(crate)` on the projection types and methods; a field keeps its own.
+  expect_parts_in_order(
+      "#[pin(__private())] pub struct Foo<T: Clone> where T: Copy { #[pin] pub a: T, b: u8 }",
+      {"pub(crate) struct __FooProjection<'pin, T: Clone> where T: Copy, Foo<T>: 'pin { pub a: "
+       "::holdfast::__private::Pin<&'pin mut (T)>, b: &'pin mut (u8), }",
+       "impl<T: Clone> Foo<T> where T: Copy",
+       "#[allow(dead_code)] #[inline] pub(crate) fn project"});
+  // Defaults stay on the projection types, not on the impl; const parameters take part.
+  expect_parts_in_order(
+      "#[pin(__private())] struct Foo<T = u8, const N: usize = 3> { a: [T; N] }",
+      {"struct __FooProjection<'pin, T = u8, const N: usize = 3> where Foo<T, N>: "
+       "'pin { a: &'pin mut ([T; N]), }",
+       "impl<T, const N: usize> Foo<T, N>"});
+  // A where clause that ends in a comma takes the bound without another one.
+  expect_parts_in_order("#[pin(__private())] struct S<T> where T: Copy, { a: T }",
+                        {"struct __SProjection<'pin, T> where T: Copy, S<T>: 'pin { a: &'pin mut "
+                         "(T), }"});
+  // Raw identifiers: the default names drop the `r#`.
+  expect_parts_in_order(
+      "#[pin(__private())] struct r#type { r#type: u8 }",
+      {"struct __typeProjection<'pin> where r#type: 'pin { r#type: &'pin mut (u8), }",
+       "let Self { r#type, } = self.get_unchecked_mut(); __typeProjection { "
+       "r#type, }"});
+}
+
+TEST(DeriveTest, SelfInTheItemIsTheItemsType) {
+  expect_parts_in_order(
+      "#[pin(__private())] struct List<T> where Self: Sized { #[pin] next: Option<Box<Self>>, v: "
+      "[T; Self::N] }",
+      {"struct __ListProjection<'pin, T> where List<T>: Sized, List<T>: 'pin { next: "
+       "::holdfast::__private::Pin<&'pin mut (Option<Box<List<T>>>)>, v: &'pin mut ([T; "
+       "<List<T>>::N]), }"});
+}
+
+// The stream holding the first identifier `name` (at any depth) and its index there.
+std::pair<const TokenStream*, std::size_t> find_ident(const TokenStream& stream,
+                                                      std::string_view name) {
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if (stream[i].is_ident(name)) return {&stream, i};
+    if (stream[i].is_group()) {
+      auto found = find_ident(stream[i].stream(), name);
+      if (found.first) return found;
+    }
+  }
+  return {nullptr, 0};
+}
+
+TEST(DeriveTest, ProjectReplaceSignatureTokensPointAtTheArgument) {
+  const std::string_view item =
+      "#[pin(__private(project_replace))] pub struct Foo<T> { #[pin] a: T, b: u8 }";
+  Source source(item);
+  auto out = parse_derive(source.tokens());
+  ASSERT_TRUE(out.ok());
+  auto [stream, i] = find_ident(out.value(), "project_replace");
+  ASSERT_NE(stream, nullptr);
+  const TokenStream& s = *stream;
+  const std::string argument = "1:" + std::to_string(item.find("project_replace"));
+  // `pub(crate) fn project_replace(...) -> __FooProjectionOwned<T> { .. }`
+  ASSERT_GE(i, 3u);
+  EXPECT_EQ(source.where(s[i - 1].span()), argument);  // fn
+  EXPECT_EQ(source.where(s[i].span()), argument);
+  const syntax::TokenTree& params = s[i + 1];
+  ASSERT_TRUE(params.is_group(syntax::Delimiter::Parenthesis));
+  EXPECT_EQ(source.where(params.span()), argument);
+  for (const syntax::TokenTree& t : params.stream()) {
+    EXPECT_EQ(source.where(t.span()), argument) << t.to_string();
+  }
+  EXPECT_EQ(source.where(s[i + 2].span()), argument);  // -
+  EXPECT_EQ(source.where(s[i + 3].span()), argument);  // >
+  // The visibility, the owned type's name and its arguments keep their own spans.
+  EXPECT_EQ(source.where(s[i - 2].span()), "1:" + std::to_string(item.find("pub")));
+  EXPECT_EQ(s[i + 4].text(), "__FooProjectionOwned");
+  EXPECT_EQ(source.where(s[i + 4].span()), "1:" + std::to_string(item.find("Foo")));
+  EXPECT_EQ(source.where(s[i + 6].span()), "1:" + std::to_string(item.find("T>")));
+  // The body is the macro's.
+  const syntax::TokenTree& body = s[i + 8];
+  ASSERT_TRUE(body.is_group(syntax::Delimiter::Brace));
+  EXPECT_EQ(source.where(body.span()), "call site");
+}
+
+// Unusual but valid items: the derive produces output for each, and that output parses
+// back as items.
+TEST(DeriveTest, OutputOfUnusualItemsParsesAsItems) {
+  const std::string_view items[] = {
+      "#[pin(__private(project_replace))] struct S<'a, T: 'a + ?Sized, const N: usize = { 1 + 2 }> "
+      "where for<'b> &'b T: Clone { a: [u8; N], #[pin] t: &'a T }",
+      "#[pin(__private(project = P, project_ref = R, project_replace = O))] pub(crate) enum E<T> "
+      "where T: Copy, { #[cfg(all())] A(#[pin] T), /// doc\n B { #[doc = \"x\"] b: fn(&T) -> T }, "
+      "C }",
+      "#[pin(__private(!Unpin))] pub(super) struct U(pub(in crate) u8, #[pin] Box<dyn Fn() + "
+      "Send>);",
+      "#[pin(__private(UnsafeUnpin, PinnedDrop))] struct D<T> { #[pin] t: T }",
+      "#[repr(C)] #[pin(__private())] struct C { x: u8, #[pin] y: [u32; 2] }",
+      "#[pin(__private())] struct Q { r#in: u8, #[pin] r#ref: Self }",
+  };
+  for (std::string_view item : items) {
+    Source source(item);
+    auto out = parse_derive(source.tokens());
+    ASSERT_TRUE(out.ok()) << item << "\n" << source.describe(out.error());
+    syntax::Parser p(out.value());
+    auto file = syntax::parse_file(p);
+    EXPECT_TRUE(file.ok()) << item << "\n" << flat(out.value());
+  }
+}
+
+// `start-end: message`, with the span from the first occurrence of `first` to the
+// occurrence of `last` at or after it (for errors on single-line items).
+std::string error_at(std::string_view item, std::string_view first, std::string_view last,
+                     std::string_view message) {
+  const std::size_t start = item.find(first);
+  const std::size_t end = item.find(last, start);
+  return "1:" + std::to_string(start) + "-1:" + std::to_string(end) + ": " + std::string(message);
+}
+
+TEST(DeriveTest, RejectsWhatCannotBeProjected) {
+  struct Case {
+    std::string_view item, first, last, message;
+  } cases[] = {
+      {"#[pin(__private())] struct S;", "S", "S",
+       "#[holdfast] attribute may not be used on structs with zero fields"},
+      {"#[pin(__private())] struct S {}", "{}", "{}",
+       "#[holdfast] attribute may not be used on structs with zero fields"},
+      {"#[pin(__private())] struct S();", "();", "();",
+       "#[holdfast] attribute may not be used on structs with zero fields"},
+      {"#[pin(__private())] struct S { #[pin] #[pin] a: u8 }", "#[pin] a", "[pin] a",
+       "duplicate #[pin] attribute"},
+      {"#[pin(__private())] struct S { #[pin(x)] a: u8 }", "(x)", "(x)",
+       "unexpected token in attribute"},
+      {"#[pin(__private(project_replace))] enum E { A(u8) }", "project_replace", "project_replace",
+       "`project_replace` argument requires a value when used on enums"},
+      {"#[pin(__private())] enum E {}", "{}", "{}",
+       "#[holdfast] attribute may not be used on enums without variants"},
+      {"#[pin(__private())] enum E { A, B {}, C() }", "A", "()",
+       "#[holdfast] attribute may not be used on enums with zero fields"},
+      {"#[pin(__private())] enum E { A(u8), B = 2, C = 3 }", "2", "2",
+       "#[holdfast] attribute may not be used on enums with discriminants"},
+      {"#[pin(__private())] enum E { #[pin] A(u8) }", "#[pin] A", "[pin] A",
+       "#[pin] attribute may only be used on fields of structs or variants"},
+      // The variant walk stops at the first failing variant.
+      {"#[pin(__private())] enum E { A = 1, #[pin] B(u8) }", "1", "1",
+       "#[holdfast] attribute may not be used on enums with discriminants"},
+      {"#[pin(__private())] enum E { A(u8), B { #[pin] #[pin] x: u8 } }", "#[pin] x", "[pin] x",
+       "duplicate #[pin] attribute"},
+      {"#[pin(__private(project = Foo))] struct Foo { a: u8 }", "Foo)", "Foo)",
+       "name `Foo` is the same as the original type name"},
+      {"#[pin(__private(project_replace = Foo))] struct Foo { a: u8 }", "Foo)", "Foo)",
+       "name `Foo` is the same as the original type name"},
+      // The argument check comes first.
+      {"#[pin(__private(project = Foo, project_ref = Foo))] struct Foo { a: u8 }", "Foo))", "Foo))",
+       "name `Foo` is already specified by `project` argument"},
+      {"#[pin(__private(Bogus))] struct Foo { a: u8 }", "Bogus", "Bogus",
+       "unexpected argument: Bogus"},
+      {"#[pin(__private())] union U { a: u8 }", "#", "{",
+       "#[holdfast] attribute may only be used on structs or enums"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(expand(c.item), error_at(c.item, c.first, c.last, c.message)) << c.item;
+  }
+}
+
+TEST(DeriveTest, WithoutTheArgumentsAttributeIsAnError) {
+  EXPECT_EQ(expand("struct S { a: u8 }"),
+            "call site-call site: #[holdfast] attribute has been removed");
+}
+
+}  // namespace
+}  // namespace holdfast::derive

@@ -1,0 +1,87 @@
+// The state of one projection derive: the item being expanded, how its projection types
+// are named and parameterised, what the arguments asked for, and the accumulator the
+// generators append to.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "holdfast/args.hpp"
+#include "syntax/result.hpp"
+#include "syntax/span.hpp"
+#include "syntax/token.hpp"
+#include "syntax/tree.hpp"
+
+namespace holdfast::derive {
+
+enum class TypeKind { Enum, Struct };
+
+// Parts of the parsed item (after `Self` in it was replaced by the concrete type), borrowed
+// for the whole expansion: the item must outlive the Context.
+struct SourceItem {
+  const syntax::Syntax& item;  // the Struct or Enum node
+  // Its outer attributes, `#[pin(__private(..))]` included (with those before the
+  // none-delimited group of an `$i:item`): copies, in the form the attribute lookups take.
+  syntax::SyntaxList attrs;
+  const syntax::Syntax& vis;       // its Visibility as written (possibly empty)
+  syntax::TokenTree ident;         // its name, with its span (and `r#` if raw)
+  const syntax::Syntax& generics;  // its Generics node (possibly empty)
+  // Its WhereClause, as written: possibly without predicates, and then printing nothing
+  // (or a bare `where` if the user wrote one), which is valid wherever a clause may stand.
+  const syntax::Syntax& where_clause;
+};
+
+// How the generated projection types are named and parameterised.
+struct ProjectedType {
+  // The visibility of the projection types and methods: `pub` lowered to `pub(crate)`.
+  syntax::Syntax vis;
+  syntax::TokenTree mut_name;    // `project = Name`, else `__{Item}Projection`
+  syntax::TokenTree ref_name;    // `project_ref = Name`, else `__{Item}ProjectionRef`
+  syntax::TokenTree owned_name;  // `project_replace = Name`, else `__{Item}ProjectionOwned`
+  // The projection lifetime, a Lifetime node: `'pin`, or `'pin_`... when the item's own
+  // lifetimes begin with that; call-site span.
+  syntax::Syntax lifetime;
+  // A Generics node: the item's parameters (bounds and defaults as written) with the
+  // projection lifetime first. The where clause is not part of it: the item's own is
+  // `SourceItem::where_clause`.
+  syntax::Syntax generics;
+  // A WhereClause node: the item's predicates, then `Item<..>: 'pin`; never empty.
+  syntax::Syntax where_clause;
+};
+
+struct Context {
+  SourceItem source;
+  ProjectedType projected;
+  // The declared types of the `#[pin]` fields, in the order the field visiting meets them
+  // (for an enum: variant by variant); borrowed from the item.
+  std::vector<const syntax::Syntax*> pinned_field_types;
+  TypeKind kind;
+  // The span of the `PinnedDrop` argument, when given.
+  std::optional<syntax::Span> pinned_drop_span;
+  UnpinMode unpin_mode;
+  bool project_name_given = false;
+  bool project_ref_name_given = false;
+  ProjReplace project_replace;
+
+  // Reads the arguments from `attrs` (the item's outer attributes) and derives names,
+  // lifetime, visibility and generics of the projection types of `item` (a Struct or Enum
+  // node, taken mutably only for a read-only walk). Fails on an argument error and on a
+  // projection name equal to the item's name.
+  static syntax::Result<Context> make(syntax::Syntax& item, syntax::SyntaxList attrs,
+                                      TypeKind kind);
+};
+
+// The derive's output as it is built: what stands beside the user's item, and what goes
+// inside the anonymous `const _: () = { ... };` scope.
+struct GenerateTokens {
+  syntax::TokenStream outside_scope;
+  syntax::TokenStream inside_scope;
+
+  // Appends to `outside_scope` when `outside`, else to `inside_scope`.
+  void extend(bool outside, syntax::TokenStream tokens);
+  // The whole output: `outside_scope`, then the scoping block with the runtime alias,
+  // `inside_scope`, the `Unpin` items and the drop guard.
+  syntax::TokenStream into_tokens(const Context& cx) &&;
+};
+
+}  // namespace holdfast::derive

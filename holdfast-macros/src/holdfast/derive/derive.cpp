@@ -1,0 +1,81 @@
+#include "holdfast/derive/derive.hpp"
+
+#include <utility>
+
+#include "holdfast/derive/analysis.hpp"
+#include "holdfast/derive/context.hpp"
+#include "syntax/generics_helpers.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/parse/parser.hpp"
+#include "syntax/parse/types.hpp"
+#include "syntax/quote.hpp"
+#include "utils/receiver.hpp"
+
+namespace holdfast::derive {
+
+using syntax::Result;
+using syntax::Span;
+using syntax::Syntax;
+using syntax::SyntaxKind;
+using syntax::TokenStream;
+
+namespace {
+
+// `Item<'a, T, N>`, the type the item's `Self` stands for.
+Result<Syntax> self_type(const Syntax& item) {
+  const syntax::SplitGenerics split =
+      syntax::split_for_impl(*syntax::item_generics(item), *syntax::item_where_clause(item));
+  const TokenStream tokens =
+      syntax::quote(Span::call_site(), "#ident #ty_generics",
+                    {{"ident", *syntax::item_name(item)}, {"ty_generics", split.type_generics}});
+  syntax::Parser p(tokens);
+  HF_TRY(Syntax ty, syntax::parse_type(p));
+  HF_CHECK(p.expect_end());
+  return ty;
+}
+
+// The field types are copied into the projection types, where `Self` would mean the
+// projection type: so `Self` in the item becomes the item's own type first. The item is
+// walked below its root, since a walk does not enter nested items.
+Result<void> replace_self(Syntax& item) {
+  HF_TRY(const Syntax self_ty, self_type(item));
+  ReplaceReceiver replace(self_ty);
+  for (Syntax& child : item.children_mut()) HF_CHECK(replace.visit(child));
+  return {};
+}
+
+// The item inside none-delimited groups (`$i:item`) is the item, and its attributes are
+// those before the groups (where the front end's stand) and those inside, in order.
+Syntax& inner_item(Syntax& item, syntax::SyntaxList& attrs) {
+  for (const Syntax* attr : syntax::item_attributes(item)) attrs.push_back(*attr);
+  if (!item.is(SyntaxKind::ItemGroup)) return item;
+  return inner_item(item.children_mut().back().children_mut().front(), attrs);
+}
+
+}  // namespace
+
+Result<TokenStream> parse_derive(const TokenStream& input) {
+  syntax::Parser p(input);
+  HF_TRY(Syntax parsed, syntax::parse_item(p));
+  HF_CHECK(p.expect_end());
+  syntax::SyntaxList attrs;
+  Syntax& item = inner_item(parsed, attrs);
+  const SyntaxKind kind = item.kind();
+  if (kind != SyntaxKind::Struct && kind != SyntaxKind::Enum) {
+    return syntax::error_covering(parsed,
+                                  "#[holdfast] attribute may only be used on structs or enums");
+  }
+  HF_CHECK(replace_self(item));
+  GenerateTokens generate;
+  if (kind == SyntaxKind::Struct) {
+    HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Struct));
+    HF_CHECK(parse_struct(cx, syntax::item_fields(item), generate));
+    return std::move(generate).into_tokens(cx);
+  }
+  HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Enum));
+  const Syntax& body = item.child(SyntaxKind::Variants)->children().front();
+  HF_CHECK(parse_enum(cx, body, syntax::enum_variants(item), generate));
+  return std::move(generate).into_tokens(cx);
+}
+
+}  // namespace holdfast::derive

@@ -1,0 +1,80 @@
+#include "holdfast/derive/drop.hpp"
+
+#include "holdfast/derive/context.hpp"
+#include "syntax/generics_helpers.hpp"
+#include "syntax/quote.hpp"
+
+namespace holdfast::derive {
+
+namespace {
+
+using syntax::quote;
+using syntax::Span;
+using syntax::TokenStream;
+
+// `Drop` for a `PinnedDrop` type: pins the value and runs the user's pinned destructor.
+//
+// Soundness of the `unsafe` block: `Pin::new_unchecked(self)` needs the value never to
+// move again before it is dropped. `drop` runs exactly once, as the value's destructor, and
+// afterwards the compiler only drops the fields in place, so nothing moves it: the pin is
+// kept until the memory is gone. `PinnedDrop::drop` is `unsafe` so that only this impl calls
+// it, once, on the value being dropped, which is what that trait requires. A user
+// `impl Drop` for the type conflicts with this impl. Template tokens carry the span of the
+// `PinnedDrop` argument, so a missing `#[pinned_drop]` impl is reported there; `unsafe`
+// carries the call-site span, so the user's `#![forbid(unsafe_code)]` does not reject it.
+TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
+  syntax::SplitGenerics split = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
+  TokenStream unsafe_keyword = quote(Span::call_site(), "unsafe");
+  return quote(argument, R"(
+      impl #impl_generics _holdfast::__private::Drop for #orig_ident #ty_generics #where_clause {
+          #[allow(clippy::missing_inline_in_public_items)]
+          fn drop(&mut self) {
+              #unsafe_keyword {
+                  let __pinned_self = _holdfast::__private::Pin::new_unchecked(self);
+                  _holdfast::__private::PinnedDrop::drop(__pinned_self);
+              }
+          }
+      }
+  )",
+               {{"impl_generics", split.impl_generics},
+                {"orig_ident", cx.source.ident},
+                {"ty_generics", split.type_generics},
+                {"where_clause", split.where_clause},
+                {"unsafe_keyword", unsafe_keyword}});
+}
+
+// Without `PinnedDrop`: a user `impl Drop` would get `&mut Self` and could move pinned
+// fields, so it is made a compile error. Once the type implements `Drop`, the blanket impl
+// and the impl for the type both implement the local trait for it: conflicting
+// implementations (E0119). The blanket impl is over `T: ?Sized`, so that a type with an
+// unsized pinned last field is caught too. The `PinnedDrop` placeholder makes a user
+// `#[pinned_drop]` impl for the type conflict; its `drop` is never called and does nothing,
+// so being `unsafe` (the trait's signature) asks nothing of any caller.
+TokenStream drop_guard(const Context& cx) {
+  syntax::SplitGenerics split = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
+  return quote(Span::call_site(), R"(
+      trait #trait_ident {}
+      #[allow(clippy::drop_bounds, drop_bounds)]
+      impl<T: ?Sized + _holdfast::__private::Drop> #trait_ident for T {}
+      impl #impl_generics #trait_ident for #orig_ident #ty_generics #where_clause {}
+      #[doc(hidden)]
+      impl #impl_generics _holdfast::__private::PinnedDrop
+          for #orig_ident #ty_generics #where_clause {
+          unsafe fn drop(self: _holdfast::__private::Pin<&mut Self>) {}
+      }
+  )",
+               {{"trait_ident", syntax::format_ident("", cx.source.ident, "MustNotImplDrop")},
+                {"impl_generics", split.impl_generics},
+                {"orig_ident", cx.source.ident},
+                {"ty_generics", split.type_generics},
+                {"where_clause", split.where_clause}});
+}
+
+}  // namespace
+
+TokenStream make_drop_impl(const Context& cx) {
+  if (cx.pinned_drop_span) return drop_calling_pinned_drop(cx, *cx.pinned_drop_span);
+  return drop_guard(cx);
+}
+
+}  // namespace holdfast::derive

@@ -1,0 +1,164 @@
+#include "holdfast/derive/fields.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "holdfast/derive/context.hpp"
+#include "holdfast/derive/methods.hpp"
+#include "holdfast/derive/template.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/quote.hpp"
+#include "utils/attrs.hpp"
+
+namespace holdfast::derive {
+
+using syntax::Delimiter;
+using syntax::Result;
+using syntax::Span;
+using syntax::Syntax;
+using syntax::TokenStream;
+using syntax::TokenTree;
+
+namespace {
+
+// The `:` after a named field's name; null for a tuple field.
+const Syntax* field_colon(const Syntax& field) {
+  for (const Syntax& c : field.children()) {
+    if (c.is_punct(':')) return &c;
+  }
+  return nullptr;
+}
+
+// Whether the field carries `#[pin]`; fails on a second one or one with arguments.
+Result<bool> is_pinned(const Syntax& field) {
+  syntax::SyntaxList attrs;
+  for (const Syntax* attr : syntax::item_attributes(field)) attrs.push_back(*attr);
+  HF_TRY(std::optional<std::size_t> pin, SliceExt(attrs).position_exact("pin"));
+  return pin.has_value();
+}
+
+// The streams of one struct or variant while its fields are visited.
+struct FieldStreams {
+  TokenStream pattern, constructor, mut_fields, ref_fields, owned_fields, owned_init;
+  TokenStream pinned_bindings;
+};
+
+void append_field(const Context& cx, const Syntax& field, const TokenTree& binding, bool pinned,
+                  FieldStreams& out) {
+  static const Template kBinding("#binding,");
+  static const Template kPinnedMut(
+      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime mut (#ty)>,");
+  static const Template kPinnedRef(
+      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime (#ty)>,");
+  static const Template kPinnedOwned("#vis #ident #colon ::holdfast::__private::PhantomData<#ty>,");
+  static const Template kPinnedConstructor(
+      "#ident #colon _holdfast::__private::Pin::new_unchecked(#binding),");
+  static const Template kPinnedInit("#ident #colon _holdfast::__private::PhantomData,");
+  static const Template kMut("#vis #ident #colon &#lifetime mut (#ty),");
+  static const Template kRef("#vis #ident #colon &#lifetime (#ty),");
+  static const Template kOwned("#vis #ident #colon #ty,");
+  static const Template kInit("#ident #colon _holdfast::__private::ptr::read(#binding),");
+
+  const Syntax& vis = syntax::field_visibility(field);
+  const Syntax* ident = syntax::field_decl_name(field);
+  const Syntax* colon = field_colon(field);
+  const Syntax& ty = syntax::field_type(field);
+  const Syntax& lifetime = cx.projected.lifetime;
+  kBinding.into(out.pattern, {{"binding", binding}});
+  if (pinned) {
+    kPinnedMut.into(
+        out.mut_fields,
+        {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
+    kPinnedRef.into(
+        out.ref_fields,
+        {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
+    kPinnedOwned.into(out.owned_fields,
+                      {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
+    // Wrapped only inside the `unsafe` blocks of the projection methods, which say why
+    // this is sound.
+    kPinnedConstructor.into(out.constructor,
+                            {{"ident", ident}, {"colon", colon}, {"binding", binding}});
+    kPinnedInit.into(out.owned_init, {{"ident", ident}, {"colon", colon}});
+    out.pinned_bindings.push_back(binding);
+  } else {
+    kMut.into(
+        out.mut_fields,
+        {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
+    kRef.into(
+        out.ref_fields,
+        {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
+    kOwned.into(out.owned_fields, {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
+    kBinding.into(out.constructor, {{"binding", binding}});
+    // Moved out of the old value inside `project_replace`'s `unsafe` block, which says
+    // why this is sound.
+    kInit.into(out.owned_init, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
+  }
+}
+
+// The binding of a field in patterns: its own name, or `_0`, `_1`, ... for tuple fields.
+TokenTree field_binding(const Syntax& field, std::size_t index) {
+  if (const Syntax* name = syntax::field_decl_name(field)) return name->children().front().token();
+  return TokenTree::ident("_" + std::to_string(index), Span::call_site());
+}
+
+}  // namespace
+
+TokenStream surround(Delimiter delimiter, TokenStream tokens) {
+  return TokenStream{TokenTree::group(delimiter, std::move(tokens), Span::call_site())};
+}
+
+Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, const Syntax& fields) {
+  const Delimiter delimiter =
+      fields.is(syntax::SyntaxKind::FieldsNamed) ? Delimiter::Brace : Delimiter::Parenthesis;
+  FieldStreams streams;
+  std::size_t index = 0;
+  for (const Syntax* field : syntax::fields_list(fields)) {
+    const TokenTree binding = field_binding(*field, index++);
+    HF_TRY(bool pinned, is_pinned(*field));
+    if (pinned) cx.pinned_field_types.push_back(&syntax::field_type(*field));
+    append_field(cx, *field, binding, pinned, streams);
+  }
+  ProjectedFields out;
+  out.pattern = surround(delimiter, std::move(streams.pattern));
+  out.constructor = surround(delimiter, std::move(streams.constructor));
+  out.mut_fields = surround(delimiter, std::move(streams.mut_fields));
+  out.ref_fields = surround(delimiter, std::move(streams.ref_fields));
+  out.owned_fields = surround(delimiter, std::move(streams.owned_fields));
+  const TokenStream owned_init = surround(delimiter, std::move(streams.owned_init));
+  out.replace_body = proj_own_body(cx, variant, &owned_init, streams.pinned_bindings);
+  return out;
+}
+
+Result<ProjectedVariants> visit_variants(Context& cx, const std::vector<const Syntax*>& variants) {
+  static const Template kVariant("#variant #fields,");
+  static const Template kArm("Self::#variant #pattern => #name::#variant #constructor,");
+  static const Template kOwnedArm("Self::#variant #pattern => { #replace_body }");
+  ProjectedVariants out;
+  for (const Syntax* v : variants) {
+    const TokenTree& variant = syntax::item_name(*v)->children().front().token();
+    ProjectedFields fields;
+    if (const Syntax* list = syntax::item_fields(*v)) {
+      HF_TRY(fields, visit_fields(cx, &variant, *list));
+    } else {
+      fields.replace_body = proj_own_body(cx, &variant, nullptr, TokenStream());
+    }
+    kVariant.into(out.mut_variants, {{"variant", variant}, {"fields", fields.mut_fields}});
+    kVariant.into(out.ref_variants, {{"variant", variant}, {"fields", fields.ref_fields}});
+    kVariant.into(out.owned_variants, {{"variant", variant}, {"fields", fields.owned_fields}});
+    kArm.into(out.mut_arms, {{"variant", variant},
+                             {"pattern", fields.pattern},
+                             {"name", cx.projected.mut_name},
+                             {"constructor", fields.constructor}});
+    kArm.into(out.ref_arms, {{"variant", variant},
+                             {"pattern", fields.pattern},
+                             {"name", cx.projected.ref_name},
+                             {"constructor", fields.constructor}});
+    kOwnedArm.into(
+        out.owned_arms,
+        {{"variant", variant}, {"pattern", fields.pattern}, {"replace_body", fields.replace_body}});
+  }
+  return out;
+}
+
+}  // namespace holdfast::derive

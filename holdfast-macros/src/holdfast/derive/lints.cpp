@@ -1,0 +1,75 @@
+#include "holdfast/derive/lints.hpp"
+
+#include "holdfast/derive/context.hpp"
+#include "holdfast/derive/template.hpp"
+
+namespace holdfast::derive {
+
+using syntax::Span;
+using syntax::TokenStream;
+
+TokenStream global_allowed_lints() {
+  static const Template kGlobal(R"(
+      deprecated,
+      explicit_outlives_requirements,
+      single_use_lifetimes,
+      unreachable_pub,
+      unused_tuple_struct_fields,
+      clippy::unknown_clippy_lints,
+      clippy::absolute_paths,
+      clippy::min_ident_chars,
+      clippy::pattern_type_mismatch,
+      clippy::pub_with_shorthand,
+      clippy::redundant_pub_crate,
+      clippy::single_char_lifetime_names,
+      clippy::type_repetition_in_bounds,
+  )");
+  return kGlobal();
+}
+
+ProjAllowedLints proj_allowed_lints(const Context& cx) {
+  const TokenStream global = global_allowed_lints();
+  const TokenStream none;
+  const TokenStream& global_mut = cx.project_name_given ? global : none;
+  const TokenStream& global_ref = cx.project_ref_name_given ? global : none;
+  const TokenStream& global_owned = cx.project_replace.ident() ? global : none;
+  static const Template kEnumLints("variant_size_differences, clippy::large_enum_variant,");
+  static const Template kMut(
+      "#[allow(dead_code, #global clippy::missing_docs_in_private_items, clippy::mut_mut)]");
+  static const Template kRef(
+      "#[allow(dead_code, #global clippy::missing_docs_in_private_items, "
+      "clippy::ref_option_ref)]");
+  static const Template kOwned(
+      "#[allow(dead_code, #global #enum_lints clippy::missing_docs_in_private_items)]");
+  const TokenStream enum_lints = cx.kind == TypeKind::Enum ? kEnumLints() : TokenStream();
+  return ProjAllowedLints{
+      kMut({{"global", global_mut}}),
+      kRef({{"global", global_ref}}),
+      kOwned({{"global", global_owned}, {"enum_lints", enum_lints}}),
+  };
+}
+
+// `non_camel_case_types`: the default projection names and the helper items are formed
+// from the item's name, so a lowercase name the user allowed on the item (`r#type`) would
+// make them warn. `clippy::multiple_bound_locations`: the packed-layout check function
+// repeats the item's generics, and with them a parameter bounded both inline and in the
+// where clause.
+TokenStream scope_allowed_lints() {
+  static const Template kScope(R"(
+      #[allow(
+          unused_qualifications,
+          #global
+          non_camel_case_types,
+          clippy::elidable_lifetime_names,
+          clippy::missing_const_for_fn,
+          clippy::multiple_bound_locations,
+          clippy::needless_lifetimes,
+          clippy::semicolon_if_nothing_returned,
+          clippy::use_self,
+          clippy::used_underscore_binding
+      )]
+  )");
+  return kScope({{"global", global_allowed_lints()}});
+}
+
+}  // namespace holdfast::derive

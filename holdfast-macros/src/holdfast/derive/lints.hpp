@@ -1,0 +1,27 @@
+// The `allow` attributes of the generated items: they are compiled in the user's crate,
+// under the user's lint levels, and lints on code the user did not write are noise.
+#pragma once
+
+#include "syntax/token.hpp"
+
+namespace holdfast::derive {
+
+struct Context;
+
+// The lints allowed on everything generated, each path followed by a `,` (the last one
+// too), to stand in front of more paths in an `allow(...)` list.
+syntax::TokenStream global_allowed_lints();
+
+// The `#[allow(...)]` of each projection type. A type the user named stands beside the
+// user's item, outside the scoping block and its allowances, so it gets the global list too.
+struct ProjAllowedLints {
+  syntax::TokenStream mut_attrs;
+  syntax::TokenStream ref_attrs;
+  syntax::TokenStream owned_attrs;
+};
+ProjAllowedLints proj_allowed_lints(const Context& cx);
+
+// The `#[allow(...)]` of the scoping block `const _: () = { ... };`.
+syntax::TokenStream scope_allowed_lints();
+
+}  // namespace holdfast::derive

@@ -1,0 +1,159 @@
+#include "holdfast/derive/methods.hpp"
+
+#include <optional>
+
+#include "holdfast/derive/context.hpp"
+#include "holdfast/derive/template.hpp"
+#include "syntax/generics_helpers.hpp"
+#include "syntax/quote.hpp"
+
+namespace holdfast::derive {
+
+using syntax::quote;
+using syntax::Span;
+using syntax::TokenStream;
+
+namespace {
+
+// The signature of `project_replace`. Its own tokens carry the argument's span, so that
+// what the compiler says about the signature (`project_replace` takes and returns `Self`
+// by value: every field must be `Sized`) points at the `project_replace` argument.
+TokenStream replace_signature(const Context& cx, Span replace_span,
+                              const syntax::Syntax& orig_ty_generics) {
+  const TokenStream head = quote(replace_span, R"(
+      fn project_replace(
+          self: _holdfast::__private::Pin<&mut Self>,
+          __replacement: Self,
+      ) ->
+  )");
+  static const Template kSignature("#vis #head #owned_name #orig_ty_generics");
+  return kSignature({{"vis", cx.projected.vis},
+                     {"head", head},
+                     {"owned_name", cx.projected.owned_name},
+                     {"orig_ty_generics", orig_ty_generics}});
+}
+
+}  // namespace
+
+TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
+                           const TokenStream& project_ref_body,
+                           const TokenStream& project_replace_body) {
+  const syntax::SplitGenerics orig =
+      syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
+  const syntax::SplitGenerics proj =
+      syntax::split_for_impl(cx.projected.generics, cx.source.where_clause);
+  const bool is_enum = cx.kind == TypeKind::Enum;
+
+  // SAFETY of `project` and `project_ref`: `get_unchecked_mut` hands out the `&mut` of a
+  // pinned value; the body only destructures it, never moves the value. A `#[pin]` field
+  // is then wrapped with `Pin::new_unchecked`, which is sound because the field is
+  // structurally pinned: no generated code moves it or hands out `&mut` to it (the
+  // projections give only `Pin<&mut Field>`), the type is `Unpin` only when every pinned
+  // field is (the Unpin items), a user `Drop` that could move it is refused (the drop
+  // guard), and it lies at a stable, aligned address (packed layouts are refused). The
+  // other fields are not structurally pinned, so plain references to them are fine.
+  TokenStream project;
+  if (!is_enum || cx.project_name_given) {
+    static const Template kProject(R"(
+        #[allow(dead_code)]
+        #[inline]
+        #vis fn project<#lifetime>(
+            self: _holdfast::__private::Pin<&#lifetime mut Self>,
+        ) -> #mut_name #proj_ty_generics {
+            unsafe { #project_body }
+        }
+    )");
+    project = kProject({{"vis", cx.projected.vis},
+                        {"lifetime", cx.projected.lifetime},
+                        {"mut_name", cx.projected.mut_name},
+                        {"proj_ty_generics", proj.type_generics},
+                        {"project_body", project_body}});
+  }
+  TokenStream project_ref;
+  if (!is_enum || cx.project_ref_name_given) {
+    static const Template kProjectRef(R"(
+        #[allow(dead_code)]
+        #[inline]
+        #vis fn project_ref<#lifetime>(
+            self: _holdfast::__private::Pin<&#lifetime Self>,
+        ) -> #ref_name #proj_ty_generics {
+            unsafe { #project_ref_body }
+        }
+    )");
+    project_ref = kProjectRef({{"vis", cx.projected.vis},
+                               {"lifetime", cx.projected.lifetime},
+                               {"ref_name", cx.projected.ref_name},
+                               {"proj_ty_generics", proj.type_generics},
+                               {"project_ref_body", project_ref_body}});
+  }
+  // SAFETY of `project_replace`: `__self_ptr` comes from the `&mut` of the pinned value,
+  // so it is valid and aligned for the whole call, and nothing else uses the value
+  // meanwhile. The body (see proj_own_body) moves every unpinned field out exactly once
+  // (`ptr::read`) and drops every pinned field in place exactly once, without moving it,
+  // which is what the pin contract allows for a pinned value that is being replaced. Only
+  // then, also when a drop panics, the overwrite guard (declared first, so dropped last)
+  // writes the replacement over the now dead contents without dropping them.
+  TokenStream project_replace;
+  const std::optional<Span> replace_span = cx.project_replace.span();
+  if (replace_span && (!is_enum || cx.project_replace.ident())) {
+    const TokenStream sig = replace_signature(cx, *replace_span, orig.type_generics);
+    static const Template kProjectReplace(R"(
+        #[allow(dead_code)]
+        #[inline]
+        #sig {
+            unsafe {
+                let __self_ptr: *mut Self = self.get_unchecked_mut();
+                let __guard = _holdfast::__private::UnsafeOverwriteGuard::new(
+                    __self_ptr,
+                    __replacement,
+                );
+                #project_replace_body
+            }
+        }
+    )");
+    project_replace =
+        kProjectReplace({{"sig", sig}, {"project_replace_body", project_replace_body}});
+  }
+  static const Template kImpl(R"(
+      impl #impl_generics #orig_ident #ty_generics #where_clause {
+          #project
+          #project_ref
+          #project_replace
+      }
+  )");
+  return kImpl({{"impl_generics", orig.impl_generics},
+                {"orig_ident", cx.source.ident},
+                {"ty_generics", orig.type_generics},
+                {"where_clause", orig.where_clause},
+                {"project", project},
+                {"project_ref", project_ref},
+                {"project_replace", project_replace}});
+}
+
+TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,
+                          const TokenStream* owned_init, const TokenStream& pinned_bindings) {
+  static const Template kVariantPath("#owned_name::#variant");
+  const TokenStream owned_path =
+      variant ? kVariantPath({{"owned_name", cx.projected.owned_name}, {"variant", *variant}})
+              : TokenStream{cx.projected.owned_name};
+  const TokenStream no_fields;
+  // The guards are declared last pinned field first, so that they drop (and drop their
+  // fields) in declaration order. Should one of these drops panic, the guards not yet
+  // dropped still drop their fields while unwinding.
+  const TokenStream last_first(pinned_bindings.rbegin(), pinned_bindings.rend());
+  // SAFETY: each binding is the `&mut` of one pinned field of the old value, which is
+  // dropped by this guard alone and never used again: the owned projection holds only a
+  // marker for it, and the overwrite guard writes over it without dropping it.
+  static const Template kReplaceBody(R"(
+      let __result = #owned_path #fields;
+      {
+          #(let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(#pinned_binding);)*
+      }
+      __result
+  )");
+  return kReplaceBody({{"owned_path", owned_path},
+                       {"fields", owned_init ? *owned_init : no_fields},
+                       {"pinned_binding", syntax::each_token(last_first)}});
+}
+
+}  // namespace holdfast::derive

@@ -1,0 +1,27 @@
+// The projection methods: the one inherent impl block with `project`, `project_ref` and
+// `project_replace`, and the per-struct or per-variant part of `project_replace`.
+#pragma once
+
+#include "syntax/token.hpp"
+
+namespace holdfast::derive {
+
+struct Context;
+
+// `impl<..> Item<..> { project, project_ref, project_replace }` around the given bodies.
+// `project_replace` is there only with the argument; for an enum each method is there
+// only when the user named its projection type.
+syntax::TokenStream make_proj_impl(const Context& cx, const syntax::TokenStream& project_body,
+                                   const syntax::TokenStream& project_ref_body,
+                                   const syntax::TokenStream& project_replace_body);
+
+// The `project_replace` body of one struct or variant, given the bindings of its fields:
+// builds the owned projection from `owned_init` (the initialiser group; null for a unit
+// variant, which needs none), drops the pinned fields in place in declaration order and
+// yields the owned projection. `variant` is null for a struct; `pinned_bindings` holds
+// the binding identifiers of the pinned fields in field order.
+syntax::TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,
+                                  const syntax::TokenStream* owned_init,
+                                  const syntax::TokenStream& pinned_bindings);
+
+}  // namespace holdfast::derive

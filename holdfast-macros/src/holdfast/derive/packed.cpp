@@ -1,0 +1,122 @@
+#include "holdfast/derive/packed.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "holdfast/derive/context.hpp"
+#include "syntax/generics_helpers.hpp"
+#include "syntax/parse/attributes.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/parse/paths.hpp"
+#include "syntax/parse_pieces.hpp"
+#include "syntax/quote.hpp"
+#include "utils/attrs.hpp"
+
+namespace holdfast::derive {
+
+namespace {
+
+using syntax::Result;
+using syntax::Span;
+using syntax::Syntax;
+using syntax::SyntaxKind;
+using syntax::SyntaxList;
+using syntax::TokenStream;
+
+// One item of a `repr(...)` list, an AttrMeta node: `path`, `path(...)` or `path = expr`. An
+// item written through a `$m:meta` fragment arrives in a none-delimited group and is kept
+// in it; `meta_of` looks inside. Errors cover the item itself, not the group, whose span is
+// that of the `$m` in the macro's definition: so they point at what the user wrote.
+const Syntax& meta_of(const Syntax& item) {
+  const Syntax* meta = &item;
+  while (meta->is_group()) meta = &meta->children().front();
+  return *meta;
+}
+
+// The items inside `repr(...)`. The whole list is parsed before any item is looked at, so
+// a malformed list is reported as such.
+Result<SyntaxList> parse_repr_list(const Syntax& args_group) {
+  TokenStream group = syntax::print(args_group);
+  HF_TRY(SyntaxList elements, syntax::parse_meta_list(group.front().stream()));
+  SyntaxList items;
+  for (Syntax& element : elements) {
+    if (!element.is_token()) items.push_back(std::move(element));
+  }
+  return items;
+}
+
+// The first `packed` hint of the item's `repr` attributes, as an error; `is_enum` selects
+// the message.
+Result<void> reject_packed_hints(const SourceItem& source, bool is_enum) {
+  for (const Syntax& attr : source.attrs) {
+    const Syntax* args = syntax::attribute_args(attr);
+    if (!args || !attribute_is(attr, "repr")) continue;
+    HF_TRY(SyntaxList items, parse_repr_list(*args));
+    for (const Syntax& item : items) {
+      const Syntax& meta = meta_of(item);
+      if (!syntax::path_is_ident(meta.children().front(), "packed")) continue;
+      if (is_enum) {
+        return syntax::error_covering(
+            meta, "#[repr(packed)] attribute should be applied to a struct or union");
+      }
+      if (meta.child(SyntaxKind::AttrValue)) {
+        return syntax::error_covering(meta,
+                                      "#[repr(packed)] attribute should not be name-value pair");
+      }
+      return syntax::error_covering(
+          meta, "#[holdfast] attribute may not be used on #[repr(packed)] types");
+    }
+  }
+  return {};
+}
+
+// `&this.name` or `&this.0` for each field, in order; none for a unit struct.
+std::vector<TokenStream> field_references(const Syntax& fields_or_struct) {
+  const Syntax* fields =
+      fields_or_struct.is(SyntaxKind::FieldsNamed) || fields_or_struct.is(SyntaxKind::FieldsUnnamed)
+          ? &fields_or_struct
+          : syntax::item_fields(fields_or_struct);
+  std::vector<TokenStream> refs;
+  if (!fields) return refs;
+  std::vector<const Syntax*> list = syntax::fields_list(*fields);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Syntax* name = syntax::field_decl_name(*list[i]);
+    syntax::TokenTree index = syntax::index_literal(i, Span::call_site());
+    refs.push_back(name ? syntax::quote(Span::call_site(), "&this.#name", {{"name", *name}})
+                        : syntax::quote(Span::call_site(), "&this.#index", {{"index", index}}));
+  }
+  return refs;
+}
+
+// A function that borrows every field and is never called.
+//
+// Soundness: projection hands out references to the fields of a pinned value, which must
+// be aligned. The compiler refuses a reference to a field of a packed struct (an error on
+// today's compilers; under the two lints named here on older ones, where `forbid` makes
+// them errors that no inner `allow` can lower), so if the struct's layout is packed in any
+// way the attribute scan missed, this function does not compile.
+TokenStream check_function(const SourceItem& source, const Syntax& fields) {
+  syntax::SplitGenerics split = syntax::split_for_impl(source.generics, source.where_clause);
+  std::vector<TokenStream> refs = field_references(fields);
+  return syntax::quote(Span::call_site(), R"(
+      #[forbid(unaligned_references, safe_packed_borrows)]
+      fn __assert_not_repr_packed #impl_generics (this: &#ident #ty_generics) #where_clause {
+          #(let _ = #field_refs;)*
+      }
+  )",
+                       {{"impl_generics", split.impl_generics},
+                        {"ident", source.ident},
+                        {"ty_generics", split.type_generics},
+                        {"where_clause", split.where_clause},
+                        {"field_refs", refs}});
+}
+
+}  // namespace
+
+Result<TokenStream> ensure_not_packed(const SourceItem& source, const Syntax* fields) {
+  HF_CHECK(reject_packed_hints(source, fields == nullptr));
+  if (!fields) return TokenStream{};
+  return check_function(source, *fields);
+}
+
+}  // namespace holdfast::derive

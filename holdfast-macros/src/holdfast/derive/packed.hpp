@@ -1,0 +1,22 @@
+// Refusal of packed layouts: the `repr` attributes of the item are scanned for `packed`,
+// and a struct gets a never-called function that borrows every field, which the compiler
+// rejects if the fields can be unaligned.
+#pragma once
+
+#include "syntax/result.hpp"
+#include "syntax/token.hpp"
+#include "syntax/tree.hpp"
+
+namespace holdfast::derive {
+
+struct SourceItem;
+
+// An error for a `packed` representation hint in the item's attributes; otherwise, for a
+// struct, the check function, and nothing for an enum.
+//
+// `fields`: for a struct its FieldsNamed or FieldsUnnamed node, or the Struct item itself
+// (a unit struct has no fields node); null for an enum.
+syntax::Result<syntax::TokenStream> ensure_not_packed(const SourceItem& source,
+                                                      const syntax::Syntax* fields);
+
+}  // namespace holdfast::derive

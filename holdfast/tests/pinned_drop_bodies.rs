@@ -1,0 +1,131 @@
+//! What the body of a `#[pinned_drop]` method may hold: `self` and `Self` in expressions,
+//! patterns, macro arguments, closures and `macro_rules!` definitions mean the value and its
+//! type; nested items keep their own `self`; `self::` paths name the module; and the name
+//! of the function that the body is moved into is not reachable from it.
+
+use std::cell::RefCell;
+use std::pin::Pin;
+
+use holdfast::{holdfast, pinned_drop};
+
+#[derive(Default)]
+struct Log(RefCell<Vec<String>>);
+
+impl Log {
+    fn push(&self, event: String) {
+        self.0.borrow_mut().push(event);
+    }
+
+    fn take(&self) -> Vec<String> {
+        self.0.take()
+    }
+}
+
+const CONST: u32 = 40;
+
+#[holdfast(PinnedDrop, project = EventProj)]
+enum Event<'a, T: Copy + Into<u32>> {
+    A { log: &'a Log, value: T },
+    B(&'a Log),
+}
+
+#[pinned_drop]
+impl<'a, T: Copy + Into<u32>> PinnedDrop for Event<'a, T> {
+    fn drop(self: Pin<&mut Self>) {
+        // Struct-variant patterns of an enum with a lifetime parameter, and a path into this
+        // module inside macro tokens.
+        #[allow(clippy::match_like_matches_macro)]
+        let is_a = if let Self::A { .. } = *self {
+            true
+        } else {
+            false
+        };
+        let value = match &*self {
+            Self::A { value, .. } => (*value).into() + CONST,
+            Self::B(_) => CONST,
+        };
+        let log = match self.project() {
+            EventProj::A { log, .. } | EventProj::B(log) => *log,
+        };
+        log.push(format!("{} {} {}", is_a, value, self::CONST));
+    }
+}
+
+#[test]
+fn self_in_patterns_and_macro_tokens() {
+    let log = Log::default();
+    drop(Event::A {
+        log: &log,
+        value: 2u8,
+    });
+    drop(Event::<u8>::B(&log));
+    assert_eq!(log.take(), ["true 42 40", "false 40 40"]);
+}
+
+#[holdfast(PinnedDrop)]
+struct Body<'a> {
+    log: &'a Log,
+    #[pin]
+    count: u32,
+}
+
+#[pinned_drop]
+impl PinnedDrop for Body<'_> {
+    fn drop(mut self: Pin<&mut Self>) {
+        // A formatting macro naming `self`.
+        let text = format!("count {} of {}", self.count, Self::NAME);
+        self.log.push(text);
+
+        // A closure capturing the projection.
+        let this = self.as_mut().project();
+        let log = *this.log;
+        let mut count = this.count;
+        let mut bump = || *count += 1;
+        bump();
+        bump();
+        log.push(format!("bumped {}", *count));
+
+        // A nested function with an impl of its own: its `self` is its own.
+        struct Inner(u32);
+        impl Inner {
+            fn double(&self) -> u32 {
+                self.0 * 2
+            }
+        }
+        fn nested(inner: Inner) -> u32 {
+            inner.double()
+        }
+        log.push(format!("nested {}", nested(Inner(self.count))));
+
+        // A macro defined in the body reaches the value through `self`.
+        macro_rules! record {
+            ($what:expr) => {
+                self.log.push(format!("{} {}", $what, self.count))
+            };
+        }
+        record!("macro");
+
+        // The name of the function the body is moved into is the empty one that shadows
+        // it: taking no arguments, it cannot be used to run the body again.
+        let shadow: fn() = __drop_inner;
+        shadow();
+        __drop_inner();
+    }
+}
+
+impl Body<'_> {
+    const NAME: &'static str = "body";
+}
+
+#[test]
+fn macros_closures_and_nested_items_in_the_body() {
+    let log = Log::default();
+    drop(Body {
+        log: &log,
+        count: 1,
+    });
+    assert_eq!(
+        log.take(),
+        ["count 1 of body", "bumped 3", "nested 6", "macro 3"]
+    );
+}

@@ -1,0 +1,96 @@
+#![feature(prelude_import)]
+extern crate std;
+#[prelude_import]
+use std::prelude::rust_2021::*;
+use holdfast::holdfast;
+
+#[pin(__private())]
+pub struct Struct<T: Clone> where T: Default {
+    #[pin]
+    a: T,
+}
+#[allow(unused_qualifications, deprecated, explicit_outlives_requirements,
+single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, clippy ::
+unknown_clippy_lints, clippy :: absolute_paths, clippy :: min_ident_chars,
+clippy :: pattern_type_mismatch, clippy :: pub_with_shorthand, clippy ::
+redundant_pub_crate, clippy :: single_char_lifetime_names, clippy ::
+type_repetition_in_bounds, non_camel_case_types, clippy ::
+elidable_lifetime_names, clippy :: missing_const_for_fn, clippy ::
+multiple_bound_locations, clippy :: needless_lifetimes, clippy ::
+semicolon_if_nothing_returned, clippy :: use_self, clippy ::
+used_underscore_binding)]
+const _: () =
+    {
+        #[allow(unused_extern_crates)]
+        extern crate holdfast as _holdfast;
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        mut_mut)]
+        pub(crate) struct __StructProjection<'pin, T: Clone> where T: Default,
+            Struct<T>: 'pin {
+            a: ::holdfast::__private::Pin<&'pin mut (T)>,
+        }
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        ref_option_ref)]
+        pub(crate) struct __StructProjectionRef<'pin, T: Clone> where
+            T: Default, Struct<T>: 'pin {
+            a: ::holdfast::__private::Pin<&'pin (T)>,
+        }
+        impl<T: Clone> Struct<T> where T: Default {
+            #[allow(dead_code)]
+            #[inline]
+            pub(crate) fn project<'pin>(self:
+                    _holdfast::__private::Pin<&'pin mut Self>)
+                -> __StructProjection<'pin, T> {
+                unsafe {
+                    let Self { a } = self.get_unchecked_mut();
+                    __StructProjection {
+                        a: _holdfast::__private::Pin::new_unchecked(a),
+                    }
+                }
+            }
+            #[allow(dead_code)]
+            #[inline]
+            pub(crate) fn project_ref<'pin>(self:
+                    _holdfast::__private::Pin<&'pin Self>)
+                -> __StructProjectionRef<'pin, T> {
+                unsafe {
+                    let Self { a } = self.get_ref();
+                    __StructProjectionRef {
+                        a: _holdfast::__private::Pin::new_unchecked(a),
+                    }
+                }
+            }
+        }
+        #[forbid(unaligned_references, safe_packed_borrows)]
+        fn __assert_not_repr_packed<T: Clone>(this: &Struct<T>) where
+            T: Default {
+            let _ = &this.a;
+        }
+        #[allow(missing_debug_implementations, unnameable_types)]
+        pub struct __Struct<'pin, T: Clone> where T: Default {
+            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
+            (_holdfast::__private::PhantomData<T>)>,
+            __field0: _holdfast::__private::Wrapper<'pin, T>,
+        }
+        impl<'pin, T: Clone> _holdfast::__private::Unpin for Struct<T> where
+            T: Default,
+            _holdfast::__private::PinnedFieldsOf<__Struct<'pin,
+            T>>: _holdfast::__private::Unpin {}
+        #[doc(hidden)]
+        unsafe impl<'pin, T: Clone> _holdfast::UnsafeUnpin for Struct<T> where
+            T: Default,
+            _holdfast::__private::PinnedFieldsOf<__Struct<'pin,
+            T>>: _holdfast::__private::Unpin {
+        }
+        trait StructMustNotImplDrop {}
+        #[allow(clippy :: drop_bounds, drop_bounds)]
+        impl<T: ?Sized + _holdfast::__private::Drop> StructMustNotImplDrop for
+            T {
+        }
+        impl<T: Clone> StructMustNotImplDrop for Struct<T> where T: Default {}
+        #[doc(hidden)]
+        impl<T: Clone> _holdfast::__private::PinnedDrop for Struct<T> where
+            T: Default {
+            unsafe fn drop(self: _holdfast::__private::Pin<&mut Self>) {}
+        }
+    };

@@ -1,0 +1,105 @@
+#![feature(prelude_import)]
+extern crate std;
+#[prelude_import]
+use std::prelude::rust_2021::*;
+use holdfast::holdfast;
+
+#[pin(__private())]
+pub struct Struct<'a, T: Clone, U> where U: Default {
+    #[pin]
+    a: T,
+    b: &'a U,
+}
+#[allow(unused_qualifications, deprecated, explicit_outlives_requirements,
+single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, clippy ::
+unknown_clippy_lints, clippy :: absolute_paths, clippy :: min_ident_chars,
+clippy :: pattern_type_mismatch, clippy :: pub_with_shorthand, clippy ::
+redundant_pub_crate, clippy :: single_char_lifetime_names, clippy ::
+type_repetition_in_bounds, non_camel_case_types, clippy ::
+elidable_lifetime_names, clippy :: missing_const_for_fn, clippy ::
+multiple_bound_locations, clippy :: needless_lifetimes, clippy ::
+semicolon_if_nothing_returned, clippy :: use_self, clippy ::
+used_underscore_binding)]
+const _: () =
+    {
+        #[allow(unused_extern_crates)]
+        extern crate holdfast as _holdfast;
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        mut_mut)]
+        pub(crate) struct __StructProjection<'pin, 'a, T: Clone, U> where
+            U: Default, Struct<'a, T, U>: 'pin {
+            a: ::holdfast::__private::Pin<&'pin mut (T)>,
+            b: &'pin mut (&'a U),
+        }
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        ref_option_ref)]
+        pub(crate) struct __StructProjectionRef<'pin, 'a, T: Clone, U> where
+            U: Default, Struct<'a, T, U>: 'pin {
+            a: ::holdfast::__private::Pin<&'pin (T)>,
+            b: &'pin (&'a U),
+        }
+        impl<'a, T: Clone, U> Struct<'a, T, U> where U: Default {
+            #[allow(dead_code)]
+            #[inline]
+            pub(crate) fn project<'pin>(self:
+                    _holdfast::__private::Pin<&'pin mut Self>)
+                -> __StructProjection<'pin, 'a, T, U> {
+                unsafe {
+                    let Self { a, b } = self.get_unchecked_mut();
+                    __StructProjection {
+                        a: _holdfast::__private::Pin::new_unchecked(a),
+                        b,
+                    }
+                }
+            }
+            #[allow(dead_code)]
+            #[inline]
+            pub(crate) fn project_ref<'pin>(self:
+                    _holdfast::__private::Pin<&'pin Self>)
+                -> __StructProjectionRef<'pin, 'a, T, U> {
+                unsafe {
+                    let Self { a, b } = self.get_ref();
+                    __StructProjectionRef {
+                        a: _holdfast::__private::Pin::new_unchecked(a),
+                        b,
+                    }
+                }
+            }
+        }
+        #[forbid(unaligned_references, safe_packed_borrows)]
+        fn __assert_not_repr_packed<'a, T: Clone, U>(this: &Struct<'a, T, U>)
+            where U: Default {
+            let _ = &this.a;
+            let _ = &this.b;
+        }
+        #[allow(missing_debug_implementations, unnameable_types)]
+        pub struct __Struct<'pin, 'a, T: Clone, U> where U: Default {
+            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
+            (_holdfast::__private::PhantomData<T>,
+            _holdfast::__private::PhantomData<U>)>,
+            __field0: _holdfast::__private::Wrapper<'pin, T>,
+            __lifetime0: &'a (),
+        }
+        impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for
+            Struct<'a, T, U> where U: Default,
+            _holdfast::__private::PinnedFieldsOf<__Struct<'pin, 'a, T,
+            U>>: _holdfast::__private::Unpin {}
+        #[doc(hidden)]
+        unsafe impl<'pin, 'a, T: Clone, U> _holdfast::UnsafeUnpin for
+            Struct<'a, T, U> where U: Default,
+            _holdfast::__private::PinnedFieldsOf<__Struct<'pin, 'a, T,
+            U>>: _holdfast::__private::Unpin {
+        }
+        trait StructMustNotImplDrop {}
+        #[allow(clippy :: drop_bounds, drop_bounds)]
+        impl<T: ?Sized + _holdfast::__private::Drop> StructMustNotImplDrop for
+            T {
+        }
+        impl<'a, T: Clone, U> StructMustNotImplDrop for Struct<'a, T, U> where
+            U: Default {}
+        #[doc(hidden)]
+        impl<'a, T: Clone, U> _holdfast::__private::PinnedDrop for
+            Struct<'a, T, U> where U: Default {
+            unsafe fn drop(self: _holdfast::__private::Pin<&mut Self>) {}
+        }
+    };
