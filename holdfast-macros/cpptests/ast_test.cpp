@@ -205,6 +205,9 @@ TEST(AstTest, ReadsItemsByKindThroughFragments) {
   ast::Impl impl(item);
   EXPECT_EQ(impl.attrs().size(), 2u);
   EXPECT_TRUE(impl.attrs().first()->is("a"));
+  std::optional<std::size_t> b = SliceExt(impl.attrs()).position_exact("b").value();
+  ASSERT_TRUE(b.has_value());
+  EXPECT_TRUE(impl.attrs()[*b].is("b"));
   EXPECT_TRUE(impl.is_negative());
   EXPECT_TRUE(impl.trait_path()->is_ident("Tr"));
   EXPECT_EQ(text_of(impl.self_type().syntax()), "S < T >");

@@ -82,6 +82,8 @@ class AttrList : public Children<Attribute> {
       : Children<Attribute>(slice.begin(), slice.end()), slice_(slice) {}
   operator SyntaxSlice() const { return slice_; }
   SyntaxSlice slice() const { return slice_; }
+  // The attribute at `index`, as SliceExt::position_exact counts them.
+  Attribute operator[](std::size_t index) const { return Attribute(slice_[index]); }
   // The attributes copied, e.g. to go on another node.
   SyntaxList copy() const { return SyntaxList(slice_.begin(), slice_.end()); }
 
