@@ -205,6 +205,9 @@ TEST(AstTest, ReadsItemsByKindThroughFragments) {
   ast::Impl impl(item);
   EXPECT_EQ(impl.attrs().size(), 2u);
   EXPECT_TRUE(impl.attrs().first()->is("a"));
+  std::optional<std::size_t> b = SliceExt(impl.attrs()).position_exact("b").value();
+  ASSERT_TRUE(b.has_value());
+  EXPECT_TRUE(impl.attrs()[*b].is("b"));
   EXPECT_TRUE(impl.is_negative());
   EXPECT_TRUE(impl.trait_path()->is_ident("Tr"));
   EXPECT_EQ(text_of(impl.self_type().syntax()), "S < T >");
@@ -337,6 +340,14 @@ TEST(AstTest, MisuseIsAnInternalError) {
       InternalError);
 
   // Templates are checked too.
+  // Generic parameters and argument lists go where a parameter or list can stand.
+  Syntax lifetime = ast::quote_node(ast::Piece::GenericParam, kSite, "'a");
+  Syntax args = parse_type_tokens(lex("S<'a, T>")).value();
+  const Syntax& arg_list = *ast::Type(args).path()->segments().front().generic_args();
+  EXPECT_EQ(text_of(ast::quote_node(ast::Piece::Item, kSite, "impl<#p> Tr for X #args {}",
+                                    {{"p", lifetime}, {"args", arg_list}})),
+            text_of("impl<'a> Tr for X<'a, T> {}"));
+
   EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "#missing"), InternalError);
   EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "u8", {{"unused", fn}}), InternalError);
   EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "Vec<#x>", {{"x", fn}}), InternalError);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bridge/internal_error.hpp"
+#include "syntax/ast/generics.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
@@ -125,6 +126,7 @@ class Builder {
     if (is_type(slot)) return is_type(value);
     if (is_expr(slot)) return is_expr(value);
     if (is_pattern(slot)) return is_pattern(value);
+    if (GenericParam::can_cast(slot)) return GenericParam::can_cast(value);
     // An expression statement made of the placeholder alone is a statement's place.
     if (slot.is(SyntaxKind::ExprStmt)) return is_item(value);
     return false;

@@ -10,6 +10,9 @@
 // The subtrees are never printed and parsed again, so they keep their exact structure, and
 // nothing of the user's input can change how the template parses.
 //
+// A hole stands where an identifier could: a lifetime or a where predicate is spliced as
+// part of the node around it (a generic parameter, a Generics or GenericArgs list).
+//
 // Templates are holdfast's own code: a template that does not parse as its piece, a hole
 // without a value, a value without a hole, or a value in a position of another family is
 // an internal error.

@@ -160,7 +160,12 @@ const Syntax* PathSegment::parenthesized_args() const {
   return syntax().child(SyntaxKind::ParenthesizedArgs);
 }
 
-bool PathSegment::has_arguments() const { return generic_args() || parenthesized_args(); }
+bool PathSegment::has_arguments() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is(SyntaxKind::GenericArgs) || c.is(SyntaxKind::ParenthesizedArgs)) return true;
+  }
+  return false;
+}
 
 void PathSegmentMut::set_ident(TokenTree ident) const {
   set_ident_token(syntax_mut(), std::move(ident), "PathSegment");
@@ -178,11 +183,30 @@ const Syntax* grouped_path(const Syntax& path) {
 
 }  // namespace
 
-std::vector<PathSegment> Path::segments() const {
+PathSegments::iterator PathSegments::begin() const {
+  if (flat_) return iterator(flattened_.data(), own_.end());
+  return iterator(nullptr, own_.begin());
+}
+
+PathSegments::iterator PathSegments::end() const {
+  if (flat_) return iterator(flattened_.data() + flattened_.size(), own_.end());
+  return iterator(nullptr, own_.end());
+}
+
+std::size_t PathSegments::size() const { return flat_ ? flattened_.size() : own_.size(); }
+
+PathSegment PathSegments::front() const {
+  if (empty()) misuse("Path", "a segment");
+  return *begin();
+}
+
+PathSegments Path::segments() const {
+  const Syntax* inner = grouped_path(syntax());
+  if (!inner) return PathSegments(children_as<PathSegment>());
   std::vector<PathSegment> out;
-  if (const Syntax* inner = grouped_path(syntax())) out = Path(*inner).segments();
+  for (PathSegment s : Path(*inner).segments()) out.push_back(s);
   for (PathSegment s : children_as<PathSegment>()) out.push_back(s);
-  return out;
+  return PathSegments(std::move(out));
 }
 
 bool Path::has_leading_colon() const {
@@ -198,10 +222,12 @@ const Syntax* Path::qself() const {
 
 bool Path::is_ident(std::string_view name) const {
   if (has_leading_colon() || qself()) return false;
-  std::vector<PathSegment> segments = this->segments();
-  if (segments.size() != 1 || segments[0].has_arguments()) return false;
-  const TokenTree& ident = segments[0].ident();
-  return ident.text() == name;
+  PathSegments segments = this->segments();
+  auto it = segments.begin();
+  if (it == segments.end()) return false;
+  PathSegment only = *it;
+  if (++it != segments.end() || only.has_arguments()) return false;
+  return only.ident().text() == name;
 }
 
 void PathMut::replace(Syntax path) const {

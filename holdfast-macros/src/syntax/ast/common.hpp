@@ -2,8 +2,11 @@
 // attributes, paths and types.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "syntax/ast/view.hpp"
@@ -82,6 +85,8 @@ class AttrList : public Children<Attribute> {
       : Children<Attribute>(slice.begin(), slice.end()), slice_(slice) {}
   operator SyntaxSlice() const { return slice_; }
   SyntaxSlice slice() const { return slice_; }
+  // The attribute at `index`, as SliceExt::position_exact counts them.
+  Attribute operator[](std::size_t index) const { return Attribute(slice_[index]); }
   // The attributes copied, e.g. to go on another node.
   SyntaxList copy() const { return SyntaxList(slice_.begin(), slice_.end()); }
 
@@ -110,11 +115,62 @@ class PathSegmentMut : public PathSegment, MutView {
   void set_ident(TokenTree ident) const;
 };
 
+// The segments of a path in order, those of a `$p:path` fragment at its front first.
+// Without a fragment (nearly always) it is a range over the path's children, without
+// allocating.
+class PathSegments {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PathSegment;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = PathSegment;
+
+    PathSegment operator*() const { return flat_ ? *flat_ : *own_; }
+    iterator& operator++() {
+      if (flat_) {
+        ++flat_;
+      } else {
+        ++own_;
+      }
+      return *this;
+    }
+    bool operator==(const iterator& other) const {
+      return flat_ == other.flat_ && own_ == other.own_;
+    }
+    bool operator!=(const iterator& other) const { return !(*this == other); }
+
+   private:
+    friend class PathSegments;
+    iterator(const PathSegment* flat, Children<PathSegment>::iterator own)
+        : flat_(flat), own_(own) {}
+    const PathSegment* flat_;
+    Children<PathSegment>::iterator own_;
+  };
+
+  explicit PathSegments(Children<PathSegment> own) : own_(own) {}
+  explicit PathSegments(std::vector<PathSegment> flattened)
+      : flattened_(std::move(flattened)), flat_(true) {}
+
+  iterator begin() const;
+  iterator end() const;
+  bool empty() const { return begin() == end(); }
+  std::size_t size() const;
+  // The first segment; an internal error for a path without segments.
+  PathSegment front() const;
+
+ private:
+  std::vector<PathSegment> flattened_;
+  Children<PathSegment> own_;
+  bool flat_ = false;
+};
+
 class Path : public View {
  public:
   HF_AST_NODE_VIEW(Path, Path)
-  // The segments in order; those of a `$p:path` fragment at the front come first.
-  std::vector<PathSegment> segments() const;
+  PathSegments segments() const;
   bool has_leading_colon() const;
   // The QSelf of `<T as Trait>::X`, or none.
   const Syntax* qself() const;

@@ -35,8 +35,9 @@ class Item : public View {
   bool has_qualifier(std::string_view keyword) const;
 };
 
-// A FieldsNamed `{ a: A, ... }` or FieldsUnnamed `(A, ...)`.
 class Field;
+
+// A FieldsNamed `{ a: A, ... }` or FieldsUnnamed `(A, ...)`.
 class FieldList : public View {
  public:
   HF_AST_FAMILY_VIEW(FieldList)

@@ -3,24 +3,27 @@
 // A view is a node of one kind (or of one family of kinds, such as every type) seen through
 // a small class whose accessors find children by their kind, never by their position:
 //
-//   ast::Struct s(item);                    // checked: an internal error unless a Struct
-//   const TokenTree& name = s.ident();      // the identifier of its Name
-//   for (ast::Field f : s.fields()) ...     // a lazy range, no allocation
-//   ast::StructMut(copy).rename(new_name);  // edits go through the `...Mut` views
+//   ast::Struct s(item);                       // checked: an internal error unless a Struct
+//   const TokenTree& name = s.ident();         // the identifier of its Name
+//   for (ast::Field f : s.fields()->fields())  // a lazy range, no allocation
+//   ast::StructMut(copy).rename(new_name);     // edits go through the `...Mut` views
 //
 // Conventions, the same for every view:
 // - a child the kind always has is returned as a view; when the tree does not have it
 //   (an edited or hand-built tree), that is an internal error, never undefined behaviour;
 // - a child the kind may lack is a `std::optional` view;
-// - a child without a view of its own (an argument group, a bound list, an expression) is
+// - a child without a view of its own (an argument group, a bound list, a pattern) is
 //   a `const Syntax&` when the kind always has it, a `const Syntax*` (null: absent) when not;
 // - repeated children are a `Children<V>` range of views, in order;
 // - identifiers are `const TokenTree&` and take one call (`ident()`);
 // - questions about keywords are `bool` (`is_unsafe()`, `is_mut()`).
 //
-// Views are as cheap as a pointer and refer to the tree, which must outlive them. A
-// `...Mut` view is made from a mutable element only; it edits that element and hands out
-// mutable views of its descendants only. Only these views and syntax/tree.* know how
+// Views are as cheap as a pointer and refer to the tree, which must outlive them; like a
+// pointer into a vector, a view or range is invalidated by an edit that inserts or removes
+// children of its node's parent (editing a field in place while walking the fields is
+// fine; inserting statements while walking them is not). A `...Mut` view is made from a
+// mutable element only; it edits that element and hands out mutable views of its
+// descendants only. Only these views and syntax/tree.* know how
 // children are stored.
 #pragma once
 
@@ -76,6 +79,7 @@ class Children {
   iterator begin() const { return iterator(begin_, end_); }
   iterator end() const { return iterator(end_, end_); }
   bool empty() const { return begin() == end(); }
+  // Counts the views: a walk over the children.
   std::size_t size() const {
     std::size_t n = 0;
     for (auto it = begin(); it != end(); ++it) ++n;
