@@ -1,4 +1,5 @@
-// Parse + print throughput on real code, and how parse time grows with input size.
+// Parse + print throughput on real code, how parse time grows with input size, and what
+// reading the parsed trees costs.
 //
 //   parse_bench [benchmark flags]      (corpus: $HOLDFAST_CORPUS, else build/cpp/corpus)
 //
@@ -13,6 +14,7 @@
 #include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
+#include "testing/view_walk.hpp"
 
 namespace fs = std::filesystem;
 using namespace holdfast::syntax;
@@ -73,6 +75,41 @@ void BM_ParsePrintCorpus(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(files.size());
 }
 BENCHMARK(BM_ParsePrintCorpus)->Unit(benchmark::kMillisecond);
+
+// Reading every parsed corpus file through the typed views, and the same reads through the
+// free accessors, which return vectors: what the views cost or save a caller.
+const std::vector<Syntax>& parsed_corpus() {
+  static const std::vector<Syntax> trees = [] {
+    std::vector<Syntax> out;
+    for (const TokenStream& f : corpus()) {
+      Parser p(f);
+      Result<Syntax> file = parse_file(p);
+      if (file.ok()) out.push_back(std::move(file).value());
+    }
+    return out;
+  }();
+  return trees;
+}
+
+template <std::size_t (*Read)(const Syntax&)>
+void BM_ReadCorpus(benchmark::State& state) {
+  const auto& trees = parsed_corpus();
+  if (trees.empty()) {
+    state.SkipWithError("no corpus: set HOLDFAST_CORPUS or run the corpus test first");
+    return;
+  }
+  for (auto _ : state) {
+    std::size_t n = 0;
+    for (const Syntax& tree : trees) n += Read(tree);
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK_TEMPLATE(BM_ReadCorpus, holdfast::testing::read_through_views)
+    ->Name("BM_ReadCorpusThroughViews")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadCorpus, holdfast::testing::read_through_free_accessors)
+    ->Name("BM_ReadCorpusThroughFreeAccessors")
+    ->Unit(benchmark::kMillisecond);
 
 // One file made of `copies` copies of a sample of ordinary code: time per token must stay
 // flat as the file grows.

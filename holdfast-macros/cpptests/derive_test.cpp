@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "syntax/parse/items.hpp"
 #include "syntax/token.hpp"
 #include "testing/source.hpp"
 
@@ -273,6 +274,10 @@ TEST(DeriveTest, ContextNamesLifetimeVisibilityAndGenerics) {
       {"struct __FooProjection<'pin, T = u8, const N: usize = 3> where Foo<T, N>: "
        "'pin { a: &'pin mut ([T; N]), }",
        "impl<T, const N: usize> Foo<T, N>"});
+  // A where clause that ends in a comma takes the bound without another one.
+  expect_parts_in_order("#[pin(__private())] struct S<T> where T: Copy, { a: T }",
+                        {"struct __SProjection<'pin, T> where T: Copy, S<T>: 'pin { a: &'pin mut "
+                         "(T), }"});
   // Raw identifiers: the default names drop the `r#`.
   expect_parts_in_order(
       "#[pin(__private())] struct r#type { r#type: u8 }",
@@ -334,6 +339,31 @@ TEST(DeriveTest, ProjectReplaceSignatureTokensPointAtTheArgument) {
   const syntax::TokenTree& body = s[i + 8];
   ASSERT_TRUE(body.is_group(syntax::Delimiter::Brace));
   EXPECT_EQ(source.where(body.span()), "call site");
+}
+
+// Unusual but valid items: the derive produces output for each, and that output parses
+// back as items.
+TEST(DeriveTest, OutputOfUnusualItemsParsesAsItems) {
+  const std::string_view items[] = {
+      "#[pin(__private(project_replace))] struct S<'a, T: 'a + ?Sized, const N: usize = { 1 + 2 }> "
+      "where for<'b> &'b T: Clone { a: [u8; N], #[pin] t: &'a T }",
+      "#[pin(__private(project = P, project_ref = R, project_replace = O))] pub(crate) enum E<T> "
+      "where T: Copy, { #[cfg(all())] A(#[pin] T), /// doc\n B { #[doc = \"x\"] b: fn(&T) -> T }, "
+      "C }",
+      "#[pin(__private(!Unpin))] pub(super) struct U(pub(in crate) u8, #[pin] Box<dyn Fn() + "
+      "Send>);",
+      "#[pin(__private(UnsafeUnpin, PinnedDrop))] struct D<T> { #[pin] t: T }",
+      "#[repr(C)] #[pin(__private())] struct C { x: u8, #[pin] y: [u32; 2] }",
+      "#[pin(__private())] struct Q { r#in: u8, #[pin] r#ref: Self }",
+  };
+  for (std::string_view item : items) {
+    Source source(item);
+    auto out = parse_derive(source.tokens());
+    ASSERT_TRUE(out.ok()) << item << "\n" << source.describe(out.error());
+    syntax::Parser p(out.value());
+    auto file = syntax::parse_file(p);
+    EXPECT_TRUE(file.ok()) << item << "\n" << flat(out.value());
+  }
 }
 
 // `start-end: message`, with the span from the first occurrence of `first` to the

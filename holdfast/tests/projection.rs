@@ -237,8 +237,25 @@ whole_item! {
     pub(crate) enum Whole { Only(u8) }
 }
 
+macro_rules! projected_item {
+    ($i:item) => {
+        #[holdfast(project = ItemProj)]
+        $i
+    };
+}
+
+projected_item! {
+    struct FromItem(#[pin] PhantomPinned, u16);
+}
+
 #[test]
 fn items_and_field_types_written_by_macro_rules() {
+    let mut item = Box::pin(FromItem(PhantomPinned, 1));
+    let ItemProj(pinned, plain) = item.as_mut().project();
+    let _: Pin<&mut PhantomPinned> = pinned;
+    *plain += 1;
+    assert_eq!(item.1, 2);
+
     let mut value = Box::pin(FromFragments {
         pinned: PhantomPinned,
         plain: vec![1],

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "syntax/parse/generics.hpp"
-#include "syntax/parse/macros.hpp"
+#include "syntax/ast/generics.hpp"
+#include "syntax/parse_pieces.hpp"
 
 namespace holdfast::syntax {
 
@@ -21,9 +21,9 @@ Syntax without_default(const Syntax& param) {
 
 // The parameter as a generic argument: the lifetime, or the name as a one-segment path.
 Syntax as_argument(const Syntax& param) {
-  const Syntax& name = generic_param_name(param);
-  if (param.is(SyntaxKind::LifetimeParam)) return name;
-  Syntax segment = Syntax::node(SyntaxKind::PathSegment, name.children().front());
+  ast::GenericParam view(param);
+  if (auto lifetime = view.lifetime()) return lifetime->syntax();
+  Syntax segment = Syntax::node(SyntaxKind::PathSegment, Syntax::token(view.ident()));
   return Syntax::node(SyntaxKind::TypePath, Syntax::node(SyntaxKind::Path, std::move(segment)));
 }
 
@@ -38,15 +38,10 @@ SyntaxList map_params(const Syntax& generics, F&& map) {
   return out;
 }
 
-bool ends_open(const Syntax& where) {
-  const Syntax& last = where.children().back();
-  return last.is_ident("where") || last.is_punct(',');
-}
-
 std::vector<const Syntax*> params_of_kind(const Syntax& generics, SyntaxKind kind) {
   std::vector<const Syntax*> out;
-  for (const Syntax* param : generic_params(generics)) {
-    if (param->is(kind)) out.push_back(param);
+  for (ast::GenericParam param : ast::Generics(generics).params()) {
+    if (param.kind() == kind) out.push_back(&param.syntax());
   }
   return out;
 }
@@ -62,22 +57,15 @@ SplitGenerics split_for_impl(const Syntax& generics, const Syntax& where) {
 }
 
 void make_where_clause(Syntax& where, Span span) {
-  if (!where.children().empty()) return;
-  where.children_mut().push_back(Syntax::token(TokenTree::ident("where", span)));
+  ast::WhereClauseMut(where).ensure_keyword(span);
 }
 
 void append_where_predicate(Syntax& where, Syntax predicate, Span span) {
-  make_where_clause(where, span);
-  if (!ends_open(where)) {
-    where.children_mut().push_back(Syntax::token(TokenTree::punct(',', Spacing::Alone, span)));
-  }
-  where.children_mut().push_back(std::move(predicate));
+  ast::WhereClauseMut(where).push_back(std::move(predicate), span);
 }
 
 Result<void> append_where_predicate(Syntax& where, const TokenStream& predicate, Span span) {
-  Parser p(predicate);
-  HF_TRY(Syntax parsed, parse_where_predicate(p));
-  HF_CHECK(p.expect_end());
+  HF_TRY(Syntax parsed, parse_where_predicate_tokens(predicate));
   append_where_predicate(where, std::move(parsed), span);
   return {};
 }

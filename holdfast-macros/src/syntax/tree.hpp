@@ -3,8 +3,8 @@
 // Every element is a token, a delimited group, or a node; a node has a kind and an ordered
 // list of children. The tokens of a tree, read in order, are exactly the tokens it was
 // parsed from (spans and origins included), so printing is an in-order walk and an
-// unchanged tree prints its input back. Typed accessors live beside the grammar of each
-// area; only this file and tree.cpp know how elements are stored.
+// unchanged tree prints its input back. The typed views over it (syntax/ast/) are the only
+// other code that knows which child of a node is where.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +114,25 @@ class Syntax {
 };
 
 using SyntaxList = std::vector<Syntax>;
+
+// A run of consecutive sibling elements, such as the outer attributes that start a node's
+// children. It refers to the elements, which must outlive it and stay where they are.
+class SyntaxSlice {
+ public:
+  SyntaxSlice() = default;
+  SyntaxSlice(const Syntax* begin, const Syntax* end) : begin_(begin), end_(end) {}
+  SyntaxSlice(const SyntaxList& list) : begin_(list.data()), end_(list.data() + list.size()) {}
+
+  const Syntax* begin() const { return begin_; }
+  const Syntax* end() const { return end_; }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+  bool empty() const { return begin_ == end_; }
+  const Syntax& operator[](std::size_t i) const { return begin_[i]; }
+
+ private:
+  const Syntax* begin_ = nullptr;
+  const Syntax* end_ = nullptr;
+};
 
 // Prints the element back to token trees, appending to `out`. Like every walk over a tree
 // here, printing uses an explicit stack, whatever the depth of the tree.

@@ -18,7 +18,8 @@ namespace holdfast {
 
 class SliceExt {
  public:
-  explicit SliceExt(const syntax::SyntaxList& attrs) : attrs_(attrs) {}
+  // Attributes as parsed (a SyntaxList) or as a view's attribute list (syntax/ast).
+  explicit SliceExt(syntax::SyntaxSlice attrs) : attrs_(attrs) {}
 
   // The index of the one attribute named `name`, if any. Fails on a second such attribute
   // ("duplicate #[name] attribute", covering it) and on one that carries arguments
@@ -28,7 +29,7 @@ class SliceExt {
   const syntax::Syntax* find(std::string_view name) const;
 
  private:
-  const syntax::SyntaxList& attrs_;
+  syntax::SyntaxSlice attrs_;
 };
 
 // True when the attribute's path is exactly `name`.

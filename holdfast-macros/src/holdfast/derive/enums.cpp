@@ -7,6 +7,7 @@
 #include "holdfast/derive/lints.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "holdfast/derive/packed.hpp"
+#include "holdfast/derive/template.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
@@ -14,7 +15,6 @@
 namespace holdfast::derive {
 
 using syntax::Error;
-using syntax::quote;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
@@ -38,8 +38,8 @@ bool has_fields(const Syntax& variant) {
 TokenStream projection_enum(const TokenStream& attrs, const Syntax& vis,
                             const syntax::TokenTree& name, const Syntax& generics,
                             const Syntax& where_clause, const TokenStream& variants) {
-  return quote(Span::call_site(), "#attrs #vis enum #name #generics #where_clause { #variants }",
-               {{"attrs", attrs},
+  static const Template kEnum("#attrs #vis enum #name #generics #where_clause { #variants }");
+  return kEnum({{"attrs", attrs},
                 {"vis", vis},
                 {"name", name},
                 {"generics", generics},
@@ -104,15 +104,13 @@ Result<void> parse_enum(Context& cx, const Syntax& body, const std::vector<const
                                           projected_variants.owned_variants));
   }
 
-  const TokenStream project_body =
-      quote(Span::call_site(), "match self.get_unchecked_mut() { #mut_arms }",
-            {{"mut_arms", projected_variants.mut_arms}});
-  const TokenStream project_ref_body =
-      quote(Span::call_site(), "match self.get_ref() { #ref_arms }",
-            {{"ref_arms", projected_variants.ref_arms}});
+  static const Template kProjectBody("match self.get_unchecked_mut() { #arms }");
+  static const Template kProjectRefBody("match self.get_ref() { #arms }");
+  static const Template kProjectReplaceBody("match &mut *__self_ptr { #arms }");
+  const TokenStream project_body = kProjectBody({{"arms", projected_variants.mut_arms}});
+  const TokenStream project_ref_body = kProjectRefBody({{"arms", projected_variants.ref_arms}});
   const TokenStream project_replace_body =
-      quote(Span::call_site(), "match &mut *__self_ptr { #owned_arms }",
-            {{"owned_arms", projected_variants.owned_arms}});
+      kProjectReplaceBody({{"arms", projected_variants.owned_arms}});
   generate.extend(false, make_proj_impl(cx, project_body, project_ref_body, project_replace_body));
   return {};
 }

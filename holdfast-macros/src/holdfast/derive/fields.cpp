@@ -6,6 +6,7 @@
 
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/methods.hpp"
+#include "holdfast/derive/template.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
@@ -13,8 +14,6 @@
 namespace holdfast::derive {
 
 using syntax::Delimiter;
-using syntax::quote;
-using syntax::quote_into;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
@@ -47,44 +46,53 @@ struct FieldStreams {
 
 void append_field(const Context& cx, const Syntax& field, const TokenTree& binding, bool pinned,
                   FieldStreams& out) {
+  static const Template kBinding("#binding,");
+  static const Template kPinnedMut(
+      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime mut (#ty)>,");
+  static const Template kPinnedRef(
+      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime (#ty)>,");
+  static const Template kPinnedOwned("#vis #ident #colon ::holdfast::__private::PhantomData<#ty>,");
+  static const Template kPinnedConstructor(
+      "#ident #colon _holdfast::__private::Pin::new_unchecked(#binding),");
+  static const Template kPinnedInit("#ident #colon _holdfast::__private::PhantomData,");
+  static const Template kMut("#vis #ident #colon &#lifetime mut (#ty),");
+  static const Template kRef("#vis #ident #colon &#lifetime (#ty),");
+  static const Template kOwned("#vis #ident #colon #ty,");
+  static const Template kInit("#ident #colon _holdfast::__private::ptr::read(#binding),");
+
   const Syntax& vis = syntax::field_visibility(field);
   const Syntax* ident = syntax::field_decl_name(field);
   const Syntax* colon = field_colon(field);
   const Syntax& ty = syntax::field_type(field);
   const Syntax& lifetime = cx.projected.lifetime;
-  const Span cs = Span::call_site();
-  quote_into(out.pattern, cs, "#binding,", {{"binding", binding}});
+  kBinding.into(out.pattern, {{"binding", binding}});
   if (pinned) {
-    quote_into(
-        out.mut_fields, cs, "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime mut (#ty)>,",
+    kPinnedMut.into(
+        out.mut_fields,
         {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
-    quote_into(
-        out.ref_fields, cs, "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime (#ty)>,",
+    kPinnedRef.into(
+        out.ref_fields,
         {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
-    quote_into(out.owned_fields, cs, "#vis #ident #colon ::holdfast::__private::PhantomData<#ty>,",
-               {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
+    kPinnedOwned.into(out.owned_fields,
+                      {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
     // Wrapped only inside the `unsafe` blocks of the projection methods, which say why
     // this is sound.
-    quote_into(out.constructor, cs,
-               "#ident #colon _holdfast::__private::Pin::new_unchecked(#binding),",
-               {{"ident", ident}, {"colon", colon}, {"binding", binding}});
-    quote_into(out.owned_init, cs, "#ident #colon _holdfast::__private::PhantomData,",
-               {{"ident", ident}, {"colon", colon}});
+    kPinnedConstructor.into(out.constructor,
+                            {{"ident", ident}, {"colon", colon}, {"binding", binding}});
+    kPinnedInit.into(out.owned_init, {{"ident", ident}, {"colon", colon}});
     out.pinned_bindings.push_back(binding);
   } else {
-    quote_into(
-        out.mut_fields, cs, "#vis #ident #colon &#lifetime mut (#ty),",
+    kMut.into(
+        out.mut_fields,
         {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
-    quote_into(
-        out.ref_fields, cs, "#vis #ident #colon &#lifetime (#ty),",
+    kRef.into(
+        out.ref_fields,
         {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
-    quote_into(out.owned_fields, cs, "#vis #ident #colon #ty,",
-               {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
-    quote_into(out.constructor, cs, "#binding,", {{"binding", binding}});
+    kOwned.into(out.owned_fields, {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
+    kBinding.into(out.constructor, {{"binding", binding}});
     // Moved out of the old value inside `project_replace`'s `unsafe` block, which says
     // why this is sound.
-    quote_into(out.owned_init, cs, "#ident #colon _holdfast::__private::ptr::read(#binding),",
-               {{"ident", ident}, {"colon", colon}, {"binding", binding}});
+    kInit.into(out.owned_init, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
   }
 }
 
@@ -123,8 +131,10 @@ Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, cons
 }
 
 Result<ProjectedVariants> visit_variants(Context& cx, const std::vector<const Syntax*>& variants) {
+  static const Template kVariant("#variant #fields,");
+  static const Template kArm("Self::#variant #pattern => #name::#variant #constructor,");
+  static const Template kOwnedArm("Self::#variant #pattern => { #replace_body }");
   ProjectedVariants out;
-  const Span cs = Span::call_site();
   for (const Syntax* v : variants) {
     const TokenTree& variant = syntax::item_name(*v)->children().front().token();
     ProjectedFields fields;
@@ -133,24 +143,19 @@ Result<ProjectedVariants> visit_variants(Context& cx, const std::vector<const Sy
     } else {
       fields.replace_body = proj_own_body(cx, &variant, nullptr, TokenStream());
     }
-    quote_into(out.mut_variants, cs, "#variant #mut_fields,",
-               {{"variant", variant}, {"mut_fields", fields.mut_fields}});
-    quote_into(out.ref_variants, cs, "#variant #ref_fields,",
-               {{"variant", variant}, {"ref_fields", fields.ref_fields}});
-    quote_into(out.owned_variants, cs, "#variant #owned_fields,",
-               {{"variant", variant}, {"owned_fields", fields.owned_fields}});
-    quote_into(out.mut_arms, cs, "Self::#variant #pattern => #mut_name::#variant #constructor,",
-               {{"variant", variant},
-                {"pattern", fields.pattern},
-                {"mut_name", cx.projected.mut_name},
-                {"constructor", fields.constructor}});
-    quote_into(out.ref_arms, cs, "Self::#variant #pattern => #ref_name::#variant #constructor,",
-               {{"variant", variant},
-                {"pattern", fields.pattern},
-                {"ref_name", cx.projected.ref_name},
-                {"constructor", fields.constructor}});
-    quote_into(
-        out.owned_arms, cs, "Self::#variant #pattern => { #replace_body }",
+    kVariant.into(out.mut_variants, {{"variant", variant}, {"fields", fields.mut_fields}});
+    kVariant.into(out.ref_variants, {{"variant", variant}, {"fields", fields.ref_fields}});
+    kVariant.into(out.owned_variants, {{"variant", variant}, {"fields", fields.owned_fields}});
+    kArm.into(out.mut_arms, {{"variant", variant},
+                             {"pattern", fields.pattern},
+                             {"name", cx.projected.mut_name},
+                             {"constructor", fields.constructor}});
+    kArm.into(out.ref_arms, {{"variant", variant},
+                             {"pattern", fields.pattern},
+                             {"name", cx.projected.ref_name},
+                             {"constructor", fields.constructor}});
+    kOwnedArm.into(
+        out.owned_arms,
         {{"variant", variant}, {"pattern", fields.pattern}, {"replace_body", fields.replace_body}});
   }
   return out;

@@ -1,16 +1,15 @@
 #include "holdfast/derive/lints.hpp"
 
 #include "holdfast/derive/context.hpp"
-#include "syntax/quote.hpp"
+#include "holdfast/derive/template.hpp"
 
 namespace holdfast::derive {
 
-using syntax::quote;
 using syntax::Span;
 using syntax::TokenStream;
 
 TokenStream global_allowed_lints() {
-  return quote(Span::call_site(), R"(
+  static const Template kGlobal(R"(
       deprecated,
       explicit_outlives_requirements,
       single_use_lifetimes,
@@ -25,6 +24,7 @@ TokenStream global_allowed_lints() {
       clippy::single_char_lifetime_names,
       clippy::type_repetition_in_bounds,
   )");
+  return kGlobal();
 }
 
 ProjAllowedLints proj_allowed_lints(const Context& cx) {
@@ -33,22 +33,19 @@ ProjAllowedLints proj_allowed_lints(const Context& cx) {
   const TokenStream& global_mut = cx.project_name_given ? global : none;
   const TokenStream& global_ref = cx.project_ref_name_given ? global : none;
   const TokenStream& global_owned = cx.project_replace.ident() ? global : none;
-  const TokenStream enum_lints =
-      cx.kind == TypeKind::Enum
-          ? quote(Span::call_site(), "variant_size_differences, clippy::large_enum_variant,")
-          : TokenStream();
+  static const Template kEnumLints("variant_size_differences, clippy::large_enum_variant,");
+  static const Template kMut(
+      "#[allow(dead_code, #global clippy::missing_docs_in_private_items, clippy::mut_mut)]");
+  static const Template kRef(
+      "#[allow(dead_code, #global clippy::missing_docs_in_private_items, "
+      "clippy::ref_option_ref)]");
+  static const Template kOwned(
+      "#[allow(dead_code, #global #enum_lints clippy::missing_docs_in_private_items)]");
+  const TokenStream enum_lints = cx.kind == TypeKind::Enum ? kEnumLints() : TokenStream();
   return ProjAllowedLints{
-      quote(Span::call_site(),
-            "#[allow(dead_code, #global_mut clippy::missing_docs_in_private_items, "
-            "clippy::mut_mut)]",
-            {{"global_mut", global_mut}}),
-      quote(Span::call_site(),
-            "#[allow(dead_code, #global_ref clippy::missing_docs_in_private_items, "
-            "clippy::ref_option_ref)]",
-            {{"global_ref", global_ref}}),
-      quote(Span::call_site(),
-            "#[allow(dead_code, #global_owned #enum_lints clippy::missing_docs_in_private_items)]",
-            {{"global_owned", global_owned}, {"enum_lints", enum_lints}}),
+      kMut({{"global", global_mut}}),
+      kRef({{"global", global_ref}}),
+      kOwned({{"global", global_owned}, {"enum_lints", enum_lints}}),
   };
 }
 
@@ -58,7 +55,7 @@ ProjAllowedLints proj_allowed_lints(const Context& cx) {
 // repeats the item's generics, and with them a parameter bounded both inline and in the
 // where clause.
 TokenStream scope_allowed_lints() {
-  return quote(Span::call_site(), R"(
+  static const Template kScope(R"(
       #[allow(
           unused_qualifications,
           #global
@@ -71,8 +68,8 @@ TokenStream scope_allowed_lints() {
           clippy::use_self,
           clippy::used_underscore_binding
       )]
-  )",
-               {{"global", global_allowed_lints()}});
+  )");
+  return kScope({{"global", global_allowed_lints()}});
 }
 
 }  // namespace holdfast::derive

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "holdfast/derive/context.hpp"
+#include "holdfast/derive/template.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/quote.hpp"
 
@@ -25,11 +26,11 @@ TokenStream replace_signature(const Context& cx, Span replace_span,
           __replacement: Self,
       ) ->
   )");
-  return quote(Span::call_site(), "#vis #head #owned_name #orig_ty_generics",
-               {{"vis", cx.projected.vis},
-                {"head", head},
-                {"owned_name", cx.projected.owned_name},
-                {"orig_ty_generics", orig_ty_generics}});
+  static const Template kSignature("#vis #head #owned_name #orig_ty_generics");
+  return kSignature({{"vis", cx.projected.vis},
+                     {"head", head},
+                     {"owned_name", cx.projected.owned_name},
+                     {"orig_ty_generics", orig_ty_generics}});
 }
 
 }  // namespace
@@ -53,7 +54,7 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
   // other fields are not structurally pinned, so plain references to them are fine.
   TokenStream project;
   if (!is_enum || cx.project_name_given) {
-    project = quote(Span::call_site(), R"(
+    static const Template kProject(R"(
         #[allow(dead_code)]
         #[inline]
         #vis fn project<#lifetime>(
@@ -61,16 +62,16 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
         ) -> #mut_name #proj_ty_generics {
             unsafe { #project_body }
         }
-    )",
-                    {{"vis", cx.projected.vis},
-                     {"lifetime", cx.projected.lifetime},
-                     {"mut_name", cx.projected.mut_name},
-                     {"proj_ty_generics", proj.type_generics},
-                     {"project_body", project_body}});
+    )");
+    project = kProject({{"vis", cx.projected.vis},
+                        {"lifetime", cx.projected.lifetime},
+                        {"mut_name", cx.projected.mut_name},
+                        {"proj_ty_generics", proj.type_generics},
+                        {"project_body", project_body}});
   }
   TokenStream project_ref;
   if (!is_enum || cx.project_ref_name_given) {
-    project_ref = quote(Span::call_site(), R"(
+    static const Template kProjectRef(R"(
         #[allow(dead_code)]
         #[inline]
         #vis fn project_ref<#lifetime>(
@@ -78,12 +79,12 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
         ) -> #ref_name #proj_ty_generics {
             unsafe { #project_ref_body }
         }
-    )",
-                        {{"vis", cx.projected.vis},
-                         {"lifetime", cx.projected.lifetime},
-                         {"ref_name", cx.projected.ref_name},
-                         {"proj_ty_generics", proj.type_generics},
-                         {"project_ref_body", project_ref_body}});
+    )");
+    project_ref = kProjectRef({{"vis", cx.projected.vis},
+                               {"lifetime", cx.projected.lifetime},
+                               {"ref_name", cx.projected.ref_name},
+                               {"proj_ty_generics", proj.type_generics},
+                               {"project_ref_body", project_ref_body}});
   }
   // SAFETY of `project_replace`: `__self_ptr` comes from the `&mut` of the pinned value,
   // so it is valid and aligned for the whole call, and nothing else uses the value
@@ -96,7 +97,7 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
   const std::optional<Span> replace_span = cx.project_replace.span();
   if (replace_span && (!is_enum || cx.project_replace.ident())) {
     const TokenStream sig = replace_signature(cx, *replace_span, orig.type_generics);
-    project_replace = quote(Span::call_site(), R"(
+    static const Template kProjectReplace(R"(
         #[allow(dead_code)]
         #[inline]
         #sig {
@@ -109,17 +110,18 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
                 #project_replace_body
             }
         }
-    )",
-                            {{"sig", sig}, {"project_replace_body", project_replace_body}});
+    )");
+    project_replace =
+        kProjectReplace({{"sig", sig}, {"project_replace_body", project_replace_body}});
   }
-  return quote(Span::call_site(), R"(
+  static const Template kImpl(R"(
       impl #impl_generics #orig_ident #ty_generics #where_clause {
           #project
           #project_ref
           #project_replace
       }
-  )",
-               {{"impl_generics", orig.impl_generics},
+  )");
+  return kImpl({{"impl_generics", orig.impl_generics},
                 {"orig_ident", cx.source.ident},
                 {"ty_generics", orig.type_generics},
                 {"where_clause", orig.where_clause},
@@ -130,9 +132,9 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
 
 TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,
                           const TokenStream* owned_init, const TokenStream& pinned_bindings) {
+  static const Template kVariantPath("#owned_name::#variant");
   const TokenStream owned_path =
-      variant ? quote(Span::call_site(), "#owned_name::#variant",
-                      {{"owned_name", cx.projected.owned_name}, {"variant", *variant}})
+      variant ? kVariantPath({{"owned_name", cx.projected.owned_name}, {"variant", *variant}})
               : TokenStream{cx.projected.owned_name};
   const TokenStream no_fields;
   // The guards are declared last pinned field first, so that they drop (and drop their
@@ -142,16 +144,16 @@ TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,
   // SAFETY: each binding is the `&mut` of one pinned field of the old value, which is
   // dropped by this guard alone and never used again: the owned projection holds only a
   // marker for it, and the overwrite guard writes over it without dropping it.
-  return quote(Span::call_site(), R"(
+  static const Template kReplaceBody(R"(
       let __result = #owned_path #fields;
       {
           #(let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(#pinned_binding);)*
       }
       __result
-  )",
-               {{"owned_path", owned_path},
-                {"fields", owned_init ? *owned_init : no_fields},
-                {"pinned_binding", syntax::each_token(last_first)}});
+  )");
+  return kReplaceBody({{"owned_path", owned_path},
+                       {"fields", owned_init ? *owned_init : no_fields},
+                       {"pinned_binding", syntax::each_token(last_first)}});
 }
 
 }  // namespace holdfast::derive

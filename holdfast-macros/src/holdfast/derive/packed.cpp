@@ -6,9 +6,9 @@
 #include "holdfast/derive/context.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/attributes.hpp"
-#include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/paths.hpp"
+#include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
 
@@ -16,8 +16,6 @@ namespace holdfast::derive {
 
 namespace {
 
-using syntax::Delimiter;
-using syntax::Parser;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
@@ -35,50 +33,14 @@ const Syntax& meta_of(const Syntax& item) {
   return *meta;
 }
 
-Result<Syntax> parse_repr_item(Parser& p);
-
-// A none-delimited group that stands alone between commas holds one whole item.
-bool peek_grouped_item(const Parser& p) {
-  return p.peek_group(Delimiter::None) && (!p.peek(1) || p.peek_punct(",", 1));
-}
-
-Result<void> parse_repr_item_into(Parser& p, SyntaxList& out) {
-  HF_TRY(Syntax item, parse_repr_item(p));
-  out.push_back(std::move(item));
-  return {};
-}
-
-Result<Syntax> parse_repr_item(Parser& p) {
-  HF_NEST(p);
-  if (peek_grouped_item(p)) return p.parse_group(Delimiter::None, parse_repr_item_into);
-  SyntaxList meta;
-  HF_TRY(Syntax path, syntax::parse_path(p, syntax::PathStyle::Attribute));
-  meta.push_back(std::move(path));
-  if (const syntax::TokenTree* next = p.peek();
-      next && next->is_group() && next->delimiter() != Delimiter::None) {
-    meta.push_back(Syntax::node(SyntaxKind::AttrArgs, p.bump()));
-  } else if (p.peek_punct("=")) {
-    SyntaxList value;
-    p.bump_into(value);
-    HF_TRY(Syntax expr, syntax::parse_expr(p));
-    value.push_back(std::move(expr));
-    meta.push_back(Syntax::node(SyntaxKind::AttrValue, std::move(value)));
-  }
-  return Syntax::node(SyntaxKind::AttrMeta, std::move(meta));
-}
-
-// The comma-separated items inside `repr(...)`, a trailing comma allowed. The whole list is
-// parsed before any item is looked at, so a malformed list is reported as such.
+// The items inside `repr(...)`. The whole list is parsed before any item is looked at, so
+// a malformed list is reported as such.
 Result<SyntaxList> parse_repr_list(const Syntax& args_group) {
   TokenStream group = syntax::print(args_group);
-  Parser inner = Parser(group).enter(group.front());
+  HF_TRY(SyntaxList elements, syntax::parse_meta_list(group.front().stream()));
   SyntaxList items;
-  SyntaxList commas;
-  while (!inner.at_end()) {
-    HF_TRY(Syntax item, parse_repr_item(inner));
-    items.push_back(std::move(item));
-    if (inner.at_end()) break;
-    HF_CHECK(inner.expect_punct(",", commas));
+  for (Syntax& element : elements) {
+    if (!element.is_token()) items.push_back(std::move(element));
   }
   return items;
 }

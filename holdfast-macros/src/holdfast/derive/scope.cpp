@@ -5,6 +5,7 @@
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/drop.hpp"
 #include "holdfast/derive/lints.hpp"
+#include "holdfast/derive/template.hpp"
 #include "holdfast/derive/unpin.hpp"
 #include "syntax/quote.hpp"
 
@@ -12,9 +13,11 @@ namespace holdfast::derive {
 
 using syntax::Span;
 using syntax::TokenStream;
+using syntax::TokenTree;
 
-void GenerateTokens::extend(bool outside, TokenStream tokens) {
-  TokenStream& to = outside ? outside_scope : inside_scope;
+namespace {
+
+void extend_with(TokenStream& to, TokenStream tokens) {
   if (to.empty()) {
     to = std::move(tokens);
   } else {
@@ -23,26 +26,40 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
   }
 }
 
+}  // namespace
+
+void GenerateTokens::extend(bool outside, TokenStream tokens) {
+  extend_with(outside ? outside_scope : inside_scope, std::move(tokens));
+}
+
 // Inside the block the generated items cannot be named from the user's code, and the
 // runtime crate is reachable as `_holdfast` whatever the user's crate calls it or shadows.
+//
+//   #allowed_lints
+//   const _: () = {
+//       #[allow(unused_extern_crates)]
+//       extern crate holdfast as _holdfast;
+//       #inside_scope
+//       #unpin_impl
+//       #drop_impl
+//   };
+//
+// The block's contents are most of the output, so they are moved into the block's group
+// rather than copied through a template.
 TokenStream GenerateTokens::into_tokens(const Context& cx) && {
-  const TokenStream unpin_impl = make_unpin_impl(cx);
-  const TokenStream drop_impl = make_drop_impl(cx);
+  static const Template kHead("#allowed_lints const _: () =");
+  static const Template kAlias(
+      "#[allow(unused_extern_crates)] extern crate holdfast as _holdfast;");
+  static const Template kEnd(";");
+  TokenStream block = kAlias();
+  extend_with(block, std::move(inside_scope));
+  extend_with(block, make_unpin_impl(cx));
+  extend_with(block, make_drop_impl(cx));
+
   TokenStream out = std::move(outside_scope);
-  syntax::quote_into(out, Span::call_site(), R"(
-      #allowed_lints
-      const _: () = {
-          #[allow(unused_extern_crates)]
-          extern crate holdfast as _holdfast;
-          #inside_scope
-          #unpin_impl
-          #drop_impl
-      };
-  )",
-                     {{"allowed_lints", scope_allowed_lints()},
-                      {"inside_scope", inside_scope},
-                      {"unpin_impl", unpin_impl},
-                      {"drop_impl", drop_impl}});
+  kHead.into(out, {{"allowed_lints", scope_allowed_lints()}});
+  out.push_back(TokenTree::group(syntax::Delimiter::Brace, std::move(block), Span::call_site()));
+  kEnd.into(out);
   return out;
 }
 

@@ -6,13 +6,13 @@
 #include "holdfast/derive/lints.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "holdfast/derive/packed.hpp"
+#include "holdfast/derive/template.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 
 namespace holdfast::derive {
 
 using syntax::Error;
-using syntax::quote;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
@@ -26,12 +26,12 @@ namespace {
 TokenStream projection_struct(const TokenStream& attrs, const Syntax& vis,
                               const syntax::TokenTree& name, const Syntax& generics, bool named,
                               const Syntax& where_clause, const TokenStream& fields) {
-  const TokenStream tail = named ? quote(Span::call_site(), "#where_clause #fields",
-                                         {{"where_clause", where_clause}, {"fields", fields}})
-                                 : quote(Span::call_site(), "#fields #where_clause ;",
-                                         {{"where_clause", where_clause}, {"fields", fields}});
-  return quote(
-      Span::call_site(), "#attrs #vis struct #name #generics #tail",
+  static const Template kNamedTail("#where_clause #fields");
+  static const Template kTupleTail("#fields #where_clause ;");
+  static const Template kStruct("#attrs #vis struct #name #generics #tail");
+  const TokenStream tail =
+      (named ? kNamedTail : kTupleTail)({{"where_clause", where_clause}, {"fields", fields}});
+  return kStruct(
       {{"attrs", attrs}, {"vis", vis}, {"name", name}, {"generics", generics}, {"tail", tail}});
 }
 
@@ -68,18 +68,19 @@ Result<void> parse_struct(Context& cx, const Syntax* fields, GenerateTokens& gen
                                       projected_fields.owned_fields));
   }
 
-  const TokenStream project_body = quote(
-      Span::call_site(), "let Self #pattern = self.get_unchecked_mut(); #mut_name #constructor",
-      {{"pattern", projected_fields.pattern},
-       {"mut_name", projected.mut_name},
-       {"constructor", projected_fields.constructor}});
+  static const Template kProjectBody(
+      "let Self #pattern = self.get_unchecked_mut(); #mut_name #constructor");
+  static const Template kProjectRefBody(
+      "let Self #pattern = self.get_ref(); #ref_name #constructor");
+  static const Template kProjectReplaceBody("let Self #pattern = &mut *__self_ptr; #replace_body");
+  const TokenStream project_body = kProjectBody({{"pattern", projected_fields.pattern},
+                                                 {"mut_name", projected.mut_name},
+                                                 {"constructor", projected_fields.constructor}});
   const TokenStream project_ref_body =
-      quote(Span::call_site(), "let Self #pattern = self.get_ref(); #ref_name #constructor",
-            {{"pattern", projected_fields.pattern},
-             {"ref_name", projected.ref_name},
-             {"constructor", projected_fields.constructor}});
-  const TokenStream project_replace_body = quote(
-      Span::call_site(), "let Self #pattern = &mut *__self_ptr; #replace_body",
+      kProjectRefBody({{"pattern", projected_fields.pattern},
+                       {"ref_name", projected.ref_name},
+                       {"constructor", projected_fields.constructor}});
+  const TokenStream project_replace_body = kProjectReplaceBody(
       {{"pattern", projected_fields.pattern}, {"replace_body", projected_fields.replace_body}});
   generate.extend(false, make_proj_impl(cx, project_body, project_ref_body, project_replace_body));
   generate.extend(false, std::move(packed_check));

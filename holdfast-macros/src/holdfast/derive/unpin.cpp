@@ -36,6 +36,7 @@ std::vector<TokenStream> phantom_data_of_type_params(const Syntax& generics) {
   return out;
 }
 
+// `__field0`, `__field1`, ...
 std::vector<TokenStream> numbered_idents(std::string_view prefix, std::size_t count) {
   std::vector<TokenStream> out;
   for (std::size_t i = 0; i < count; ++i) {
@@ -44,6 +45,7 @@ std::vector<TokenStream> numbered_idents(std::string_view prefix, std::size_t co
   return out;
 }
 
+// The lifetime parameters without their bounds: `'a` of `'a: 'b`.
 std::vector<const Syntax*> lifetimes_alone(const Syntax& generics) {
   std::vector<const Syntax*> out;
   for (const Syntax* param : syntax::lifetime_params(generics)) {
@@ -57,8 +59,9 @@ std::vector<const Syntax*> lifetimes_alone(const Syntax& generics) {
 // Soundness: projection hands out `Pin<&mut F>` for every pinned field `F`, so the type
 // may be `Unpin` (and thus moved out of its `Pin`) only where every pinned field type is
 // `Unpin`. The condition is a bound on a private struct that holds exactly the pinned
-// field types; the other fields enter it only as `AlwaysUnpin` or `&'a ()`, which are
-// `Unpin` whatever their arguments, so they never widen or narrow it. Each pinned field
+// field types; the unpinned fields are not in it, and the type and lifetime parameters,
+// which it must name, enter it only as `AlwaysUnpin` or `&'a ()`, which are `Unpin`
+// whatever their arguments, so they never widen or narrow it. Each pinned field
 // type sits in `Wrapper<'pin, F>` (`Unpin` exactly when `F` is): `Wrapper` is a type of the
 // runtime crate, so coherence cannot prove a user `impl Unpin for S<Concrete>` disjoint
 // from this impl by reasoning about local types, and any such impl is a conflicting

@@ -1,31 +1,53 @@
-// Typed accessors of expression nodes.
+// The free accessors of expression nodes.
+#include "syntax/ast/expressions.hpp"
 #include "syntax/parse/expressions.hpp"
-#include "syntax/parse/macros.hpp"
-#include "syntax/parse/paths.hpp"
-#include "syntax/parse/types.hpp"
 
 namespace holdfast::syntax {
 
+// Each accessor reads the shape its kind has when parsed; on a tree that lacks it (an
+// edited or hand-built one) the lookups below are internal errors, never undefined
+// behaviour.
 namespace {
 
-bool is_separator(const Syntax& s) { return s.is_punct(','); }
-
-// The elements of a group element, without the separating commas.
-std::vector<const Syntax*> group_elements(const Syntax& group) {
+template <class Range>
+std::vector<const Syntax*> nodes_of(const Range& views) {
   std::vector<const Syntax*> out;
-  for (const Syntax& c : group.children()) {
-    if (!is_separator(c)) out.push_back(&c);
-  }
+  for (const auto& v : views) out.push_back(&v.syntax());
   return out;
 }
 
+template <class V>
+const Syntax* node_of(const std::optional<V>& view) {
+  return view ? &view->syntax() : nullptr;
+}
+
+[[noreturn]] void missing(const Syntax& e, std::string_view what) {
+  ast::misuse(kind_name(e.kind()), what);
+}
+
 const Syntax* first_of(const Syntax& e, SyntaxKind kind) { return e.child(kind); }
+
+const Syntax& required(const Syntax& e, SyntaxKind kind) {
+  if (const Syntax* c = e.child(kind)) return *c;
+  missing(e, kind_name(kind));
+}
 
 const Syntax* last_node(const Syntax& e) {
   for (auto it = e.children().rbegin(); it != e.children().rend(); ++it) {
     if (it->is_node()) return &*it;
   }
   return nullptr;
+}
+
+const Syntax& last_child(const Syntax& e, std::string_view what) {
+  if (e.children().empty()) missing(e, what);
+  return e.children().back();
+}
+
+const TokenTree& last_token(const Syntax& e, std::string_view what) {
+  const Syntax& last = last_child(e, what);
+  if (!last.is_token()) missing(e, what);
+  return last.token();
 }
 
 bool has_keyword(const Syntax& e, std::string_view keyword) {
@@ -41,6 +63,18 @@ const Syntax* expr_child(const Syntax& e, std::size_t skip = 0) {
     if (is_expr(c) && skip-- == 0) return &c;
   }
   return nullptr;
+}
+
+const Syntax& required_expr(const Syntax& e, std::string_view what) {
+  if (const Syntax* c = expr_child(e)) return *c;
+  missing(e, what);
+}
+
+// The child after the attributes at `index`.
+const Syntax& part(const Syntax& e, std::size_t index, std::string_view what) {
+  std::vector<const Syntax*> parts = expr_parts(e);
+  if (index >= parts.size()) missing(e, what);
+  return *parts[index];
 }
 
 }  // namespace
@@ -69,7 +103,7 @@ bool expr_is_block_like(const Syntax& e) {
     case SyntaxKind::WhileExpr:
     case SyntaxKind::ForExpr: return true;
     case SyntaxKind::MacroExpr:
-      return macro_call_group(macro_expr_call(e)).is_group(Delimiter::Brace);
+      return ast::MacroCall(macro_expr_call(e)).group().is_group(Delimiter::Brace);
     default: return false;
   }
 }
@@ -92,129 +126,75 @@ std::vector<const Syntax*> expr_parts(const Syntax& e) {
   return out;
 }
 
-const Syntax& binary_lhs(const Syntax& e) { return *expr_parts(e).front(); }
-const Syntax& binary_rhs(const Syntax& e) { return e.children().back(); }
+const Syntax& binary_lhs(const Syntax& e) { return ast::BinaryExpr(e).lhs().syntax(); }
+const Syntax& binary_rhs(const Syntax& e) { return ast::BinaryExpr(e).rhs().syntax(); }
+std::string binary_op(const Syntax& e) { return ast::BinaryExpr(e).op(); }
 
-std::string binary_op(const Syntax& e) {
-  std::string op;
-  for (const Syntax* part : expr_parts(e)) {
-    if (part->is_token() && part->token().is_punct()) op += part->token().punct_char();
-  }
-  return op;
-}
-
-const Syntax& operand_of(const Syntax& e) {
-  // Prefix forms end with their operand; postfix forms start with it.
-  switch (e.kind()) {
-    case SyntaxKind::UnaryExpr:
-    case SyntaxKind::RefExpr:
-    case SyntaxKind::BoxExpr: return e.children().back();
-    default: return *expr_parts(e).front();
-  }
-}
+const Syntax& operand_of(const Syntax& e) { return ast::OperandExpr(e).operand().syntax(); }
 
 bool ref_is_mut(const Syntax& e) { return has_keyword(e, "mut"); }
 
-const Syntax* range_start(const Syntax& e) {
-  auto parts = expr_parts(e);
-  return !parts.empty() && is_expr(*parts.front()) ? parts.front() : nullptr;
+const Syntax* range_start(const Syntax& e) { return node_of(ast::RangeExpr(e).start()); }
+const Syntax* range_end(const Syntax& e) { return node_of(ast::RangeExpr(e).end()); }
+bool range_is_inclusive(const Syntax& e) { return ast::RangeExpr(e).is_inclusive(); }
+
+const Syntax& call_callee(const Syntax& e) { return ast::CallLike(e).callee().syntax(); }
+std::vector<const Syntax*> call_args(const Syntax& e) { return nodes_of(ast::CallLike(e).args()); }
+const Syntax& method_call_receiver(const Syntax& e) { return ast::CallLike(e).callee().syntax(); }
+
+const Syntax& method_call_segment(const Syntax& e) {
+  auto method = ast::CallLike(e).method();
+  if (!method) ast::misuse(kind_name(e.kind()), "a method");
+  return method->syntax();
 }
 
-const Syntax* range_end(const Syntax& e) {
-  auto parts = expr_parts(e);
-  if (parts.empty() || !is_expr(*parts.back())) return nullptr;
-  return parts.size() >= 2 && parts.back() != range_start(e) ? parts.back() : nullptr;
+const TokenTree& method_call_name(const Syntax& e) {
+  return ast::PathSegment(method_call_segment(e)).ident();
 }
 
-bool range_is_inclusive(const Syntax& e) {
-  for (const Syntax* part : expr_parts(e)) {
-    if (part->is_punct('=')) return true;
-  }
-  return false;
-}
-
-const Syntax& call_callee(const Syntax& e) { return *expr_parts(e).front(); }
-
-std::vector<const Syntax*> call_args(const Syntax& e) {
-  return group_elements(e.children().back());
-}
-
-const Syntax& method_call_receiver(const Syntax& e) { return *expr_parts(e).front(); }
-
-const Syntax& method_call_segment(const Syntax& e) { return *e.child(SyntaxKind::PathSegment); }
-
-const TokenTree& method_call_name(const Syntax& e) { return segment_ident(method_call_segment(e)); }
-
-const TokenTree& field_expr_name(const Syntax& e) { return e.children().back().token(); }
+const TokenTree& field_expr_name(const Syntax& e) { return last_token(e, "a field name"); }
 
 std::vector<std::string> tuple_index_chain(const Syntax& e) {
-  const std::string& text = e.children().back().token().text();
+  const std::string& text = last_token(e, "tuple indices").text();
   std::size_t dot = text.find('.');
+  if (dot == std::string::npos) missing(e, "two tuple indices");
   return {text.substr(0, dot), text.substr(dot + 1)};
 }
 
-const Syntax& path_expr_path(const Syntax& e) { return e.children().back(); }
-const Syntax& macro_expr_call(const Syntax& e) { return e.children().back(); }
+const Syntax& path_expr_path(const Syntax& e) { return required(e, SyntaxKind::Path); }
+const Syntax& macro_expr_call(const Syntax& e) { return required(e, SyntaxKind::MacroCall); }
 
-const Syntax& struct_expr_path(const Syntax& e) { return *expr_parts(e).front(); }
-
+const Syntax& struct_expr_path(const Syntax& e) { return ast::StructExpr(e).path().syntax(); }
 std::vector<const Syntax*> struct_expr_fields(const Syntax& e) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : e.children().back().children()) {
-    if (c.is(SyntaxKind::StructExprField)) out.push_back(&c);
-  }
-  return out;
+  return nodes_of(ast::StructExpr(e).fields());
 }
-
-const Syntax* struct_expr_base(const Syntax& e) {
-  return e.children().back().child(SyntaxKind::StructBase);
-}
-
+const Syntax* struct_expr_base(const Syntax& e) { return ast::StructExpr(e).base(); }
 const TokenTree& struct_field_name(const Syntax& field) {
-  for (const Syntax& c : field.children()) {
-    if (c.is_token()) return c.token();
-  }
-  return field.children().front().token();
+  return ast::StructExprField(field).name();
 }
-
 const Syntax* struct_field_value(const Syntax& field) {
-  const Syntax& last = field.children().back();
-  return is_expr(last) ? &last : nullptr;
+  return node_of(ast::StructExprField(field).value());
 }
 
 std::vector<const Syntax*> closure_params(const Syntax& e) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : e.child(SyntaxKind::ClosureParams)->children()) {
-    if (c.is(SyntaxKind::ClosureParam)) out.push_back(&c);
-  }
-  return out;
+  return nodes_of(ast::ClosureExpr(e).params());
 }
-
-const Syntax& closure_body(const Syntax& e) { return e.children().back(); }
-
+const Syntax& closure_body(const Syntax& e) { return ast::ClosureExpr(e).body(); }
 const Syntax* closure_return_type(const Syntax& e) {
-  const Syntax* ret = e.child(SyntaxKind::ReturnType);
-  return ret ? &return_type_type(*ret) : nullptr;
+  return node_of(ast::ClosureExpr(e).return_type());
 }
-
-bool closure_is_move(const Syntax& e) { return has_keyword(e, "move"); }
-bool closure_is_async(const Syntax& e) { return has_keyword(e, "async"); }
-
+bool closure_is_move(const Syntax& e) { return ast::ClosureExpr(e).is_move(); }
+bool closure_is_async(const Syntax& e) { return ast::ClosureExpr(e).is_async(); }
 const Syntax& closure_param_pattern(const Syntax& param) {
-  for (const Syntax& c : param.children()) {
-    if (!c.is(SyntaxKind::Attribute)) return c;
-  }
-  return param.children().front();
+  return ast::ClosureParam(param).pattern();
 }
-
 const Syntax* closure_param_type(const Syntax& param) {
-  const Syntax& last = param.children().back();
-  return &last != &closure_param_pattern(param) ? &last : nullptr;
+  return node_of(ast::ClosureParam(param).ty());
 }
 
-const Syntax& condition_of(const Syntax& e) { return *expr_child(e); }
+const Syntax& condition_of(const Syntax& e) { return required_expr(e, "a condition"); }
 
-const Syntax& block_of(const Syntax& e) { return *e.child(SyntaxKind::Block); }
+const Syntax& block_of(const Syntax& e) { return required(e, SyntaxKind::Block); }
 
 const Syntax* if_else(const Syntax& e) {
   const Syntax* last = last_node(e);
@@ -222,29 +202,13 @@ const Syntax* if_else(const Syntax& e) {
   return last;
 }
 
-const Syntax& match_scrutinee(const Syntax& e) { return *expr_child(e); }
-
+const Syntax& match_scrutinee(const Syntax& e) { return ast::MatchExpr(e).scrutinee().syntax(); }
 std::vector<const Syntax*> match_arms(const Syntax& e) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : e.children().back().children()) {
-    if (c.is(SyntaxKind::MatchArm)) out.push_back(&c);
-  }
-  return out;
+  return nodes_of(ast::MatchExpr(e).arms());
 }
-
-const Syntax& arm_pattern(const Syntax& arm) {
-  for (const Syntax& c : arm.children()) {
-    if (!c.is(SyntaxKind::Attribute)) return c;
-  }
-  return arm.children().front();
-}
-
-const Syntax* arm_guard(const Syntax& arm) {
-  const Syntax* guard = first_of(arm, SyntaxKind::MatchGuard);
-  return guard ? &guard->children().back() : nullptr;
-}
-
-const Syntax& arm_body(const Syntax& arm) { return *expr_child(arm); }
+const Syntax& arm_pattern(const Syntax& arm) { return ast::MatchArm(arm).pattern(); }
+const Syntax* arm_guard(const Syntax& arm) { return node_of(ast::MatchArm(arm).guard()); }
+const Syntax& arm_body(const Syntax& arm) { return ast::MatchArm(arm).body().syntax(); }
 
 const Syntax& for_pattern(const Syntax& e) {
   bool after_for = false;
@@ -252,15 +216,16 @@ const Syntax& for_pattern(const Syntax& e) {
     if (after_for) return c;
     after_for = c.is_ident("for");
   }
-  return e.children().front();
+  missing(e, "a pattern");
 }
 
-const Syntax& for_iterator(const Syntax& e) { return *expr_child(e); }
+const Syntax& for_iterator(const Syntax& e) { return required_expr(e, "an iterator"); }
 
-const Syntax& let_expr_pattern(const Syntax& e) { return *expr_parts(e)[1]; }
-const Syntax& let_expr_scrutinee(const Syntax& e) { return e.children().back(); }
+const Syntax& let_expr_pattern(const Syntax& e) { return part(e, 1, "a pattern"); }
+const Syntax& let_expr_scrutinee(const Syntax& e) { return last_child(e, "a scrutinee"); }
 
 const Syntax* jump_value(const Syntax& e) {
+  if (e.children().empty()) return nullptr;
   const Syntax& last = e.children().back();
   return is_expr(last) ? &last : nullptr;
 }

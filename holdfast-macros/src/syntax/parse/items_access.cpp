@@ -1,45 +1,22 @@
-// Typed accessors over item trees.
+// The free accessors of item trees, through the typed views (syntax/ast/items.hpp), which
+// check the shapes they read.
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 
 namespace holdfast::syntax {
 
 namespace {
 
-std::vector<const Syntax*> nodes_of_kind(const SyntaxList& list, SyntaxKind kind) {
+template <class Range>
+std::vector<const Syntax*> nodes_of(const Range& views) {
   std::vector<const Syntax*> out;
-  for (const Syntax& c : list) {
-    if (c.is(kind)) out.push_back(&c);
-  }
+  for (const auto& v : views) out.push_back(&v.syntax());
   return out;
 }
 
-// The element after the first `token` punct among the children, or null.
-const Syntax* after_punct(const Syntax& node, char token) {
-  const auto& c = node.children();
-  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-    if (c[i].is_punct(token)) return &c[i + 1];
-  }
-  return nullptr;
-}
-
-bool kind_has_generics(SyntaxKind kind) {
-  switch (kind) {
-    case SyntaxKind::Struct:
-    case SyntaxKind::Enum:
-    case SyntaxKind::Union:
-    case SyntaxKind::Fn:
-    case SyntaxKind::Impl:
-    case SyntaxKind::Trait:
-    case SyntaxKind::TraitAlias:
-    case SyntaxKind::TypeAlias: return true;
-    default: return false;
-  }
-}
-
-// The contents of an item's body group: its ItemList's brace group.
-const SyntaxList* item_list_contents(const Syntax& item) {
-  const Syntax* list = item_inner(item).child(SyntaxKind::ItemList);
-  return list ? &list->children().front().children() : nullptr;
+template <class V>
+const Syntax* node_of(const std::optional<V>& view) {
+  return view ? &view->syntax() : nullptr;
 }
 
 }  // namespace
@@ -58,159 +35,128 @@ bool is_item(const Syntax& node) {
 
 const Syntax& item_inner(const Syntax& item) {
   if (!item.is(SyntaxKind::ItemGroup)) return item;
-  const Syntax& group = item.children().back();
-  return item_inner(group.children().front());
+  return ast::Item(item).inner().syntax();
 }
 
 SyntaxKind item_kind(const Syntax& item) { return item_inner(item).kind(); }
 
 std::vector<const Syntax*> item_attributes(const Syntax& item) {
-  return nodes_of_kind(item.children(), SyntaxKind::Attribute);
+  return nodes_of(ast::leading_attrs(item.children()));
 }
 
 const Syntax& item_visibility(const Syntax& item) {
-  return *item_inner(item).child(SyntaxKind::Visibility);
+  if (auto any = ast::Item::cast(item)) return any->visibility().syntax();
+  if (auto variant = ast::Variant::cast(item)) return variant->visibility().syntax();
+  return ast::Field(item).visibility().syntax();
 }
 
+// Variants and fields have a Name too.
 const Syntax* item_name(const Syntax& item) { return item_inner(item).child(SyntaxKind::Name); }
 
 const Syntax* item_generics(const Syntax& item) {
-  const Syntax& inner = item_inner(item);
-  return kind_has_generics(inner.kind()) ? inner.child(SyntaxKind::Generics) : nullptr;
+  auto any = ast::Item::cast(item);
+  return any ? node_of(any->generics()) : nullptr;
 }
 
 const Syntax* item_where_clause(const Syntax& item) {
-  const Syntax& inner = item_inner(item);
-  return kind_has_generics(inner.kind()) ? inner.child(SyntaxKind::WhereClause) : nullptr;
+  auto any = ast::Item::cast(item);
+  return any ? node_of(any->where_clause()) : nullptr;
 }
 
 std::vector<const Syntax*> item_list(const Syntax& item) {
-  std::vector<const Syntax*> out;
-  if (const SyntaxList* contents = item_list_contents(item)) {
-    for (const Syntax& c : *contents) {
-      if (!c.is(SyntaxKind::Attribute)) out.push_back(&c);
-    }
-  }
-  return out;
+  auto any = ast::Item::cast(item);
+  return any ? nodes_of(any->items()) : std::vector<const Syntax*>{};
 }
 
 std::vector<const Syntax*> item_inner_attributes(const Syntax& item) {
-  const SyntaxList* contents = item_list_contents(item);
-  return contents ? nodes_of_kind(*contents, SyntaxKind::Attribute) : std::vector<const Syntax*>{};
+  auto any = ast::Item::cast(item);
+  return any ? nodes_of(any->inner_attrs()) : std::vector<const Syntax*>{};
 }
 
 const Syntax* item_fields(const Syntax& item_or_variant) {
-  const Syntax& inner = item_inner(item_or_variant);
-  if (const Syntax* named = inner.child(SyntaxKind::FieldsNamed)) return named;
-  return inner.child(SyntaxKind::FieldsUnnamed);
+  const Syntax& owner =
+      ast::Variant::can_cast(item_or_variant) ? item_or_variant : item_inner(item_or_variant);
+  for (const Syntax& c : owner.children()) {
+    if (ast::FieldList::can_cast(c)) return &c;
+  }
+  return nullptr;
 }
 
 std::vector<const Syntax*> fields_list(const Syntax& fields) {
-  return nodes_of_kind(fields.children().front().children(), SyntaxKind::Field);
+  return nodes_of(ast::FieldList(fields).fields());
 }
 
 std::vector<const Syntax*> enum_variants(const Syntax& item) {
-  const Syntax* variants = item_inner(item).child(SyntaxKind::Variants);
-  if (!variants) return {};
-  return nodes_of_kind(variants->children().front().children(), SyntaxKind::Variant);
+  auto e = ast::Enum::cast(item_inner(item));
+  return e ? nodes_of(e->variants()) : std::vector<const Syntax*>{};
 }
 
-const Syntax* variant_discriminant(const Syntax& variant) { return after_punct(variant, '='); }
-
-const Syntax& field_visibility(const Syntax& field) { return *field.child(SyntaxKind::Visibility); }
-
-const Syntax* field_decl_name(const Syntax& field) { return field.child(SyntaxKind::Name); }
-
-const Syntax& field_type(const Syntax& field) {
-  if (const Syntax* ty = after_punct(field, ':')) return *ty;
-  for (const Syntax& c : field.children()) {
-    if (!c.is(SyntaxKind::Attribute) && !c.is(SyntaxKind::Visibility)) return c;
-  }
-  return field.children().back();
+const Syntax* variant_discriminant(const Syntax& variant) {
+  return ast::Variant(variant).discriminant();
 }
+
+const Syntax& field_visibility(const Syntax& field) {
+  if (auto variant = ast::Variant::cast(field)) return variant->visibility().syntax();
+  return ast::Field(field).visibility().syntax();
+}
+
+const Syntax* field_decl_name(const Syntax& field) { return node_of(ast::Field(field).name()); }
+
+const Syntax& field_type(const Syntax& field) { return ast::Field(field).ty().syntax(); }
 
 const Syntax* impl_trait_path(const Syntax& item) {
-  return item_inner(item).child(SyntaxKind::Path);
+  return node_of(ast::Impl(item_inner(item)).trait_path());
 }
 
 const Syntax& impl_self_type(const Syntax& item) {
-  const auto& c = item_inner(item).children();
-  // The self type comes right before the where clause.
-  for (std::size_t i = 1; i < c.size(); ++i) {
-    if (c[i].is(SyntaxKind::WhereClause)) return c[i - 1];
-  }
-  return c.back();
+  return ast::Impl(item_inner(item)).self_type().syntax();
 }
 
-bool impl_is_negative(const Syntax& item) {
-  for (const Syntax& c : item_inner(item).children()) {
-    if (c.is_punct('!')) return true;
-  }
-  return false;
-}
+bool impl_is_negative(const Syntax& item) { return ast::Impl(item_inner(item)).is_negative(); }
 
 bool item_has_qualifier(const Syntax& item, std::string_view keyword) {
-  for (const Syntax& c : item_inner(item).children()) {
-    if (c.is(SyntaxKind::Name) || c.is(SyntaxKind::Generics)) break;
-    if (c.is_ident(keyword)) return true;
-  }
-  return false;
+  auto any = ast::Item::cast(item);
+  return any && any->has_qualifier(keyword);
 }
 
 std::vector<const Syntax*> fn_params(const Syntax& item) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : item_inner(item).children()) {
-    if (!c.is_group(Delimiter::Parenthesis)) continue;
-    for (const Syntax& param : c.children()) {
-      if (!param.is_token()) out.push_back(&param);
-    }
-    break;
-  }
-  return out;
+  return nodes_of(ast::Fn(item_inner(item)).params());
 }
 
 const Syntax* fn_receiver(const Syntax& item) {
-  auto params = fn_params(item);
-  if (params.empty() || !params.front()->is(SyntaxKind::SelfParam)) return nullptr;
-  return params.front();
+  return node_of(ast::Fn(item_inner(item)).receiver());
 }
 
 const Syntax* fn_return_type(const Syntax& item) {
   return item_inner(item).child(SyntaxKind::ReturnType);
 }
 
-const Syntax* fn_body(const Syntax& item) {
-  const Syntax& last = item_inner(item).children().back();
-  return last.is_punct(';') ? nullptr : &last;
-}
+const Syntax* fn_body(const Syntax& item) { return node_of(ast::Fn(item_inner(item)).body()); }
 
 const Syntax* param_pattern(const Syntax& param) {
-  if (param.is(SyntaxKind::SelfParam)) return nullptr;
+  if (auto p = ast::FnParam::cast(param)) return &p->pattern();
+  if (!param.is(SyntaxKind::VariadicParam)) return nullptr;
+  // A named variadic: attributes pattern `:` `...`.
   for (const Syntax& c : param.children()) {
-    if (c.is(SyntaxKind::Attribute)) continue;
-    return c.is_token() ? nullptr : &c;
+    if (c.is_node() && !c.is(SyntaxKind::Attribute)) return &c;
   }
   return nullptr;
 }
 
 const Syntax* param_type(const Syntax& param) {
-  if (param.is(SyntaxKind::VariadicParam)) return nullptr;
-  return after_punct(param, ':');
+  if (auto p = ast::FnParam::cast(param)) return &p->ty().syntax();
+  if (auto self = ast::SelfParam::cast(param)) return node_of(self->ty());
+  return nullptr;
 }
 
 bool self_param_is_reference(const Syntax& param) {
-  for (const Syntax& c : param.children()) {
-    if (c.is_punct('&')) return true;
-  }
-  return false;
+  auto self = ast::SelfParam::cast(param);
+  return self && self->is_reference();
 }
 
 bool self_param_is_mut(const Syntax& param) {
-  for (const Syntax& c : param.children()) {
-    if (c.is_ident("self")) break;
-    if (c.is_ident("mut")) return true;
-  }
-  return false;
+  auto self = ast::SelfParam::cast(param);
+  return self && self->is_mut();
 }
 
 }  // namespace holdfast::syntax

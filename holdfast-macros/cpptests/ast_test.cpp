@@ -1,0 +1,347 @@
+// The typed views: reading and editing parsed items without knowing where children are.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "bridge/internal_error.hpp"
+#include "parse_test_support.hpp"
+#include "syntax/ast/build.hpp"
+#include "syntax/ast/expressions.hpp"
+#include "syntax/ast/items.hpp"
+#include "syntax/generics_helpers.hpp"
+#include "syntax/parse/expressions.hpp"
+#include "syntax/parse/items.hpp"
+#include "syntax/parse_pieces.hpp"
+#include "syntax/quote.hpp"
+#include "utils/attrs.hpp"
+
+namespace holdfast::syntax {
+namespace {
+
+using testing::lex;
+
+Syntax item_of(std::string_view text) {
+  Result<Syntax> item = parse_item_tokens(lex(text));
+  EXPECT_TRUE(item.ok()) << text;
+  return std::move(item).value();
+}
+
+// Token text with spacing left out: `> :` and `>:` are the same tokens for the compiler.
+std::string token_text(const TokenStream& tokens) {
+  std::string out;
+  for (const TokenTree& t : tokens) {
+    if (!out.empty()) out += ' ';
+    if (!t.is_group()) {
+      out += t.to_string();
+      continue;
+    }
+    out += std::string(open_text(t.delimiter())) + token_text(t.stream()) +
+           std::string(close_text(t.delimiter()));
+  }
+  return out;
+}
+
+std::string text_of(const Syntax& e) { return token_text(print(e)); }
+std::string text_of(std::string_view rust) { return token_text(lex(rust)); }
+
+const Span kSite = Span::call_site();
+
+// The mutable projection of a struct: its generics with `'pin` first, its where clause
+// with `Foo<T>: 'pin` last, each field a pinned or a plain reference to its type.
+TEST(AstTest, ProjectionStructFromAParsedStruct) {
+  Syntax item = item_of(
+      "#[derive(Debug)] pub struct Foo<T, U: Clone> where T: Copy { #[pin] a: T, pub b: "
+      "Vec<U> }");
+  ast::Struct original(item);
+
+  Syntax projection = item;
+  ast::StructMut proj(projection);
+  proj.replace_attrs({});
+  proj.rename(format_ident("__", original.ident(), "Projection"));
+  proj.generics_mut().push_front(ast::quote_node(ast::Piece::GenericParam, kSite, "'pin"), kSite);
+  SplitGenerics split =
+      split_for_impl(original.generics().syntax(), original.where_clause().syntax());
+  proj.where_clause_mut().push_back(
+      ast::quote_node(ast::Piece::WherePredicate, kSite, "#name #ty_generics: 'pin",
+                      {{"name", original.ident()}, {"ty_generics", split.type_generics}}),
+      kSite);
+  for (ast::FieldMut field : proj.fields_mut()->fields_mut()) {
+    bool pinned = SliceExt(field.attrs()).find("pin") != nullptr;
+    const Syntax& ty = field.ty().syntax();
+    field.set_type(ast::quote_node(ast::Piece::Type, kSite,
+                                   pinned ? "Pin<&'pin mut (#ty)>" : "&'pin mut (#ty)",
+                                   {{"ty", Syntax(ty)}}));
+    field.replace_attrs({});
+  }
+
+  EXPECT_EQ(text_of(projection),
+            text_of(("pub struct __FooProjection<'pin, T, U: Clone> where T: Copy, "
+                     "Foo<T, U>: 'pin { a: Pin<&'pin mut (T)>, pub b: &'pin mut (Vec<U>) }")));
+  // The original is untouched, and its field types went into the copy as they were parsed.
+  EXPECT_EQ(original.ident().text(), "Foo");
+  EXPECT_EQ(debug_tree(ast::Struct(projection).fields()->fields().first()->ty().syntax()),
+            "(TypePath (Path (PathSegment Pin (GenericArgs < (TypeReference & (Lifetime ' pin) "
+            "mut (TypeParen ((TypePath (Path (PathSegment T)))))) >))))");
+}
+
+// The inner function of a pinned destructor: renamed, its receiver an ordinary parameter,
+// and a shadowing empty function as its first statement.
+TEST(AstTest, FunctionRenameWithNewReceiverAndFirstStatement) {
+  Syntax item = item_of("fn drop(self: Pin<&mut Self>) { let this = self; this.log(); }");
+  ast::FnMut inner(item);
+  TokenTree name = TokenTree::ident("__drop_inner", kSite);
+  Syntax self_ty = ast::quote_node(ast::Piece::Type, kSite, "Foo");
+  inner.rename(name);
+  inner.replace_receiver(
+      ast::quote_node(ast::Piece::FnParam, kSite, "__self: Pin<&mut #ty>", {{"ty", self_ty}}));
+  inner.body_mut()->push_front_stmt(
+      ast::quote_node(ast::Piece::Stmt, kSite, "fn #name() {}", {{"name", name}}));
+
+  EXPECT_EQ(text_of(item), text_of("fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} "
+                                   "let this = self; this.log(); }"));
+  EXPECT_FALSE(inner.receiver());
+  EXPECT_EQ(inner.params().first()->as_fn_param()->ident_pattern()->ident().text(), "__self");
+}
+
+// The rest of a pinned destructor's rewrite: the receiver's attributes, `mut` and type on
+// the new parameter; an attribute on the impl; its trait path; the outer body replaced.
+TEST(AstTest, ReceiverAttributesMutAndTypeCarryOver) {
+  Syntax impl_item = item_of(
+      "impl PinnedDrop for Foo { #[inline] fn drop(#[a] mut self: Pin<&mut Self>) { x(); } }");
+  ast::ImplMut impl(impl_item);
+  impl.push_attr(ast::quote_node(ast::Piece::Attribute, kSite, "#[doc(hidden)]"));
+  impl.set_trait_path(
+      ast::quote_node(ast::Piece::Path, kSite, "::holdfast::__private::PinnedDrop"));
+  ast::FnMut outer(impl.items_mut().first()->syntax_mut());
+  Syntax copy = outer.syntax();
+  ast::FnMut inner(copy);
+  ast::SelfParam receiver = *inner.receiver();
+
+  Syntax param =
+      ast::quote_node(ast::Piece::FnParam, kSite, "__self: #ty", {{"ty", receiver.ty()->syntax()}});
+  ast::FnParamMut typed(param);
+  typed.ident_pattern_mut()->set_mut(receiver.is_mut(), kSite);
+  typed.replace_attrs(receiver.attrs().copy());
+  inner.replace_receiver(std::move(param));
+  inner.rename(TokenTree::ident("__drop_inner", kSite));
+
+  outer.make_unsafe(kSite);
+  outer.receiver_mut()->remove_binding_mut();
+  SyntaxList body;
+  body.push_back(copy);
+  body.push_back(ast::quote_node(ast::Piece::Stmt, kSite, "__drop_inner(#self_token);",
+                                 {{"self_token", outer.receiver()->self_token()}}));
+  outer.body_mut()->replace_stmts(std::move(body));
+
+  EXPECT_EQ(text_of(impl_item),
+            text_of("#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for Foo { #[inline] "
+                    "unsafe fn drop(#[a] self: Pin<&mut Self>) { #[inline] fn __drop_inner(#[a] "
+                    "mut __self: Pin<&mut Self>) { x(); } __drop_inner(self); } }"));
+}
+
+TEST(AstTest, OuterMethodBecomesUnsafeAndLosesTheBindingMut) {
+  struct Case {
+    std::string_view method, edited;
+  };
+  const Case cases[] = {
+      {"fn drop(mut self: Pin<&mut Self>) {}", "unsafe fn drop(self: Pin<&mut Self>) {}"},
+      {"pub const fn f(&mut self) {}", "pub const unsafe fn f(&mut self) {}"},
+      {"async extern \"C\" fn f(mut self) {}", "async unsafe extern \"C\" fn f(self) {}"},
+      {"unsafe fn f(self) {}", "unsafe fn f(self) {}"},
+  };
+  for (const Case& c : cases) {
+    Syntax item = item_of(c.method);
+    ast::FnMut fn(item);
+    fn.make_unsafe(kSite);
+    fn.receiver_mut()->remove_binding_mut();
+    EXPECT_EQ(text_of(item), text_of((c.edited))) << c.method;
+    EXPECT_TRUE(fn.is_unsafe());
+  }
+}
+
+TEST(AstTest, GenericsAndWhereClausesGrowWithTheirPunctuation) {
+  struct Case {
+    std::string_view generics;
+    std::size_t index;
+    std::string_view inserted;
+  };
+  const Case cases[] = {
+      {"", 0, "<'pin>"},
+      {"<T>", 0, "<'pin, T>"},
+      {"<T>", 1, "<T, 'pin>"},
+      {"<T,>", 1, "<T, 'pin>"},
+      {"<'a, T: Clone = u8>", 1, "<'a, 'pin, T: Clone = u8>"},
+  };
+  for (const Case& c : cases) {
+    Syntax generics = parse_generics_tokens(lex(c.generics)).value();
+    ast::GenericsMut(generics).insert(
+        c.index, ast::quote_node(ast::Piece::GenericParam, kSite, "'pin"), kSite);
+    EXPECT_EQ(text_of(generics), text_of((c.inserted))) << c.generics;
+    EXPECT_EQ(ast::Generics(generics).params().first()->is_lifetime(),
+              c.index == 0 || c.generics.find('\'') != std::string_view::npos);
+  }
+  struct WhereCase {
+    std::string_view where, appended;
+  };
+  const WhereCase wheres[] = {
+      {"", "where X: 'pin"},
+      {"where T: Copy", "where T: Copy, X: 'pin"},
+      {"where T: Copy,", "where T: Copy, X: 'pin"},
+  };
+  for (const WhereCase& c : wheres) {
+    Syntax where = parse_where_clause_tokens(lex(c.where)).value();
+    ast::WhereClauseMut(where).push_back(
+        ast::quote_node(ast::Piece::WherePredicate, kSite, "X: 'pin"), kSite);
+    EXPECT_EQ(text_of(where), text_of((c.appended))) << c.where;
+  }
+}
+
+TEST(AstTest, ReadsItemsByKindThroughFragments) {
+  Syntax item = item_of(
+      "#[a] #[b] impl<T> !Tr for S<T> where T: Copy { #![inner] fn f(&'a mut self, x: u8) -> "
+      "u8 { x } const C: u8 = 1; }");
+  ast::Impl impl(item);
+  EXPECT_EQ(impl.attrs().size(), 2u);
+  EXPECT_TRUE(impl.attrs().first()->is("a"));
+  EXPECT_TRUE(impl.is_negative());
+  EXPECT_TRUE(impl.trait_path()->is_ident("Tr"));
+  EXPECT_EQ(text_of(impl.self_type().syntax()), "S < T >");
+  EXPECT_EQ(impl.inner_attrs().size(), 1u);
+  EXPECT_EQ(impl.items().size(), 2u);
+  ast::Fn f(impl.items().first()->syntax());
+  EXPECT_TRUE(f.receiver()->is_reference());
+  EXPECT_TRUE(f.receiver()->is_mut());
+  EXPECT_EQ(f.receiver()->lifetime()->text(), "'a");
+  EXPECT_EQ(text_of(f.return_type()->syntax()), "u8");
+  EXPECT_EQ(f.params().size(), 2u);
+
+  // A `$i:item` fragment is looked through where an item is expected.
+  TokenStream tokens;
+  tokens.push_back(testing::none_group(lex("enum E<'a> { A(&'a u8), B { x: u8 } = 3 }")));
+  Syntax grouped = parse_item_tokens(tokens).value();
+  ast::Item any(grouped);
+  EXPECT_EQ(any.inner_kind(), SyntaxKind::Enum);
+  EXPECT_EQ(any.name()->ident().text(), "E");
+  ast::Enum e(any.inner().syntax());
+  std::string variants;
+  for (ast::Variant v : e.variants()) {
+    variants += v.ident().text() + (v.fields()->is_named() ? "{}" : "()");
+    if (v.discriminant()) variants += "=" + text_of(*v.discriminant());
+  }
+  EXPECT_EQ(variants, "A()B{}=3");
+}
+
+TEST(AstTest, ReadsExpressionsByKind) {
+  Syntax e = testing::parse_all(lex("S { a: 1, b, ..c }.f::<u8>(|x: u8| x + 1, m!{})"), parse_expr)
+                 .value();
+  ast::CallLike call(e);
+  EXPECT_EQ(call.method()->ident().text(), "f");
+  EXPECT_TRUE(call.method()->has_arguments());
+  ast::StructExpr s(call.callee().syntax());
+  EXPECT_TRUE(s.path().is_ident("S"));
+  std::string fields;
+  for (ast::StructExprField f : s.fields())
+    fields += f.name().text() + (f.value() ? "=" : "") + ";";
+  EXPECT_EQ(fields, "a=;b;");
+  EXPECT_NE(s.base(), nullptr);
+  auto args = call.args();
+  ASSERT_EQ(args.size(), 2u);
+  ast::ClosureExpr closure(args.first()->syntax());
+  EXPECT_EQ(text_of(closure.params().first()->ty()->syntax()), "u8");
+  EXPECT_EQ(ast::BinaryExpr(closure.body()).op(), "+");
+  EXPECT_TRUE(ast::MacroCall(*(*++args.begin()).syntax().child(SyntaxKind::MacroCall))
+                  .path()
+                  .is_ident("m"));
+
+  Syntax m = testing::parse_all(lex("match x { _ if g => {} }"), parse_expr).value();
+  EXPECT_EQ(text_of(ast::MatchExpr(m).arms().first()->guard()->syntax()), "g");
+  EXPECT_EQ(text_of(ast::MatchExpr(m).scrutinee().syntax()), "x");
+}
+
+TEST(AstTest, MetaListsAndPiecesParseAlone) {
+  SyntaxList metas = parse_meta_list(lex("C, packed(2), align = 8,")).value();
+  EXPECT_EQ(token_text(print(metas)), "C , packed (2) , align = 8 ,");
+  std::string seen;
+  for (ast::Meta m : ast::Children<ast::Meta>(metas.data(), metas.data() + metas.size())) {
+    seen += m.path().segments().front().ident().text();
+    if (m.args()) seen += "(" + to_string(print(*m.args()).front().stream()) + ")";
+    if (m.value()) seen += "=" + text_of(*m.value());
+    seen += ";";
+  }
+  EXPECT_EQ(seen, "C;packed(2);align=8;");
+
+  struct ErrorCase {
+    Result<Syntax> (*parse)(const TokenStream&);
+    std::string_view text, message;
+  };
+  const ErrorCase errors[] = {
+      {parse_fn_param_tokens, "a: u8, b: u8", "unexpected token"},
+      {parse_fn_param_tokens, "", "unexpected end of input, expected parameter"},
+      {parse_generic_param_tokens, "'a, 'b", "unexpected token"},
+      {parse_type_tokens, "u8 u8", "unexpected token"},
+  };
+  for (const ErrorCase& c : errors) {
+    Result<Syntax> r = c.parse(lex(c.text));
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error().messages().front().text, c.message) << c.text;
+  }
+  EXPECT_EQ(parse_meta_list(lex("a b")).error().messages().front().text, "unexpected token");
+  EXPECT_EQ(parse_meta_list(lex("a,,b")).error().messages().front().text,
+            "unexpected end of input, expected identifier");
+  EXPECT_EQ(text_of(parse_fn_param_tokens(lex("&'a mut self")).value()), text_of("&'a mut self"));
+}
+
+// Misuse of a view, or a view of an edited tree that lost a child, is an internal error.
+TEST(AstTest, MisuseIsAnInternalError) {
+  Syntax fn = item_of("fn f(x: u8) {}");
+  EXPECT_FALSE(ast::Struct::cast(fn));
+  EXPECT_THROW(ast::Struct{fn}, InternalError);
+
+  // An edit that drops the Name: the views and the free accessors notice.
+  Syntax strukt = item_of("struct S { a: u8 }");
+  SyntaxList& c = strukt.children_mut();
+  c.erase(
+      std::remove_if(c.begin(), c.end(), [](const Syntax& e) { return e.is(SyntaxKind::Name); }),
+      c.end());
+  EXPECT_THROW(ast::Struct(strukt).ident(), InternalError);
+  EXPECT_EQ(item_name(strukt), nullptr);
+
+  // Hand-built nodes without the children their kind has.
+  EXPECT_THROW(fields_list(Syntax::node(SyntaxKind::FieldsNamed)), InternalError);
+  EXPECT_THROW(field_type(Syntax::node(SyntaxKind::Field)), InternalError);
+  EXPECT_THROW(item_visibility(Syntax::node(SyntaxKind::Struct)), InternalError);
+  EXPECT_THROW(fn_params(Syntax::node(SyntaxKind::Fn)), InternalError);
+  EXPECT_THROW(item_inner(Syntax::node(SyntaxKind::ItemGroup)), InternalError);
+  EXPECT_THROW(impl_self_type(Syntax::node(SyntaxKind::Impl)), InternalError);
+  EXPECT_THROW(enum_variants(Syntax::node(SyntaxKind::Enum)), InternalError);
+  EXPECT_THROW(binary_lhs(Syntax::node(SyntaxKind::BinaryExpr)), InternalError);
+  EXPECT_THROW(let_expr_pattern(Syntax::node(SyntaxKind::LetExpr)), InternalError);
+  EXPECT_THROW(call_args(Syntax::node(SyntaxKind::CallExpr)), InternalError);
+  EXPECT_THROW(method_call_segment(Syntax::node(SyntaxKind::MethodCallExpr)), InternalError);
+  EXPECT_THROW(closure_params(Syntax::node(SyntaxKind::ClosureExpr)), InternalError);
+  EXPECT_THROW(field_expr_name(Syntax::node(SyntaxKind::FieldExpr)), InternalError);
+  EXPECT_EQ(jump_value(Syntax::node(SyntaxKind::ReturnExpr)), nullptr);
+
+  // Edits with the wrong kind of node, or at a place that does not exist.
+  Syntax ty = parse_type_tokens(lex("u8")).value();
+  EXPECT_THROW(ast::TypeMut(ty).replace(ast::quote_node(ast::Piece::Expr, kSite, "1")),
+               InternalError);
+  Syntax generics = parse_generics_tokens(lex("<T>")).value();
+  EXPECT_THROW(ast::GenericsMut(generics).insert(
+                   2, ast::quote_node(ast::Piece::GenericParam, kSite, "U"), kSite),
+               InternalError);
+  EXPECT_THROW(
+      ast::FnMut(fn).replace_receiver(ast::quote_node(ast::Piece::FnParam, kSite, "y: u8")),
+      InternalError);
+
+  // Templates are checked too.
+  EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "#missing"), InternalError);
+  EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "u8", {{"unused", fn}}), InternalError);
+  EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "Vec<#x>", {{"x", fn}}), InternalError);
+  EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "u8 u8"), InternalError);
+}
+
+}  // namespace
+}  // namespace holdfast::syntax

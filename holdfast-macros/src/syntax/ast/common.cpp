@@ -1,0 +1,255 @@
+#include "syntax/ast/common.hpp"
+
+#include <string>
+#include <utility>
+
+#include "bridge/internal_error.hpp"
+#include "syntax/parse/types.hpp"
+
+namespace holdfast::syntax::ast {
+
+void misuse(std::string_view view, std::string_view what) {
+  internal_error("syntax tree: " + std::string(view) + " without " + std::string(what));
+}
+
+void wrong_kind(std::string_view view, SyntaxKind actual) {
+  internal_error("syntax tree: a " + std::string(kind_name(actual)) + " node used as " +
+                 std::string(view));
+}
+
+const Syntax& View::required(SyntaxKind kind, std::string_view view, std::string_view what) const {
+  if (const Syntax* c = node_->child(kind)) return *c;
+  misuse(view, what);
+}
+
+const Syntax& View::group_child(Delimiter delimiter, std::string_view view,
+                                std::string_view what) const {
+  for (const Syntax& c : node_->children()) {
+    if (c.is_group(delimiter)) return c;
+  }
+  misuse(view, what);
+}
+
+bool View::has_keyword(std::string_view keyword) const {
+  for (const Syntax& c : node_->children()) {
+    if (c.is_ident(keyword)) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The first identifier token among the children, or an internal error.
+const TokenTree& first_ident(const Syntax& node, std::string_view view) {
+  for (const Syntax& c : node.children()) {
+    if (c.is_token() && c.token().is_ident()) return c.token();
+  }
+  misuse(view, "an identifier");
+}
+
+Syntax& first_ident_mut(Syntax& node, std::string_view view) {
+  for (Syntax& c : node.children_mut()) {
+    if (c.is_token() && c.token().is_ident()) return c;
+  }
+  misuse(view, "an identifier");
+}
+
+void set_ident_token(Syntax& node, TokenTree ident, std::string_view view) {
+  if (!ident.is_ident())
+    internal_error("syntax tree: " + std::string(view) + " renamed to `" + ident.to_string() +
+                   "`, not an identifier");
+  first_ident_mut(node, view).set_token(std::move(ident));
+}
+
+// The first child that is a none-delimited group, or null.
+const Syntax* fragment_group(const Syntax& node) {
+  for (const Syntax& c : node.children()) {
+    if (c.is_group(Delimiter::None)) return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const TokenTree& Name::ident() const { return first_ident(syntax(), "Name"); }
+
+void NameMut::set_ident(TokenTree ident) const {
+  set_ident_token(syntax_mut(), std::move(ident), "Name");
+}
+
+const TokenTree& Lifetime::ident() const { return first_ident(syntax(), "Lifetime"); }
+
+std::string Lifetime::text() const { return "'" + ident().text(); }
+
+std::optional<Visibility> Visibility::fragment() const {
+  const Syntax* group = fragment_group(syntax());
+  if (!group) return std::nullopt;
+  const Syntax* inner = group->child(SyntaxKind::Visibility);
+  if (!inner) misuse("Visibility fragment", "a Visibility");
+  return Visibility(*inner);
+}
+
+bool Visibility::is_inherited() const {
+  if (auto inner = fragment()) return inner->is_inherited();
+  return !has_keyword("pub");
+}
+
+Path Meta::path() const { return Path(required(SyntaxKind::Path, "Meta", "a Path")); }
+
+const Syntax* Meta::args() const {
+  const Syntax* args = syntax().child(SyntaxKind::AttrArgs);
+  if (!args) return nullptr;
+  for (const Syntax& c : args->children()) {
+    if (c.is_group()) return &c;
+  }
+  misuse("AttrArgs", "a group");
+}
+
+const Syntax* Meta::value() const {
+  const Syntax* value = syntax().child(SyntaxKind::AttrValue);
+  if (!value) return nullptr;
+  for (const Syntax& c : value->children()) {
+    if (c.is_node()) return &c;
+  }
+  misuse("AttrValue", "an expression");
+}
+
+bool Meta::is(std::string_view name) const { return path().is_ident(name); }
+
+bool Attribute::is_inner() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_punct('!')) return true;
+  }
+  return false;
+}
+
+Meta Attribute::meta() const {
+  // The brackets hold the meta, or `$m:meta` fragments around it.
+  const Syntax* at = &group_child(Delimiter::Bracket, "Attribute", "brackets");
+  while (true) {
+    if (const Syntax* meta = at->child(SyntaxKind::AttrMeta)) return Meta(*meta);
+    const Syntax* group = fragment_group(*at);
+    if (!group) misuse("Attribute", "a meta");
+    at = group;
+  }
+}
+
+const Syntax& Attribute::contents() const {
+  for (const Syntax& c : group_child(Delimiter::Bracket, "Attribute", "brackets").children()) {
+    if (c.is(SyntaxKind::AttrMeta) || c.is_group(Delimiter::None)) return c;
+  }
+  misuse("Attribute", "a meta");
+}
+
+Path Attribute::path() const { return meta().path(); }
+
+bool Attribute::is(std::string_view name) const { return meta().is(name); }
+
+AttrList leading_attrs(const SyntaxList& list) {
+  const Syntax* begin = list.data();
+  const Syntax* end = begin;
+  while (end != begin + list.size() && end->is(SyntaxKind::Attribute)) ++end;
+  return AttrList(SyntaxSlice(begin, end));
+}
+
+const TokenTree& PathSegment::ident() const { return first_ident(syntax(), "PathSegment"); }
+
+const Syntax* PathSegment::generic_args() const { return syntax().child(SyntaxKind::GenericArgs); }
+
+const Syntax* PathSegment::parenthesized_args() const {
+  return syntax().child(SyntaxKind::ParenthesizedArgs);
+}
+
+bool PathSegment::has_arguments() const { return generic_args() || parenthesized_args(); }
+
+void PathSegmentMut::set_ident(TokenTree ident) const {
+  set_ident_token(syntax_mut(), std::move(ident), "PathSegment");
+}
+
+namespace {
+
+// The Path of a `$p:path` fragment at the front of `path`, or null. Only the first child
+// can be one: the fragment starts the path, and segments can follow it.
+const Syntax* grouped_path(const Syntax& path) {
+  const SyntaxList& c = path.children();
+  if (c.empty() || !c.front().is_group(Delimiter::None)) return nullptr;
+  return c.front().child(SyntaxKind::Path);
+}
+
+}  // namespace
+
+std::vector<PathSegment> Path::segments() const {
+  std::vector<PathSegment> out;
+  if (const Syntax* inner = grouped_path(syntax())) out = Path(*inner).segments();
+  for (PathSegment s : children_as<PathSegment>()) out.push_back(s);
+  return out;
+}
+
+bool Path::has_leading_colon() const {
+  if (const Syntax* inner = grouped_path(syntax())) return Path(*inner).has_leading_colon();
+  const SyntaxList& c = syntax().children();
+  return !c.empty() && c.front().is_punct(':');
+}
+
+const Syntax* Path::qself() const {
+  if (const Syntax* inner = grouped_path(syntax())) return Path(*inner).qself();
+  return syntax().child(SyntaxKind::QSelf);
+}
+
+bool Path::is_ident(std::string_view name) const {
+  if (has_leading_colon() || qself()) return false;
+  std::vector<PathSegment> segments = this->segments();
+  if (segments.size() != 1 || segments[0].has_arguments()) return false;
+  const TokenTree& ident = segments[0].ident();
+  return ident.text() == name;
+}
+
+void PathMut::replace(Syntax path) const {
+  if (!path.is(SyntaxKind::Path)) wrong_kind("the replacement of a Path", path.kind());
+  syntax_mut() = std::move(path);
+}
+
+bool Type::can_cast(const Syntax& s) { return is_type(s); }
+
+std::optional<Path> Type::path() const {
+  if (!syntax().is(SyntaxKind::TypePath)) return std::nullopt;
+  return Path(required(SyntaxKind::Path, "TypePath", "a Path"));
+}
+
+std::optional<Type> Type::element() const {
+  switch (kind()) {
+    case SyntaxKind::TypeReference:
+    case SyntaxKind::TypePtr: return required_view<Type>("a reference or pointer type", "a type");
+    case SyntaxKind::TypeSlice:
+    case SyntaxKind::TypeArray:
+    case SyntaxKind::TypeParen:
+    case SyntaxKind::TypeGroup: {
+      // The element sits inside the type's group.
+      for (const Syntax& c : syntax().children()) {
+        if (!c.is_group()) continue;
+        for (const Syntax& inner : c.children()) {
+          if (Type::can_cast(inner)) return Type(inner);
+        }
+      }
+      misuse(kind_name(kind()), "an element type");
+    }
+    default: return std::nullopt;
+  }
+}
+
+bool Type::is_mut() const {
+  if (!syntax().is(SyntaxKind::TypeReference) && !syntax().is(SyntaxKind::TypePtr)) return false;
+  return has_keyword("mut");
+}
+
+std::optional<Lifetime> Type::lifetime() const {
+  if (!syntax().is(SyntaxKind::TypeReference)) return std::nullopt;
+  return optional_view<Lifetime>();
+}
+
+void TypeMut::replace(Syntax type) const {
+  if (!Type::can_cast(type)) wrong_kind("the replacement of a type", type.kind());
+  syntax_mut() = std::move(type);
+}
+
+}  // namespace holdfast::syntax::ast

@@ -1,0 +1,153 @@
+// Views of the pieces every grammar area meets: names, lifetimes, visibilities,
+// attributes, paths and types.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "syntax/ast/view.hpp"
+
+namespace holdfast::syntax::ast {
+
+// An identifier being declared.
+class Name : public View {
+ public:
+  HF_AST_NODE_VIEW(Name, Name)
+  const TokenTree& ident() const;
+};
+
+class NameMut : public Name, MutView {
+ public:
+  HF_AST_MUT_VIEW(NameMut, Name)
+  // Replaces the identifier; `ident` must be one.
+  void set_ident(TokenTree ident) const;
+};
+
+// `'a`: an apostrophe joint with an identifier.
+class Lifetime : public View {
+ public:
+  HF_AST_NODE_VIEW(Lifetime, Lifetime)
+  // The identifier after the apostrophe.
+  const TokenTree& ident() const;
+  // `'a`, as Rust text.
+  std::string text() const;
+};
+
+// `pub`, `pub(crate)`, `pub(in path)`, ..., or nothing; a `$v:vis` fragment is looked through.
+class Visibility : public View {
+ public:
+  HF_AST_NODE_VIEW(Visibility, Visibility)
+  // No `pub` at all.
+  bool is_inherited() const;
+  // The Visibility inside a `$v:vis` fragment, or none.
+  std::optional<Visibility> fragment() const;
+};
+
+class Path;
+
+// Inside an attribute's brackets, or one item of a meta list such as `repr(C, packed(2))`:
+// a path, then optionally a delimited group or `= value`.
+class Meta : public View {
+ public:
+  HF_AST_NODE_VIEW(Meta, AttrMeta)
+  Path path() const;
+  // The group of the list form `path(...)`, its tokens unparsed; none otherwise.
+  const Syntax* args() const;
+  // The expression after `=` of the name-value form; none otherwise.
+  const Syntax* value() const;
+  // The path is exactly the identifier `name` (no `::`, one segment, no arguments).
+  bool is(std::string_view name) const;
+};
+
+// `#[...]` or `#![...]`.
+class Attribute : public View {
+ public:
+  HF_AST_NODE_VIEW(Attribute, Attribute)
+  bool is_inner() const;
+  // The meta inside the brackets, looking through a `$m:meta` fragment.
+  Meta meta() const;
+  // What the brackets hold: the meta, or the `$m:meta` fragment around it.
+  const Syntax& contents() const;
+  Path path() const;
+  bool is(std::string_view name) const;
+};
+
+// The attributes that start a node's children (or a body's inner attributes): a range of
+// Attribute views that SliceExt (utils/attrs.hpp) takes as it is.
+class AttrList : public Children<Attribute> {
+ public:
+  AttrList() = default;
+  explicit AttrList(SyntaxSlice slice)
+      : Children<Attribute>(slice.begin(), slice.end()), slice_(slice) {}
+  operator SyntaxSlice() const { return slice_; }
+  SyntaxSlice slice() const { return slice_; }
+  // The attributes copied, e.g. to go on another node.
+  SyntaxList copy() const { return SyntaxList(slice_.begin(), slice_.end()); }
+
+ private:
+  SyntaxSlice slice_;
+};
+
+// The run of Attribute children at the front of `list`.
+AttrList leading_attrs(const SyntaxList& list);
+
+class PathSegment : public View {
+ public:
+  HF_AST_NODE_VIEW(PathSegment, PathSegment)
+  // The segment's identifier (or `self`, `Self`, `super`, `crate`).
+  const TokenTree& ident() const;
+  // `<...>` or `::<...>`, or none.
+  const Syntax* generic_args() const;
+  // `(A, B) -> C`, or none.
+  const Syntax* parenthesized_args() const;
+  bool has_arguments() const;
+};
+
+class PathSegmentMut : public PathSegment, MutView {
+ public:
+  HF_AST_MUT_VIEW(PathSegmentMut, PathSegment)
+  void set_ident(TokenTree ident) const;
+};
+
+class Path : public View {
+ public:
+  HF_AST_NODE_VIEW(Path, Path)
+  // The segments in order; those of a `$p:path` fragment at the front come first.
+  std::vector<PathSegment> segments() const;
+  bool has_leading_colon() const;
+  // The QSelf of `<T as Trait>::X`, or none.
+  const Syntax* qself() const;
+  // Exactly the identifier `name`: no leading `::`, no QSelf, one segment, no arguments.
+  bool is_ident(std::string_view name) const;
+};
+
+class PathMut : public Path, MutView {
+ public:
+  HF_AST_MUT_VIEW(PathMut, Path)
+  // Replaces the whole path by `path`, a Path node.
+  void replace(Syntax path) const;
+};
+
+// Any type: TypePath, TypeReference, TypeTuple, ...
+class Type : public View {
+ public:
+  HF_AST_FAMILY_VIEW(Type)
+  // The Path of a TypePath, or none.
+  std::optional<Path> path() const;
+  // The element of `&T`, `*const T`, `[T]`, `[T; N]`, `(T)` and a `$t:ty` fragment, or none.
+  std::optional<Type> element() const;
+  // `&mut T`, `*mut T`.
+  bool is_mut() const;
+  // The Lifetime of a reference, or none.
+  std::optional<Lifetime> lifetime() const;
+};
+
+class TypeMut : public Type, MutView {
+ public:
+  HF_AST_MUT_VIEW(TypeMut, Type)
+  // Replaces the whole type by `type`, which must be a type node.
+  void replace(Syntax type) const;
+};
+
+}  // namespace holdfast::syntax::ast

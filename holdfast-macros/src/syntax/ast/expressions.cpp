@@ -1,0 +1,218 @@
+#include "syntax/ast/expressions.hpp"
+
+#include "syntax/parse/expressions.hpp"
+
+namespace holdfast::syntax::ast {
+
+namespace {
+
+// The children after the outer attributes.
+SyntaxSlice parts(const Syntax& e) {
+  AttrList attrs = leading_attrs(e.children());
+  const SyntaxList& c = e.children();
+  return SyntaxSlice(attrs.slice().end(), c.data() + c.size());
+}
+
+const Syntax& first_part(const Syntax& e, std::string_view what) {
+  SyntaxSlice p = parts(e);
+  if (p.empty()) misuse(kind_name(e.kind()), what);
+  return p[0];
+}
+
+Expr as_expr(const Syntax& e, const Syntax& owner, std::string_view what) {
+  if (!Expr::can_cast(e)) misuse(kind_name(owner.kind()), what);
+  return Expr(e);
+}
+
+const Syntax& last_group(const Syntax& e, Delimiter delimiter, std::string_view what) {
+  const SyntaxList& c = e.children();
+  for (auto it = c.rbegin(); it != c.rend(); ++it) {
+    if (it->is_group(delimiter)) return *it;
+  }
+  misuse(kind_name(e.kind()), what);
+}
+
+const Syntax& last_child(const Syntax& e, std::string_view what) {
+  if (e.children().empty()) misuse(kind_name(e.kind()), what);
+  return e.children().back();
+}
+
+const Syntax& first_after_attrs(const Syntax& e, std::string_view what) {
+  return first_part(e, what);
+}
+
+}  // namespace
+
+bool Expr::can_cast(const Syntax& s) { return is_expr(s); }
+
+Path MacroCall::path() const { return Path(required(SyntaxKind::Path, "MacroCall", "a Path")); }
+
+const Syntax& MacroCall::group() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_group()) return c;
+  }
+  misuse("MacroCall", "a group");
+}
+
+bool BinaryExpr::can_cast(const Syntax& s) {
+  return s.is(SyntaxKind::BinaryExpr) || s.is(SyntaxKind::AssignExpr) ||
+         s.is(SyntaxKind::CompoundAssignExpr);
+}
+
+// An attribute written before the whole expression goes on its left operand, so the parts
+// start with the left operand.
+Expr BinaryExpr::lhs() const {
+  return as_expr(first_part(syntax(), "a left operand"), syntax(), "a left operand");
+}
+
+Expr BinaryExpr::rhs() const {
+  return as_expr(last_child(syntax(), "a right operand"), syntax(), "a right operand");
+}
+
+std::string BinaryExpr::op() const {
+  std::string op;
+  for (const Syntax& part : parts(syntax())) {
+    if (part.is_token() && part.token().is_punct()) op += part.token().punct_char();
+  }
+  return op;
+}
+
+bool OperandExpr::can_cast(const Syntax& s) {
+  switch (s.kind()) {
+    case SyntaxKind::UnaryExpr:
+    case SyntaxKind::RefExpr:
+    case SyntaxKind::BoxExpr:
+    case SyntaxKind::TryExpr:
+    case SyntaxKind::AwaitExpr:
+    case SyntaxKind::CastExpr:
+    case SyntaxKind::FieldExpr:
+    case SyntaxKind::TupleIndexChainExpr: return true;
+    default: return false;
+  }
+}
+
+Expr OperandExpr::operand() const {
+  // Prefix forms end with their operand; postfix forms start with it.
+  switch (kind()) {
+    case SyntaxKind::UnaryExpr:
+    case SyntaxKind::RefExpr:
+    case SyntaxKind::BoxExpr:
+      return as_expr(last_child(syntax(), "an operand"), syntax(), "an operand");
+    default: return as_expr(first_part(syntax(), "an operand"), syntax(), "an operand");
+  }
+}
+
+std::optional<Expr> RangeExpr::start() const {
+  SyntaxSlice p = parts(syntax());
+  if (p.empty() || !Expr::can_cast(p[0])) return std::nullopt;
+  return Expr(p[0]);
+}
+
+std::optional<Expr> RangeExpr::end() const {
+  SyntaxSlice p = parts(syntax());
+  if (p.size() < 2 || !Expr::can_cast(p[p.size() - 1])) return std::nullopt;
+  return Expr(p[p.size() - 1]);
+}
+
+bool RangeExpr::is_inclusive() const {
+  for (const Syntax& part : parts(syntax())) {
+    if (part.is_punct('=')) return true;
+  }
+  return false;
+}
+
+bool CallLike::can_cast(const Syntax& s) {
+  return s.is(SyntaxKind::CallExpr) || s.is(SyntaxKind::MethodCallExpr);
+}
+
+Expr CallLike::callee() const {
+  return as_expr(first_part(syntax(), "a callee"), syntax(), "a callee");
+}
+
+Children<Expr> CallLike::args() const {
+  const SyntaxList& c = last_group(syntax(), Delimiter::Parenthesis, "arguments").children();
+  return Children<Expr>(c.data(), c.data() + c.size());
+}
+
+std::optional<PathSegment> CallLike::method() const {
+  if (!syntax().is(SyntaxKind::MethodCallExpr)) return std::nullopt;
+  return PathSegment(required(SyntaxKind::PathSegment, "MethodCallExpr", "a PathSegment"));
+}
+
+const TokenTree& StructExprField::name() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_token()) return c.token();
+  }
+  misuse("StructExprField", "a name");
+}
+
+std::optional<Expr> StructExprField::value() const {
+  const Syntax& last = last_child(syntax(), "a name");
+  if (!Expr::can_cast(last)) return std::nullopt;
+  return Expr(last);
+}
+
+Path StructExpr::path() const {
+  const Syntax& path = first_part(syntax(), "a Path");
+  if (!Path::can_cast(path)) misuse("StructExpr", "a Path");
+  return Path(path);
+}
+
+const Syntax& StructExpr::braces() const {
+  return last_group(syntax(), Delimiter::Brace, "braces");
+}
+
+Children<StructExprField> StructExpr::fields() const {
+  const SyntaxList& c = braces().children();
+  return Children<StructExprField>(c.data(), c.data() + c.size());
+}
+
+const Syntax* StructExpr::base() const { return braces().child(SyntaxKind::StructBase); }
+
+const Syntax& ClosureParam::pattern() const { return first_after_attrs(syntax(), "a pattern"); }
+
+std::optional<Type> ClosureParam::ty() const {
+  const Syntax& last = last_child(syntax(), "a pattern");
+  if (&last == &pattern()) return std::nullopt;
+  if (!Type::can_cast(last)) misuse("ClosureParam", "a type");
+  return Type(last);
+}
+
+Children<ClosureParam> ClosureExpr::params() const {
+  const SyntaxList& c =
+      required(SyntaxKind::ClosureParams, "ClosureExpr", "ClosureParams").children();
+  return Children<ClosureParam>(c.data(), c.data() + c.size());
+}
+
+const Syntax& ClosureExpr::body() const { return last_child(syntax(), "a body"); }
+
+std::optional<Type> ClosureExpr::return_type() const {
+  const Syntax* ret = syntax().child(SyntaxKind::ReturnType);
+  if (!ret) return std::nullopt;
+  for (const Syntax& c : ret->children()) {
+    if (Type::can_cast(c)) return Type(c);
+  }
+  misuse("ReturnType", "a type");
+}
+
+const Syntax& MatchArm::pattern() const { return first_after_attrs(syntax(), "a pattern"); }
+
+std::optional<Expr> MatchArm::guard() const {
+  const Syntax* guard = syntax().child(SyntaxKind::MatchGuard);
+  if (!guard) return std::nullopt;
+  for (const Syntax& c : guard->children()) {
+    if (Expr::can_cast(c)) return Expr(c);
+  }
+  misuse("MatchGuard", "a condition");
+}
+
+Expr MatchArm::body() const { return required_view<Expr>("MatchArm", "a body"); }
+
+Expr MatchExpr::scrutinee() const { return required_view<Expr>("MatchExpr", "a scrutinee"); }
+
+Children<MatchArm> MatchExpr::arms() const {
+  const SyntaxList& c = last_group(syntax(), Delimiter::Brace, "braces").children();
+  return Children<MatchArm>(c.data(), c.data() + c.size());
+}
+
+}  // namespace holdfast::syntax::ast

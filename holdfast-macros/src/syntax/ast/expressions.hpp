@@ -1,0 +1,120 @@
+// Views of expressions, and of the macro calls that every grammar area meets. Outer
+// attributes of an expression are its first children (`Expr::attrs`).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "syntax/ast/blocks.hpp"
+#include "syntax/ast/common.hpp"
+
+namespace holdfast::syntax::ast {
+
+// Any expression.
+class Expr : public View {
+ public:
+  HF_AST_FAMILY_VIEW(Expr)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+};
+
+// `path ! group`, the group's tokens unparsed.
+class MacroCall : public View {
+ public:
+  HF_AST_NODE_VIEW(MacroCall, MacroCall)
+  Path path() const;
+  const Syntax& group() const;
+};
+
+// BinaryExpr, AssignExpr and CompoundAssignExpr: `lhs op rhs`.
+class BinaryExpr : public View {
+ public:
+  HF_AST_FAMILY_VIEW(BinaryExpr)
+  Expr lhs() const;
+  Expr rhs() const;
+  // The operator's text: `&&`, `=`, `+=`, ...
+  std::string op() const;
+};
+
+// The expressions with one operand: `-x`, `&mut x`, `box x`, `x?`, `x.await`, `x as T`,
+// `x.f`, `x.0.1`.
+class OperandExpr : public View {
+ public:
+  HF_AST_FAMILY_VIEW(OperandExpr)
+  Expr operand() const;
+};
+
+class RangeExpr : public View {
+ public:
+  HF_AST_NODE_VIEW(RangeExpr, RangeExpr)
+  std::optional<Expr> start() const;
+  std::optional<Expr> end() const;
+  bool is_inclusive() const;
+};
+
+// CallExpr and MethodCallExpr: the arguments in parentheses.
+class CallLike : public View {
+ public:
+  HF_AST_FAMILY_VIEW(CallLike)
+  // The callee of a call, the receiver of a method call.
+  Expr callee() const;
+  Children<Expr> args() const;
+  // The method's PathSegment (its name and any turbofish); none for a CallExpr.
+  std::optional<PathSegment> method() const;
+};
+
+class StructExprField : public View {
+ public:
+  HF_AST_NODE_VIEW(StructExprField, StructExprField)
+  // The field's name or index.
+  const TokenTree& name() const;
+  // None for the shorthand `name`.
+  std::optional<Expr> value() const;
+};
+
+class StructExpr : public View {
+ public:
+  HF_AST_NODE_VIEW(StructExpr, StructExpr)
+  Path path() const;
+  Children<StructExprField> fields() const;
+  // `..base` or a bare `..`, none when absent.
+  const Syntax* base() const;
+  const Syntax& braces() const;
+};
+
+class ClosureParam : public View {
+ public:
+  HF_AST_NODE_VIEW(ClosureParam, ClosureParam)
+  const Syntax& pattern() const;
+  std::optional<Type> ty() const;
+};
+
+class ClosureExpr : public View {
+ public:
+  HF_AST_NODE_VIEW(ClosureExpr, ClosureExpr)
+  Children<ClosureParam> params() const;
+  // The expression after the parameters (a block when a return type is given).
+  const Syntax& body() const;
+  std::optional<Type> return_type() const;
+  bool is_move() const { return has_keyword("move"); }
+  bool is_async() const { return has_keyword("async"); }
+};
+
+class MatchArm : public View {
+ public:
+  HF_AST_NODE_VIEW(MatchArm, MatchArm)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  const Syntax& pattern() const;
+  // The condition of `if guard`, none without a guard.
+  std::optional<Expr> guard() const;
+  Expr body() const;
+};
+
+class MatchExpr : public View {
+ public:
+  HF_AST_NODE_VIEW(MatchExpr, MatchExpr)
+  Expr scrutinee() const;
+  Children<MatchArm> arms() const;
+};
+
+}  // namespace holdfast::syntax::ast

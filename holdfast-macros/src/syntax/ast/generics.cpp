@@ -1,0 +1,111 @@
+#include "syntax/ast/generics.hpp"
+
+#include <utility>
+
+namespace holdfast::syntax::ast {
+
+namespace {
+
+Syntax punct(char ch, Span span) {
+  return Syntax::token(TokenTree::punct(ch, Spacing::Alone, span));
+}
+
+}  // namespace
+
+bool GenericParam::can_cast(const Syntax& s) {
+  return s.is(SyntaxKind::LifetimeParam) || s.is(SyntaxKind::TypeParam) ||
+         s.is(SyntaxKind::ConstParam);
+}
+
+AttrList GenericParam::attrs() const { return leading_attrs(syntax().children()); }
+
+const TokenTree& GenericParam::ident() const {
+  if (auto lifetime = this->lifetime()) return lifetime->ident();
+  return required_view<Name>("generic parameter", "a Name").ident();
+}
+
+std::optional<Lifetime> GenericParam::lifetime() const {
+  if (!is_lifetime()) return std::nullopt;
+  return required_view<Lifetime>("LifetimeParam", "a Lifetime");
+}
+
+const Syntax* GenericParam::bounds() const { return syntax().child(SyntaxKind::Bounds); }
+
+std::optional<Type> GenericParam::const_type() const {
+  if (!is_const()) return std::nullopt;
+  return required_view<Type>("ConstParam", "a type");
+}
+
+void GenericsMut::insert(std::size_t index, Syntax param, Span span) const {
+  if (!GenericParam::can_cast(param)) wrong_kind("a generic parameter", param.kind());
+  SyntaxList& c = syntax_mut().children_mut();
+  if (c.empty()) {
+    c.push_back(punct('<', span));
+    c.push_back(std::move(param));
+    c.push_back(punct('>', span));
+    return;
+  }
+  // Before the parameter at `index`, followed by a comma.
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (!GenericParam::can_cast(c[i])) continue;
+    if (seen++ != index) continue;
+    c.insert(c.begin() + static_cast<std::ptrdiff_t>(i), punct(',', span));
+    c.insert(c.begin() + static_cast<std::ptrdiff_t>(i), std::move(param));
+    return;
+  }
+  if (index != seen) misuse("Generics", "as many parameters as the insertion index");
+  push_back(std::move(param), span);
+}
+
+void GenericsMut::push_back(Syntax param, Span span) const {
+  if (!GenericParam::can_cast(param)) wrong_kind("a generic parameter", param.kind());
+  SyntaxList& c = syntax_mut().children_mut();
+  if (c.empty()) {
+    insert(0, std::move(param), span);
+    return;
+  }
+  // Before the closing `>`, after a comma unless the list ends with one or is empty.
+  std::size_t close = c.size();
+  while (close > 0 && !c[close - 1].is_punct('>')) --close;
+  if (close == 0) misuse("Generics", "a closing `>`");
+  --close;
+  bool after_param = close > 0 && GenericParam::can_cast(c[close - 1]);
+  auto at = c.begin() + static_cast<std::ptrdiff_t>(close);
+  at = c.insert(at, std::move(param));
+  if (after_param) c.insert(at, punct(',', span));
+}
+
+bool WherePredicate::can_cast(const Syntax& s) {
+  return s.is(SyntaxKind::LifetimePredicate) || s.is(SyntaxKind::TypePredicate);
+}
+
+std::optional<Type> WherePredicate::bounded_type() const {
+  if (!syntax().is(SyntaxKind::TypePredicate)) return std::nullopt;
+  return required_view<Type>("TypePredicate", "a bounded type");
+}
+
+std::optional<Lifetime> WherePredicate::bounded_lifetime() const {
+  if (!syntax().is(SyntaxKind::LifetimePredicate)) return std::nullopt;
+  return required_view<Lifetime>("LifetimePredicate", "a bounded lifetime");
+}
+
+const Syntax& WherePredicate::bounds() const {
+  return required(SyntaxKind::Bounds, "where predicate", "Bounds");
+}
+
+void WhereClauseMut::ensure_keyword(Span span) const {
+  if (!is_empty()) return;
+  SyntaxList& c = syntax_mut().children_mut();
+  c.insert(c.begin(), Syntax::token(TokenTree::ident("where", span)));
+}
+
+void WhereClauseMut::push_back(Syntax predicate, Span span) const {
+  if (!WherePredicate::can_cast(predicate)) wrong_kind("a where predicate", predicate.kind());
+  ensure_keyword(span);
+  SyntaxList& c = syntax_mut().children_mut();
+  if (WherePredicate::can_cast(c.back())) c.push_back(punct(',', span));
+  c.push_back(std::move(predicate));
+}
+
+}  // namespace holdfast::syntax::ast

@@ -1,0 +1,320 @@
+// Views of items (structs, enums, functions, impl blocks and items in general), their
+// fields, variants and function parameters.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "syntax/ast/blocks.hpp"
+#include "syntax/ast/common.hpp"
+#include "syntax/ast/generics.hpp"
+
+namespace holdfast::syntax::ast {
+
+// Any item, a `$i:item` fragment (ItemGroup) included.
+class Item : public View {
+ public:
+  HF_AST_FAMILY_VIEW(Item)
+  // The outer attributes written before the item (outside any fragment).
+  AttrList attrs() const;
+  // The item itself: the one inside an ItemGroup, otherwise this one.
+  Item inner() const;
+  // The kind of `inner()`: Struct, Enum, Fn, Impl, ...
+  SyntaxKind inner_kind() const { return inner().kind(); }
+  Visibility visibility() const;
+  // The declared Name, none for impls, `use`, extern blocks and macro items.
+  std::optional<Name> name() const;
+  // The Generics and WhereClause of the kinds that have them, none for the others.
+  std::optional<Generics> generics() const;
+  std::optional<WhereClause> where_clause() const;
+  // The items of an impl, trait, module with a body or extern block; empty otherwise.
+  Children<Item> items() const;
+  // The inner attributes of such a body; empty otherwise.
+  AttrList inner_attrs() const;
+  // The qualifier keyword is written before `fn`, `impl`, `trait`, ...: "unsafe", "const".
+  bool has_qualifier(std::string_view keyword) const;
+};
+
+// A FieldsNamed `{ a: A, ... }` or FieldsUnnamed `(A, ...)`.
+class Field;
+class FieldList : public View {
+ public:
+  HF_AST_FAMILY_VIEW(FieldList)
+  bool is_named() const { return syntax().is(SyntaxKind::FieldsNamed); }
+  Children<Field> fields() const;
+  // The braces or parentheses.
+  const Syntax& delimiters() const;
+};
+
+class Field : public View {
+ public:
+  HF_AST_NODE_VIEW(Field, Field)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  Visibility visibility() const;
+  // The Name of a named field, none for a tuple field.
+  std::optional<Name> name() const { return optional_view<Name>(); }
+  Type ty() const;
+};
+
+class Variant : public View {
+ public:
+  HF_AST_NODE_VIEW(Variant, Variant)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  Visibility visibility() const;
+  Name name() const;
+  const TokenTree& ident() const { return name().ident(); }
+  // None for a unit variant.
+  std::optional<FieldList> fields() const { return optional_view<FieldList>(); }
+  // The expression after `=`, or none.
+  const Syntax* discriminant() const;
+};
+
+// What the items with a name and generics share: structs, enums and functions.
+class Declaration : public View {
+ public:
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  Visibility visibility() const;
+  Name name() const;
+  const TokenTree& ident() const { return name().ident(); }
+  Generics generics() const;
+  WhereClause where_clause() const;
+
+ protected:
+  using View::View;
+};
+
+class Struct : public Declaration {
+ public:
+  HF_AST_NODE_VIEW_ON(Struct, Struct, Declaration)
+  // None for a unit struct.
+  std::optional<FieldList> fields() const { return optional_view<FieldList>(); }
+};
+
+class Enum : public Declaration {
+ public:
+  HF_AST_NODE_VIEW_ON(Enum, Enum, Declaration)
+  Children<Variant> variants() const;
+  // The braces around the variants.
+  const Syntax& braces() const;
+};
+
+// `self`, `&'a mut self`, `self: Type`, ...
+class SelfParam : public View {
+ public:
+  HF_AST_NODE_VIEW(SelfParam, SelfParam)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  const TokenTree& self_token() const;
+  bool is_reference() const;
+  // `mut self`, `&mut self`.
+  bool is_mut() const { return has_keyword("mut"); }
+  std::optional<Lifetime> lifetime() const { return optional_view<Lifetime>(); }
+  // The type of `self: Type`, none for the short forms.
+  std::optional<Type> ty() const { return optional_view<Type>(); }
+};
+
+// `pattern: Type`.
+class FnParam : public View {
+ public:
+  HF_AST_NODE_VIEW(FnParam, FnParam)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  // The pattern: the first node after the attributes.
+  const Syntax& pattern() const;
+  // The pattern when it binds one name (`x`, `mut x`), none otherwise.
+  std::optional<IdentPat> ident_pattern() const { return IdentPat::cast(pattern()); }
+  Type ty() const;
+};
+
+// A SelfParam, FnParam or VariadicParam.
+class Param : public View {
+ public:
+  HF_AST_FAMILY_VIEW(Param)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  std::optional<SelfParam> as_self() const { return SelfParam::cast(syntax()); }
+  std::optional<FnParam> as_fn_param() const { return FnParam::cast(syntax()); }
+};
+
+class Fn : public Declaration {
+ public:
+  HF_AST_NODE_VIEW_ON(Fn, Fn, Declaration)
+  Children<Param> params() const;
+  // The first parameter when it is a receiver, none otherwise.
+  std::optional<SelfParam> receiver() const;
+  // The type after `->`, none for `()` written as nothing.
+  std::optional<Type> return_type() const;
+  // None for a declaration ending in `;`.
+  std::optional<Block> body() const { return optional_view<Block>(); }
+  // "unsafe", "const", "async", ... written before `fn`.
+  bool has_qualifier(std::string_view keyword) const;
+  bool is_unsafe() const { return has_qualifier("unsafe"); }
+  // The parentheses around the parameters.
+  const Syntax& param_parens() const;
+};
+
+class Impl : public View {
+ public:
+  HF_AST_NODE_VIEW(Impl, Impl)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  Generics generics() const;
+  WhereClause where_clause() const;
+  // The trait of `impl Trait for Type`, none for an inherent impl.
+  std::optional<Path> trait_path() const { return optional_view<Path>(); }
+  Type self_type() const;
+  // `impl !Trait for Type`.
+  bool is_negative() const;
+  bool is_unsafe() const { return Item(syntax()).has_qualifier("unsafe"); }
+  Children<Item> items() const { return Item(syntax()).items(); }
+  AttrList inner_attrs() const { return Item(syntax()).inner_attrs(); }
+};
+
+// --- edits -----------------------------------------------------------------------------
+
+namespace detail {
+// Replaces the attributes that start `node`'s children by `attrs`.
+void replace_leading_attrs(Syntax& node, SyntaxList attrs);
+// Appends `attr` after the attributes that start `node`'s children.
+void push_attr(Syntax& node, Syntax attr);
+// Replaces the first child of `replacement`'s kind.
+void replace_child(Syntax& node, Syntax replacement, std::string_view view);
+}  // namespace detail
+
+// The edits every item view with a name, generics and a where clause has; `Self` is the
+// mutable view that derives from it.
+template <class Read, class Self>
+class ItemEdits : public Read, protected MutView {
+ public:
+  explicit ItemEdits(Syntax& s) : Read(s) {}
+  static std::optional<Self> cast(Syntax& s) {
+    if (!Read::can_cast(s)) return std::nullopt;
+    return Self(s);
+  }
+  Syntax& syntax_mut() const { return mut(this->syntax()); }
+
+  void rename(TokenTree ident) const { NameMut(mut(this->name().syntax())).set_ident(ident); }
+  void replace_attrs(SyntaxList attrs) const {
+    detail::replace_leading_attrs(syntax_mut(), std::move(attrs));
+  }
+  void push_attr(Syntax attr) const { detail::push_attr(syntax_mut(), std::move(attr)); }
+  void set_visibility(Syntax vis) const {
+    detail::replace_child(syntax_mut(), std::move(vis), "item");
+  }
+  GenericsMut generics_mut() const { return GenericsMut(mut(this->generics().syntax())); }
+  WhereClauseMut where_clause_mut() const {
+    return WhereClauseMut(mut(this->where_clause().syntax()));
+  }
+  // Replace the Generics or WhereClause by another of the same kind.
+  void set_generics(Syntax generics) const {
+    if (!Generics::can_cast(generics)) wrong_kind("the replacement of Generics", generics.kind());
+    generics_mut().syntax_mut() = std::move(generics);
+  }
+  void set_where_clause(Syntax where) const {
+    if (!WhereClause::can_cast(where)) wrong_kind("the replacement of a WhereClause", where.kind());
+    where_clause_mut().syntax_mut() = std::move(where);
+  }
+};
+
+class FieldMut : public Field, MutView {
+ public:
+  HF_AST_MUT_VIEW(FieldMut, Field)
+  TypeMut ty_mut() const { return TypeMut(mut(ty().syntax())); }
+  void set_type(Syntax type) const { ty_mut().replace(std::move(type)); }
+  void replace_attrs(SyntaxList attrs) const {
+    detail::replace_leading_attrs(syntax_mut(), std::move(attrs));
+  }
+  void set_visibility(Syntax vis) const {
+    detail::replace_child(syntax_mut(), std::move(vis), "Field");
+  }
+};
+
+class FieldListMut : public FieldList, MutView {
+ public:
+  HF_AST_MUT_VIEW(FieldListMut, FieldList)
+  Children<FieldMut, Syntax> fields_mut() const;
+};
+
+class VariantMut : public Variant, MutView {
+ public:
+  HF_AST_MUT_VIEW(VariantMut, Variant)
+  std::optional<FieldListMut> fields_mut() const {
+    auto fields = this->fields();
+    if (!fields) return std::nullopt;
+    return FieldListMut(mut(fields->syntax()));
+  }
+  void replace_attrs(SyntaxList attrs) const {
+    detail::replace_leading_attrs(syntax_mut(), std::move(attrs));
+  }
+};
+
+class ItemMut : public ItemEdits<Item, ItemMut> {
+ public:
+  using ItemEdits::ItemEdits;
+  ItemMut inner_mut() const { return ItemMut(mut(inner().syntax())); }
+  Children<ItemMut, Syntax> items_mut() const;
+};
+
+class StructMut : public ItemEdits<Struct, StructMut> {
+ public:
+  using ItemEdits::ItemEdits;
+  std::optional<FieldListMut> fields_mut() const {
+    auto fields = this->fields();
+    if (!fields) return std::nullopt;
+    return FieldListMut(mut(fields->syntax()));
+  }
+};
+
+class EnumMut : public ItemEdits<Enum, EnumMut> {
+ public:
+  using ItemEdits::ItemEdits;
+  Children<VariantMut, Syntax> variants_mut() const;
+};
+
+class SelfParamMut : public SelfParam, MutView {
+ public:
+  HF_AST_MUT_VIEW(SelfParamMut, SelfParam)
+  // `mut self` becomes `self`, `&mut self` stays (its `mut` belongs to the reference).
+  void remove_binding_mut() const;
+};
+
+class FnParamMut : public FnParam, MutView {
+ public:
+  HF_AST_MUT_VIEW(FnParamMut, FnParam)
+  std::optional<IdentPatMut> ident_pattern_mut() const {
+    auto pat = ident_pattern();
+    if (!pat) return std::nullopt;
+    return IdentPatMut(mut(pat->syntax()));
+  }
+  TypeMut ty_mut() const { return TypeMut(mut(ty().syntax())); }
+  void replace_attrs(SyntaxList attrs) const {
+    detail::replace_leading_attrs(syntax_mut(), std::move(attrs));
+  }
+};
+
+class FnMut : public ItemEdits<Fn, FnMut> {
+ public:
+  using ItemEdits::ItemEdits;
+  std::optional<BlockMut> body_mut() const {
+    auto body = this->body();
+    if (!body) return std::nullopt;
+    return BlockMut(mut(body->syntax()));
+  }
+  std::optional<SelfParamMut> receiver_mut() const {
+    auto receiver = this->receiver();
+    if (!receiver) return std::nullopt;
+    return SelfParamMut(mut(receiver->syntax()));
+  }
+  // Replaces the parameter at `index` by `param` (a parameter node).
+  void replace_param(std::size_t index, Syntax param) const;
+  // Replaces the receiver, which the function must have, by `param`.
+  void replace_receiver(Syntax param) const;
+  // Writes `unsafe` (with `span`) among the qualifiers, unless it is there.
+  void make_unsafe(Span span) const;
+};
+
+class ImplMut : public ItemEdits<Impl, ImplMut> {
+ public:
+  using ItemEdits::ItemEdits;
+  // Replaces the trait path, which the impl must have, by `path` (a Path node).
+  void set_trait_path(Syntax path) const;
+  Children<ItemMut, Syntax> items_mut() const { return ItemMut(syntax_mut()).items_mut(); }
+};
+
+}  // namespace holdfast::syntax::ast

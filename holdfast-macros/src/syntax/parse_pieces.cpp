@@ -1,0 +1,124 @@
+#include "syntax/parse_pieces.hpp"
+
+#include <utility>
+
+#include "syntax/ast/items.hpp"
+#include "syntax/parse.hpp"
+
+namespace holdfast::syntax {
+
+namespace {
+
+// All of `tokens` parsed by `parse`.
+template <class F>
+Result<Syntax> parse_whole(const TokenStream& tokens, F&& parse) {
+  Parser p(tokens);
+  HF_TRY(Syntax piece, parse(p));
+  HF_CHECK(p.expect_end());
+  return piece;
+}
+
+// One meta item, the tokens up to a top-level comma: parsed as the contents of an
+// attribute, so that attributes and meta lists share one grammar. `end` is where an error
+// about the end of the item points (its comma, or the end of the list).
+Result<Syntax> parse_meta_item(TokenStream tokens, Span end) {
+  TokenStream attribute{TokenTree::punct('#', Spacing::Alone, end),
+                        TokenTree::group(Delimiter::Bracket, std::move(tokens), end)};
+  HF_TRY(Syntax attr, parse_attribute_tokens(attribute));
+  return ast::Attribute(attr).contents();
+}
+
+}  // namespace
+
+Result<Syntax> parse_type_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_type);
+}
+
+Result<Syntax> parse_path_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, [](Parser& p) { return parse_path(p, PathStyle::Type); });
+}
+
+Result<Syntax> parse_expr_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_expr);
+}
+
+Result<Syntax> parse_pattern_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_pattern);
+}
+
+Result<Syntax> parse_attribute_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, [](Parser& p) { return parse_attribute(p, false); });
+}
+
+Result<Syntax> parse_fn_param_tokens(const TokenStream& tokens) {
+  Parser p(tokens);
+  if (p.at_end()) return p.error_expected("parameter");
+  // The function grammar owns parameters (receivers only parse there): the tokens are
+  // parsed as the parameters of a declaration, whose one parameter is then taken out.
+  Span at = Span::call_site();
+  TokenStream decl{TokenTree::ident("fn", at), TokenTree::ident("__holdfast_param", at),
+                   TokenTree::group(Delimiter::Parenthesis, tokens, at),
+                   TokenTree::punct(';', Spacing::Alone, at)};
+  HF_TRY(Syntax fn, parse_whole(decl, parse_item));
+  ast::Fn view(fn);
+  for (const Syntax& c : view.param_parens().children()) {
+    if (c.is_punct(',')) return Error::at(c.token().span(), "unexpected token");
+  }
+  return view.params().first()->syntax();
+}
+
+Result<Syntax> parse_generics_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_generics);
+}
+
+Result<Syntax> parse_generic_param_tokens(const TokenStream& tokens) {
+  Parser p(tokens);
+  if (p.at_end()) return p.error_expected("generic parameter");
+  Span at = Span::call_site();
+  TokenStream list{TokenTree::punct('<', Spacing::Alone, at)};
+  list.insert(list.end(), tokens.begin(), tokens.end());
+  list.push_back(TokenTree::punct('>', Spacing::Alone, at));
+  HF_TRY(Syntax generics, parse_whole(list, parse_generics));
+  for (const Syntax& c : generics.children()) {
+    if (c.is_punct(',')) return Error::at(c.token().span(), "unexpected token");
+  }
+  return ast::Generics(generics).params().first()->syntax();
+}
+
+Result<Syntax> parse_where_clause_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_where_clause);
+}
+
+Result<Syntax> parse_where_predicate_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_where_predicate);
+}
+
+Result<Syntax> parse_stmt_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_stmt);
+}
+
+Result<Syntax> parse_item_tokens(const TokenStream& tokens) {
+  return parse_whole(tokens, parse_item);
+}
+
+Result<SyntaxList> parse_meta_list(const TokenStream& tokens) {
+  SyntaxList out;
+  TokenStream item;
+  for (const TokenTree& t : tokens) {
+    if (!t.is_punct(',')) {
+      item.push_back(t);
+      continue;
+    }
+    HF_TRY(Syntax meta, parse_meta_item(std::move(item), t.span()));
+    out.push_back(std::move(meta));
+    out.push_back(Syntax::token(t));
+    item.clear();
+  }
+  if (!item.empty()) {
+    HF_TRY(Syntax meta, parse_meta_item(std::move(item), Span::call_site()));
+    out.push_back(std::move(meta));
+  }
+  return out;
+}
+
+}  // namespace holdfast::syntax
