@@ -8,7 +8,6 @@
 #include "covered_text.hpp"
 #include "derive_context_fixture.hpp"
 #include "parse_test_support.hpp"
-#include "pinned_drop/expand.hpp"
 #include "pinned_drop/mod.hpp"
 #include "pinned_drop/validate.hpp"
 #include "syntax/parse/items.hpp"

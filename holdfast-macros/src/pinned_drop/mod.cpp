@@ -45,7 +45,9 @@ Result<void> check_args(const TokenStream& args) {
   return Error::covering(args, "unexpected argument: `" + syntax::to_string(args) + "`");
 }
 
-// Stands in for the rejected block, written from the block as the user wrote it.
+// Stands in for the rejected block, written from the block as the user wrote it. Its
+// `unsafe fn drop` does nothing, so no call of it can be unsound; it is `unsafe` because the
+// trait declares it so. The crate does not build anyway: the error comes with it.
 TokenStream placeholder_impl(const Syntax& item) {
   syntax::SplitGenerics generics =
       syntax::split_for_impl(*syntax::item_generics(item), *syntax::item_where_clause(item));
