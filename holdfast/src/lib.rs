@@ -155,6 +155,13 @@ pub use holdfast_macros::holdfast;
 /// anything else is a compile error that says what is wrong. The body stays safe code. A
 /// `#[pinned_drop]` impl for a type declared without the `PinnedDrop` argument conflicts
 /// with the one the macro writes for it.
+///
+/// The body is moved into a free function, where `self` becomes an ordinary parameter and
+/// `Self` the impl's self type. Inside macro arguments (`matches!`, `format!`, ...) that
+/// rewrite works on tokens, and two forms cannot be rewritten there: a struct variant of an
+/// enum with a lifetime parameter (`matches!(*self, Self::A { .. })` for `enum E<'a>`;
+/// write `if let Self::A { .. } = *self` outside the macro instead), and `self` captured
+/// by name in a format string (`"{self}"`; pass it as an argument, `"{}", self`).
 pub use holdfast_macros::pinned_drop;
 
 /// The promise that lets a `#[holdfast(UnsafeUnpin)]` type be `Unpin` under a condition of

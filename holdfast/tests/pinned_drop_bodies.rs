@@ -62,6 +62,39 @@ fn self_in_patterns_and_macro_tokens() {
     assert_eq!(log.take(), ["true 42 40", "false 40 40"]);
 }
 
+std::thread_local! {
+    static SHAPES: RefCell<Vec<String>> = RefCell::new(Vec::new());
+}
+
+#[holdfast(PinnedDrop)]
+enum Shape<T> {
+    A { value: T },
+    B(T),
+}
+
+#[pinned_drop]
+impl<T> PinnedDrop for Shape<T> {
+    fn drop(self: Pin<&mut Self>) {
+        // `Self` paths inside macro tokens: a struct variant and a tuple variant of an enum
+        // with a type parameter, and `self::` naming this module.
+        let text = format!(
+            "{} {} {}",
+            matches!(*self, Self::A { .. }),
+            matches!(*self, Self::B(_)),
+            self::CONST
+        );
+        SHAPES.with(|shapes| shapes.borrow_mut().push(text));
+    }
+}
+
+#[test]
+fn self_paths_in_macro_tokens_of_a_generic_enum() {
+    drop(Shape::A { value: 1u8 });
+    drop(Shape::B(2u8));
+    let seen = SHAPES.with(|shapes| shapes.take());
+    assert_eq!(seen, ["true false 40", "false true 40"]);
+}
+
 #[holdfast(PinnedDrop)]
 struct Body<'a> {
     log: &'a Log,
