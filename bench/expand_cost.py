@@ -13,15 +13,17 @@ opt-level 0), alternating between them round after round in one run:
     holdfast   `#[holdfast::holdfast]`
     syn        (--syn) a syn-based attribute (bench/synattr) that parses the item and
                requotes it with one small impl, built from Debian's packaged crates
+    baseline   (--baseline DIR) `#[holdfast::holdfast]` of another holdfast checkout (say,
+               an earlier commit), in a workspace of its own: before and after in one run
     expanded   (--expanded) holdfast's expansion written out (`RUSTC_BOOTSTRAP=1 rustc
                -Zunpretty=expanded`), with the `#[pin]` markers it leaves removed: what
                the generated code alone costs to check
 
-It prints the median check time of each crate and, per item, each crate's cost over
+It prints the median check time (CPU time of cargo and rustc) of each crate and, per item, each crate's cost over
 `plain` and holdfast's over `noop` and `noop2`.
 
     python3 bench/expand_cost.py [--items 2000] [--rounds 21] [--syn] [--expanded]
-                                 [--project DIR] [--scratch DIR]
+                                 [--baseline DIR] [--project DIR] [--scratch DIR]
 """
 
 import argparse
@@ -145,6 +147,8 @@ def main():
                         help="measure the syn-based attribute too (Debian's packaged crates)")
     parser.add_argument("--expanded", action="store_true",
                         help="measure holdfast's expansion written out too")
+    parser.add_argument("--baseline", type=Path,
+                        help="another holdfast checkout to measure beside this one")
     parser.add_argument("--project", type=Path, default=PROJECT,
                         help="the holdfast checkout to measure (default: this one)")
     parser.add_argument("--scratch", help="scratch directory (default: $TMPDIR/holdfast-expand-cost)")
@@ -168,14 +172,28 @@ def main():
         write_expansion(scratch, project)
         variants.append("expanded")
     run(["cargo", "check", "--workspace"], scratch, env)
+    workspace = {v: scratch for v in variants}
+    if args.baseline:
+        base = scratch / "baseline"
+        crate = base / "items_baseline"
+        write(base / "Cargo.toml", '[workspace]\nmembers = ["items_baseline"]\n')
+        write(crate / "Cargo.toml",
+              '[package]\nname = "items_baseline"\nversion = "0.1.0"\nedition = "2021"\n\n'
+              f'[dependencies]\nholdfast = {{ path = "{args.baseline.resolve() / "holdfast"}" }}\n')
+        write(crate / "src" / "lib.rs", crate_source(*VARIANTS["holdfast"], args.items))
+        run(["cargo", "check", "--workspace"], base, env)
+        variants.append("baseline")
+        workspace["baseline"] = base
 
     times = {v: [] for v in variants}
     for round_ in range(args.rounds):
         order = variants if round_ % 2 == 0 else list(reversed(variants))
         for v in order:
-            source = scratch / f"items_{v}" / "src" / "lib.rs"
+            source = workspace[v] / f"items_{v}" / "src" / "lib.rs"
             os.utime(source)
-            times[v].append(timed(["cargo", "check", "-p", f"items_{v}"], scratch, env)[0])
+            # CPU time, not wall time: the check is one thread, and on a shared machine
+            # its CPU time moves much less with the load.
+            times[v].append(timed(["cargo", "check", "-p", f"items_{v}"], workspace[v], env)[1])
 
     n = args.items
     m = {v: median(times[v]) for v in variants}
@@ -195,6 +213,10 @@ def main():
     if "syn" in per:
         print(f"  syn attribute over the no-op    {per['syn'] - per['noop']:7.1f} us")
         print(f"  against the syn attribute       {per['holdfast'] / per['syn']:7.2f}x")
+    if "baseline" in per:
+        print(f"  baseline over no macro          {per['baseline']:7.1f} us")
+        print(f"  baseline against two no-op passes {per['baseline'] / per['noop2']:5.2f}x")
+        print(f"  this checkout against baseline  {per['holdfast'] / per['baseline']:7.2f}x")
     if "expanded" in per:
         macro = per["holdfast"] - per["expanded"]
         print(f"  over its expansion written out  {macro:7.1f} us")

@@ -7,13 +7,13 @@
 //! and there are only as many as cargo gives jobs (at most a few). Files that define the
 //! same file-local name go to different units; should a unit still fail, its files are
 //! compiled one by one. The choice of compiler, flags and runtime library is in
-//! `build/plan.rs` (tested by `tests/build_plan.rs`); the flags are in `cxxflags.txt`,
+//! `build_plan.rs` (tested by `tests/build_plan.rs`); the flags are in `cxxflags.txt`,
 //! which the CMake build reads too.
 //!
 //! Honours `CXX`, `CXXFLAGS` and `AR` (also as `CXX_<target>` and so on), and cargo's
 //! `TARGET`, `HOST` and `NUM_JOBS`.
 
-#[path = "build/plan.rs"]
+#[path = "build_plan.rs"]
 mod plan;
 
 use std::env;
@@ -45,7 +45,7 @@ fn main() {
     collect(&src, &mut sources);
     sources.sort();
     println!("cargo:rerun-if-changed=build.rs");
-    println!("cargo:rerun-if-changed=build/plan.rs");
+    println!("cargo:rerun-if-changed=build_plan.rs");
     println!("cargo:rerun-if-changed=cxxflags.txt");
     // The directory too: cargo then notices files that are added or removed.
     println!("cargo:rerun-if-changed=src");

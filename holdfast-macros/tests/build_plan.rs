@@ -1,8 +1,8 @@
 //! The build script's choices (compiler, flags, C++ runtime library, translation units)
 //! for every platform, checked on whatever machine runs the tests: the choosing is in
-//! `build/plan.rs`, pure functions that build.rs includes as this test does.
+//! `build_plan.rs`, pure functions that build.rs includes as this test does.
 
-#[path = "../build/plan.rs"]
+#[path = "../build_plan.rs"]
 mod plan;
 
 use plan::{BuildEnv, Source, Style};
