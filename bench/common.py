@@ -30,7 +30,8 @@ def timed(command, cwd, env=None):
     """Runs `command`; returns (wall seconds, CPU seconds of it and everything it waited for)."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    result = subprocess.run(command, cwd=cwd, env=env or clean_env(),
+    # No standard input: cargo's `rustc -` probe would read whatever it is given.
+    result = subprocess.run(command, cwd=cwd, env=env or clean_env(), stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     wall = time.perf_counter() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -42,7 +43,7 @@ def timed(command, cwd, env=None):
 
 
 def run(command, cwd, env=None):
-    result = subprocess.run(command, cwd=cwd, env=env or clean_env(),
+    result = subprocess.run(command, cwd=cwd, env=env or clean_env(), stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if result.returncode != 0:
         sys.stderr.write(result.stdout.decode(errors="replace"))

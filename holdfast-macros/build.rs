@@ -26,9 +26,11 @@ use std::thread;
 
 use plan::{BuildEnv, Plan, Source};
 
-/// Beyond this many units the repeated header cost outweighs the parallel speed-up (see
-/// bench/build_cost.py).
-const MAX_UNITS: usize = 4;
+/// Beyond this many units the CPU that each one adds (its share of the standard headers
+/// and of the templates every file instantiates) buys little wall time: measured with
+/// bench/build_cost.py at default jobs on 15 cores, 2 units took 2.0x the syn stack's CPU
+/// and 1.7x its wall time, 3 units 2.0x and 1.35x, 6 units 2.7x and 1.15x.
+const MAX_UNITS: usize = 3;
 
 fn main() {
     let manifest = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
