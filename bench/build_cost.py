@@ -7,9 +7,11 @@ project, or the one given with --project), the other on a small syn-based attrib
 Clean builds (`rm -rf target && cargo build`) alternate between the sides, round after
 round, in three configurations: cargo's default jobs, `-j1`, and two cores
 (`taskset -c 0,1 cargo build -j2`). One line per configuration: wall and CPU medians of
-each side and their ratios (holdfast / syn).
+each side and their ratios (holdfast / syn). With `--baseline DIR`, a third side builds
+another holdfast checkout (say, an earlier commit), for a before and after in one run.
 
-    python3 bench/build_cost.py [--rounds 7] [--project DIR] [--scratch DIR]
+    python3 bench/build_cost.py [--rounds 7] [--project DIR] [--baseline DIR]
+                                [--configs default,j1,2cores] [--scratch DIR]
 """
 
 import argparse
@@ -35,7 +37,16 @@ pub struct Item<T> {
 """
 
 
-def set_up(scratch, project):
+def holdfast_side(directory, project):
+    write(directory / "Cargo.toml",
+          '[package]\nname = "user"\nversion = "0.1.0"\nedition = "2021"\n\n'
+          f'[dependencies]\nholdfast = {{ path = "{project / "holdfast"}" }}\n\n'
+          '[workspace]\n')
+    write(directory / "src" / "lib.rs", "#[holdfast::holdfast]" + ITEM)
+    return directory
+
+
+def set_up(scratch, project, baseline):
     use_debian_crates(scratch)
     syn_side = scratch / "syn"
     copy_crate("synattr", syn_side / "synattr")
@@ -45,13 +56,9 @@ def set_up(scratch, project):
           '[dependencies]\nsynattr = { path = "../synattr" }\n')
     write(syn_side / "user" / "src" / "lib.rs", "#[synattr::attr]" + ITEM)
 
-    holdfast_side = scratch / "holdfast"
-    write(holdfast_side / "Cargo.toml",
-          '[package]\nname = "user"\nversion = "0.1.0"\nedition = "2021"\n\n'
-          f'[dependencies]\nholdfast = {{ path = "{project / "holdfast"}" }}\n\n'
-          '[workspace]\n')
-    write(holdfast_side / "src" / "lib.rs", "#[holdfast::holdfast]" + ITEM)
-    sides = {"syn": syn_side, "holdfast": holdfast_side}
+    sides = {"syn": syn_side, "holdfast": holdfast_side(scratch / "holdfast", project)}
+    if baseline:
+        sides["baseline"] = holdfast_side(scratch / "baseline", baseline)
     for side in sides.values():
         run(["cargo", "generate-lockfile"], side)
     return sides
@@ -62,13 +69,16 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--project", type=Path, default=PROJECT,
                         help="the holdfast checkout to measure (default: this one)")
+    parser.add_argument("--baseline", type=Path,
+                        help="another holdfast checkout to build as a third side")
     parser.add_argument("--scratch", help="scratch directory (default: $TMPDIR/holdfast-build-cost)")
     parser.add_argument("--configs", default=",".join(CONFIGS),
                         help="comma-separated subset of " + ", ".join(CONFIGS))
     args = parser.parse_args()
     configs = args.configs.split(",")
     scratch = scratch_dir(args.scratch, "holdfast-build-cost")
-    sides = set_up(scratch, args.project.resolve())
+    baseline = args.baseline.resolve() if args.baseline else None
+    sides = set_up(scratch, args.project.resolve(), baseline)
 
     times = {(c, s): [] for c in configs for s in sides}
     for round_ in range(args.rounds):
@@ -80,15 +90,16 @@ def main():
         print(f"round {round_ + 1}/{args.rounds} done", flush=True)
 
     print(f"clean build of a one-item crate, medians of {args.rounds} alternating rounds "
-          f"(holdfast: {args.project.resolve()})")
+          f"(holdfast: {args.project.resolve()}" + (f"; baseline: {baseline}" if baseline else "")
+          + ")")
     for config in configs:
-        s_wall = median([w for w, _ in times[config, "syn"]])
-        s_cpu = median([c for _, c in times[config, "syn"]])
-        h_wall = median([w for w, _ in times[config, "holdfast"]])
-        h_cpu = median([c for _, c in times[config, "holdfast"]])
-        print(f"{LABELS[config]:<13} syn: wall {s_wall:6.2f} s  cpu {s_cpu:6.2f} s | "
-              f"holdfast: wall {h_wall:6.2f} s  cpu {h_cpu:6.2f} s | "
-              f"holdfast/syn: wall {h_wall / s_wall:5.2f}x  cpu {h_cpu / s_cpu:5.2f}x")
+        wall = {s: median([w for w, _ in times[config, s]]) for s in sides}
+        cpu = {s: median([c for _, c in times[config, s]]) for s in sides}
+        line = f"{LABELS[config]:<13} syn: wall {wall['syn']:6.2f} s  cpu {cpu['syn']:6.2f} s"
+        for side in [s for s in sides if s != "syn"]:
+            line += (f" | {side}: wall {wall[side]:6.2f} s  cpu {cpu[side]:6.2f} s"
+                     f" = {wall[side] / wall['syn']:5.2f}x / {cpu[side] / cpu['syn']:5.2f}x syn")
+        print(line)
 
 
 if __name__ == "__main__":

@@ -26,8 +26,20 @@ def clean_env():
     return env
 
 
-def timed(command, cwd, env=None):
-    """Runs `command`; returns (wall seconds, CPU seconds of it and everything it waited for)."""
+def timed(command, cwd, env=None, attempts=2):
+    """Runs `command`; returns (wall seconds, CPU seconds of it and everything it waited for).
+
+    A failed run is run again (up to `attempts` in all) and only a run that succeeds is
+    timed: on a shared machine a build now and then fails for reasons of its own."""
+    for attempt in range(attempts - 1):
+        try:
+            return timed_once(command, cwd, env)
+        except SystemExit as failure:
+            sys.stderr.write(f"{failure}; running it again\n")
+    return timed_once(command, cwd, env)
+
+
+def timed_once(command, cwd, env=None):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     # No standard input: cargo's `rustc -` probe would read whatever it is given.
