@@ -23,10 +23,15 @@ def clean_env():
     env = dict(os.environ)
     for name in ("CARGO_TARGET_DIR", "CARGO_BUILD_JOBS", "CARGO_BUILD_TARGET_DIR"):
         env.pop(name, None)
+    # A temporary directory of the benchmark's own: on a shared machine, other programs'
+    # files in /tmp have been seen to end up in cargo's probe of rustc.
+    private = Path(os.environ.get("TMPDIR", "/tmp")) / f"holdfast-bench-tmp-{os.getpid()}"
+    private.mkdir(parents=True, exist_ok=True)
+    env["TMPDIR"] = str(private)
     return env
 
 
-def timed(command, cwd, env=None, attempts=2):
+def timed(command, cwd, env=None, attempts=3):
     """Runs `command`; returns (wall seconds, CPU seconds of it and everything it waited for).
 
     A failed run is run again (up to `attempts` in all) and only a run that succeeds is

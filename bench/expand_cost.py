@@ -31,7 +31,8 @@ import os
 import re
 from pathlib import Path
 
-from common import PROJECT, copy_crate, median, run, scratch_dir, timed, use_debian_crates, write
+from common import (PROJECT, clean_env, copy_crate, median, run, scratch_dir, timed,
+                    use_debian_crates, write)
 
 PRELUDE = ("#![allow(dead_code, unused)]\n")
 
@@ -122,8 +123,7 @@ def set_up(scratch, project, items, with_syn):
 
 def write_expansion(scratch, project):
     """The holdfast crate's expansion, written out as the `items_expanded` crate."""
-    env = dict(os.environ, RUSTC_BOOTSTRAP="1", CARGO_INCREMENTAL="0")
-    env.pop("CARGO_TARGET_DIR", None)
+    env = dict(clean_env(), RUSTC_BOOTSTRAP="1", CARGO_INCREMENTAL="0")
     expanded = run(["cargo", "rustc", "-q", "-p", "items_holdfast", "--profile", "check", "--",
                     "-Zunpretty=expanded"], scratch, env)
     # What only the pretty-printer writes: the prelude import and the marker attributes
@@ -162,8 +162,7 @@ def main():
     write(scratch / "Cargo.toml",
           "[workspace]\nresolver = \"2\"\nmembers = [" + ", ".join(f'"{m}"' for m in members)
           + "]\n")
-    env = dict(os.environ, CARGO_INCREMENTAL="0")
-    env.pop("CARGO_TARGET_DIR", None)
+    env = dict(clean_env(), CARGO_INCREMENTAL="0")
     if args.expanded:
         # A placeholder first, so that the workspace is whole while the expansion is made.
         write(scratch / "items_expanded" / "Cargo.toml",
