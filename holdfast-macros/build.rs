@@ -1,108 +1,282 @@
 //! Compiles the C++ core (every `.cpp` under `src/`) into a static library that the
 //! proc-macro crate links. The core is always built optimised: it runs inside the user's
 //! compiler, whatever profile the user builds with.
+//!
+//! The sources are compiled as a few generated translation units (in `OUT_DIR`), each
+//! including a share of the `.cpp` files: every unit pays for the standard headers once,
+//! and there are only as many as cargo gives jobs (at most a few). Files that define the
+//! same file-local name go to different units; should a unit still fail, its files are
+//! compiled one by one. The choice of compiler, flags and runtime library is in
+//! `build_plan.rs` (tested by `tests/build_plan.rs`); the flags are in `cxxflags.txt`,
+//! which the CMake build reads too.
+//!
+//! Honours `CXX`, `CXXFLAGS` and `AR` (also as `CXX_<target>` and so on), and cargo's
+//! `TARGET`, `HOST` and `NUM_JOBS`.
+
+#[path = "build_plan.rs"]
+mod plan;
 
 use std::env;
+use std::io::ErrorKind;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
 use std::thread;
 
+use plan::{BuildEnv, Plan, Source};
+
+/// Beyond this many units the CPU that each one adds (its share of the standard headers
+/// and of the templates every file instantiates) buys little wall time: measured with
+/// bench/build_cost.py at default jobs on 15 cores, 2 units took 2.0x the syn stack's CPU
+/// and 1.7x its wall time, 3 units 2.0x and 1.35x, 6 units 2.7x and 1.15x.
+const MAX_UNITS: usize = 3;
+
 fn main() {
     let manifest = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let src = manifest.join("src");
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let flag_list_path = manifest.join("cxxflags.txt");
+
+    let build_env = BuildEnv::from_vars(&|name| env::var(name).ok());
+    let flag_list = std::fs::read_to_string(&flag_list_path)
+        .unwrap_or_else(|e| panic!("{}: {}", flag_list_path.display(), e));
+    let plan = plan::plan(&build_env, &flag_list).unwrap_or_else(|e| panic!("{}", e));
 
     let mut sources = Vec::new();
     collect(&src, &mut sources);
     sources.sort();
     println!("cargo:rerun-if-changed=build.rs");
+    println!("cargo:rerun-if-changed=build_plan.rs");
+    println!("cargo:rerun-if-changed=cxxflags.txt");
     // The directory too: cargo then notices files that are added or removed.
     println!("cargo:rerun-if-changed=src");
-    println!("cargo:rerun-if-env-changed=CXX");
-    println!("cargo:rerun-if-env-changed=AR");
+    for name in build_env.watched_vars() {
+        println!("cargo:rerun-if-env-changed={}", name);
+    }
     for path in &sources {
         println!("cargo:rerun-if-changed={}", path.display());
     }
-    let units: Vec<&PathBuf> = sources
-        .iter()
+    let files: Vec<PathBuf> = sources
+        .into_iter()
         .filter(|p| p.extension().map_or(false, |e| e == "cpp"))
         .collect();
 
-    let cxx = env::var("CXX").unwrap_or_else(|_| "c++".to_string());
-    let jobs = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(1)
-        .max(1);
+    let compiler = find_compiler(&plan);
+    let units = write_units(&plan, &files, &out);
+    let include_dir = src.to_string_lossy().into_owned();
+    let objects = compile_all(&plan, &compiler, &include_dir, &units, &files, &out);
 
-    let next = AtomicUsize::new(0);
-    let failures = Mutex::new(Vec::new());
-    let objects: Vec<PathBuf> = units
+    let archive = out.join(plan.archive_name);
+    let _ = std::fs::remove_file(&archive);
+    let (ar, ar_words) = plan.archiver.split_first().expect("an archiver");
+    let status = Command::new(ar)
+        .args(ar_words)
+        .args(plan.archive_args(&archive.to_string_lossy(), &objects))
+        .status()
+        .unwrap_or_else(|e| panic!("cannot run the archiver `{}`: {} (set AR)", ar, e));
+    assert!(status.success(), "`{}` failed to archive the C++ core", ar);
+
+    println!("cargo:rustc-link-search=native={}", out.display());
+    println!("cargo:rustc-link-lib=static=holdfast_core");
+    if let Some(runtime) = plan.runtime_library {
+        println!("cargo:rustc-link-lib=dylib={}", runtime);
+    }
+}
+
+/// The first compiler command of the plan that runs, or a build error naming them.
+fn find_compiler(plan: &Plan) -> Vec<String> {
+    let mut tried = Vec::new();
+    for candidate in &plan.candidates {
+        let (program, words) = candidate.split_first().expect("a compiler command");
+        let mut probe = Command::new(program);
+        probe.args(words);
+        if plan.style == plan::Style::Gnu {
+            probe.arg("--version");
+        }
+        match probe.output() {
+            Ok(_) => return candidate.clone(),
+            Err(e) if e.kind() == ErrorKind::NotFound => tried.push(candidate.join(" ")),
+            Err(e) => panic!(
+                "cannot run the C++ compiler `{}`: {}",
+                candidate.join(" "),
+                e
+            ),
+        }
+    }
+    panic!("{}", plan::missing_compiler_message(plan, &tried));
+}
+
+/// Writes the generated translation units; returns each one's path and its files.
+fn write_units(plan: &Plan, files: &[PathBuf], out: &Path) -> Vec<(PathBuf, Vec<usize>)> {
+    let sources: Vec<Source> = files
         .iter()
-        .map(|unit| {
-            let relative = unit.strip_prefix(&src).expect("source under src/");
-            let name = relative.to_string_lossy().replace(['/', '\\'], "_");
-            out.join(format!("{}.o", name))
+        .map(|path| {
+            let text = std::fs::read_to_string(path)
+                .unwrap_or_else(|e| panic!("{}: {}", path.display(), e));
+            Source {
+                size: text.len() as u64,
+                local_names: plan::local_names(&text),
+            }
         })
         .collect();
+    let groups = plan::group_units(&sources, plan.unit_count(MAX_UNITS));
+    groups
+        .into_iter()
+        .enumerate()
+        .map(|(k, members)| {
+            let paths: Vec<String> = members
+                .iter()
+                .map(|&i| files[i].to_string_lossy().into_owned())
+                .collect();
+            let path = out.join(format!("holdfast_core_unit{}.cpp", k));
+            let text = plan::unit_text(&paths);
+            // Rewritten only when it changes, so that its time stamp means something.
+            if std::fs::read_to_string(&path).ok().as_deref() != Some(text.as_str()) {
+                std::fs::write(&path, text).unwrap_or_else(|e| panic!("{}: {}", path.display(), e));
+            }
+            (path, members)
+        })
+        .collect()
+}
+
+/// One compiler run.
+struct Job {
+    source: PathBuf,
+    object: PathBuf,
+    /// The files of a unit, compiled one by one should the unit fail; empty for a file.
+    fallback: Vec<usize>,
+}
+
+enum Outcome {
+    Done,
+    Failed(String),
+}
+
+fn run_compiler(
+    plan: &Plan,
+    compiler: &[String],
+    include_dir: &str,
+    job: &Job,
+) -> (Outcome, String) {
+    let (program, words) = compiler.split_first().expect("a compiler command");
+    let output = Command::new(program)
+        .args(words)
+        .args(plan.compile_args(
+            include_dir,
+            &job.source.to_string_lossy(),
+            &job.object.to_string_lossy(),
+        ))
+        .output()
+        .unwrap_or_else(|e| panic!("cannot run the C++ compiler `{}`: {}", program, e));
+    let mut messages = String::from_utf8_lossy(&output.stderr).into_owned();
+    if plan.style == plan::Style::Msvc {
+        // cl.exe writes the file name and its diagnostics to stdout.
+        messages.push_str(&String::from_utf8_lossy(&output.stdout));
+    }
+    if output.status.success() {
+        (Outcome::Done, messages)
+    } else {
+        (Outcome::Failed(messages), String::new())
+    }
+}
+
+/// Compiles the units on `plan.jobs` threads; returns the objects to archive.
+fn compile_all(
+    plan: &Plan,
+    compiler: &[String],
+    include_dir: &str,
+    units: &[(PathBuf, Vec<usize>)],
+    files: &[PathBuf],
+    out: &Path,
+) -> Vec<String> {
+    let object = |name: String| out.join(format!("{}.{}", name, plan.object_extension));
+    let queue: Mutex<Vec<Job>> = Mutex::new(
+        units
+            .iter()
+            .enumerate()
+            .rev()
+            .map(|(k, (path, members))| Job {
+                source: path.clone(),
+                object: object(format!("holdfast_core_unit{}", k)),
+                fallback: if members.len() > 1 {
+                    members.clone()
+                } else {
+                    Vec::new()
+                },
+            })
+            .collect(),
+    );
+    let pending = AtomicUsize::new(units.len());
+    let objects = Mutex::new(Vec::new());
+    let failures = Mutex::new(Vec::new());
+    let warnings = Mutex::new(Vec::new());
     thread::scope(|scope| {
-        for _ in 0..jobs.min(units.len()) {
+        for _ in 0..plan.jobs.max(1) {
             scope.spawn(|| loop {
-                let i = next.fetch_add(1, Ordering::SeqCst);
-                if i >= units.len() {
-                    break;
-                }
-                let output = Command::new(&cxx)
-                    .args(["-std=c++17", "-O2", "-fPIC", "-Wall", "-Wextra"])
-                    .arg("-I")
-                    .arg(&src)
-                    .arg("-c")
-                    .arg(units[i])
-                    .arg("-o")
-                    .arg(&objects[i])
-                    .output();
-                match output {
-                    Ok(o) if o.status.success() => {
-                        if !o.stderr.is_empty() {
-                            for line in String::from_utf8_lossy(&o.stderr).lines() {
-                                println!("cargo:warning={}", line);
-                            }
+                let job = queue.lock().unwrap().pop();
+                let job = match job {
+                    Some(job) => job,
+                    None if pending.load(Ordering::SeqCst) == 0 => break,
+                    None => {
+                        // A failed unit may still add its files to the queue.
+                        thread::sleep(std::time::Duration::from_millis(5));
+                        continue;
+                    }
+                };
+                match run_compiler(plan, compiler, include_dir, &job) {
+                    (Outcome::Done, messages) => {
+                        if !messages.trim().is_empty() {
+                            warnings.lock().unwrap().push(messages);
+                        }
+                        objects
+                            .lock()
+                            .unwrap()
+                            .push(job.object.to_string_lossy().into_owned());
+                    }
+                    (Outcome::Failed(_), _) if !job.fallback.is_empty() => {
+                        println!(
+                            "cargo:warning=holdfast-macros: {} did not compile as one unit; \
+                             compiling its files one by one",
+                            job.source.display()
+                        );
+                        let mut queue = queue.lock().unwrap();
+                        for &i in &job.fallback {
+                            let name = files[i]
+                                .strip_prefix(include_dir)
+                                .unwrap_or(&files[i])
+                                .to_string_lossy()
+                                .replace(['/', '\\'], "_");
+                            queue.push(Job {
+                                source: files[i].clone(),
+                                object: object(name),
+                                fallback: Vec::new(),
+                            });
+                            pending.fetch_add(1, Ordering::SeqCst);
                         }
                     }
-                    Ok(o) => failures.lock().unwrap().push(format!(
+                    (Outcome::Failed(messages), _) => failures.lock().unwrap().push(format!(
                         "{}:\n{}",
-                        units[i].display(),
-                        String::from_utf8_lossy(&o.stderr)
+                        job.source.display(),
+                        messages
                     )),
-                    Err(e) => failures
-                        .lock()
-                        .unwrap()
-                        .push(format!("cannot run `{}`: {}", cxx, e)),
                 }
+                pending.fetch_sub(1, Ordering::SeqCst);
             });
         }
     });
+    for messages in warnings.into_inner().unwrap() {
+        for line in messages.lines() {
+            println!("cargo:warning={}", line);
+        }
+    }
     let failures = failures.into_inner().unwrap();
     if !failures.is_empty() {
         panic!("the C++ core did not compile:\n{}", failures.join("\n"));
     }
-
-    let archive = out.join("libholdfast_core.a");
-    let _ = std::fs::remove_file(&archive);
-    let ar = env::var("AR").unwrap_or_else(|_| "ar".to_string());
-    let status = Command::new(&ar)
-        .arg("crs")
-        .arg(&archive)
-        .args(&objects)
-        .status()
-        .unwrap_or_else(|e| panic!("cannot run `{}`: {}", ar, e));
-    assert!(status.success(), "`{} crs` failed", ar);
-
-    println!("cargo:rustc-link-search=native={}", out.display());
-    println!("cargo:rustc-link-lib=static=holdfast_core");
-    println!("cargo:rustc-link-lib=dylib=stdc++");
+    let mut objects = objects.into_inner().unwrap();
+    objects.sort();
+    objects
 }
 
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {

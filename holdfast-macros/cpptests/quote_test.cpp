@@ -81,6 +81,29 @@ TEST(QuoteTest, TemplateTokensTakeTheSpanAndValuesKeepTheirs) {
   EXPECT_EQ(out[0].origin(), kNoOrigin);
 }
 
+// A template is lexed once and kept; each use still gets its own span and its own values,
+// in repetitions and separators too.
+TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
+  constexpr std::string_view kText = "struct S { #(#names: u8),* } [#x]";
+  const Span spans[] = {kTemplate, Span::from_index(200), Span::call_site(), kTemplate};
+  for (Span span : spans) {
+    TokenStream a = input("a"), b = input("b"), x = input("1");
+    std::vector<TokenStream> names = {a, b};
+    TokenStream out = quote(span, kText, {{"names", names}, {"x", x}});
+    EXPECT_EQ(to_string(out), "struct S {a : u8 , b : u8} [1]");
+    ASSERT_EQ(out.size(), 4u);
+    const TokenStream& fields = out[2].stream();
+    ASSERT_EQ(fields.size(), 7u);
+    expect_all_spans({out[0], out[1], fields[1], fields[2], fields[3], fields[5], fields[6]}, span,
+                     "template");
+    EXPECT_EQ(out[2].span(), span);
+    EXPECT_EQ(out[3].span_close(), span);
+    EXPECT_EQ(fields[0].span(), kInput);
+    EXPECT_EQ(fields[4].origin(), b[0].origin());
+    EXPECT_EQ(out[3].stream()[0].span(), kInput);
+  }
+}
+
 TEST(QuoteTest, EveryKindOfValueInterpolates) {
   TokenStream stream = input("a + b");
   TokenTree token = make_ident("name", kInput);

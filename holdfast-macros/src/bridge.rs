@@ -72,8 +72,6 @@
 //! nested more than 256 groups deep with a compile error.
 
 use std::ffi::c_void;
-use std::fmt::Display;
-use std::io::Write as _;
 use std::os::raw::c_int;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
@@ -154,7 +152,7 @@ fn encode_input<const N: usize>(streams: [TokenStream; N]) -> (Vec<u8>, Kept) {
                     open.push(group.stream().into_iter());
                 }
                 TokenTree::Ident(ident) => {
-                    if put_ident(&mut bytes, ident) == b"$crate" && dollar_crate.is_none() {
+                    if put_ident(&mut bytes, ident) == "$crate" && dollar_crate.is_none() {
                         dollar_crate = Some(ident.clone());
                     }
                 }
@@ -165,7 +163,7 @@ fn encode_input<const N: usize>(streams: [TokenStream; N]) -> (Vec<u8>, Kept) {
                 }
                 TokenTree::Literal(literal) => {
                     bytes.push(LITERAL);
-                    put_display(&mut bytes, literal);
+                    put_text(&mut bytes, literal.to_string().as_bytes());
                 }
             }
             trees.push(Some(tree));
@@ -187,35 +185,29 @@ fn put_u32(bytes: &mut Vec<u8>, value: u32) {
     bytes.extend_from_slice(&value.to_le_bytes());
 }
 
-/// Writes text as the format wants it, formatted straight into the buffer; returns where
-/// the text starts.
-fn put_display(bytes: &mut Vec<u8>, value: &dyn Display) -> usize {
-    let length_at = bytes.len();
-    put_u32(bytes, 0);
-    let start = bytes.len();
-    write!(bytes, "{}", value).expect("writing to a Vec cannot fail");
-    patch_length(bytes, length_at);
-    start
+/// Writes text as the format wants it.
+///
+/// The shim runs unoptimised in users' builds, so its per-token work goes through as few
+/// calls as it can: `to_string` of a token is one call into `proc_macro` (optimised, and
+/// without the formatting machinery that `write!` would instantiate here).
+fn put_text(bytes: &mut Vec<u8>, text: &[u8]) {
+    put_u32(bytes, text.len() as u32);
+    bytes.extend_from_slice(text);
 }
 
-fn patch_length(bytes: &mut [u8], length_at: usize) {
-    let length = (bytes.len() - length_at - 4) as u32;
-    bytes[length_at..length_at + 4].copy_from_slice(&length.to_le_bytes());
-}
-
-/// `Ident`'s `Display` is the only way to learn whether it is raw: it prints `r#`.
-/// Returns the text as written.
-fn put_ident<'a>(bytes: &'a mut Vec<u8>, ident: &Ident) -> &'a [u8] {
+/// An identifier's text says whether it is raw: it starts with `r#`. Returns the text
+/// without it.
+fn put_ident(bytes: &mut Vec<u8>, ident: &Ident) -> String {
+    let mut text = ident.to_string();
     bytes.push(IDENT);
-    let raw_at = bytes.len();
-    bytes.push(0);
-    let start = put_display(bytes, ident);
-    if bytes[start..].starts_with(b"r#") {
-        bytes[raw_at] = 1;
-        bytes.drain(start..start + 2);
-        patch_length(bytes, start - 4);
+    if text.starts_with("r#") {
+        bytes.push(1);
+        text.drain(..2);
+    } else {
+        bytes.push(0);
     }
-    &bytes[start..]
+    put_text(bytes, text.as_bytes());
+    text
 }
 
 fn punct_byte(ch: char) -> u8 {

@@ -1,7 +1,11 @@
 #include "syntax/quote.hpp"
 
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "bridge/internal_error.hpp"
@@ -64,7 +68,9 @@ Repetition repetition_at(const TokenStream& tokens, std::size_t i) {
 // Fills the holes of one template from one set of arguments.
 class Expander {
  public:
-  explicit Expander(QuoteArgs args) : args_(args), used_(args.size(), false) {
+  // With `respan`, every token the template writes gets that span instead of its own.
+  explicit Expander(QuoteArgs args, std::optional<Span> respan = std::nullopt)
+      : args_(args), used_(args.size(), false), respan_(respan) {
     for (auto a = args.begin(); a != args.end(); ++a) {
       for (auto b = args.begin(); b != a; ++b) {
         if (a->name == b->name) template_error("argument " + hole_text(a->name) + " given twice");
@@ -123,12 +129,17 @@ class Expander {
         } else {
           expand_stream(t.stream_mut(), contents, item);
         }
-        out.push_back(TokenTree::group(t.delimiter(), std::move(contents), t.span(), t.span_open(),
-                                       t.span_close()));
+        if (respan_) {
+          out.push_back(TokenTree::group(t.delimiter(), std::move(contents), *respan_));
+        } else {
+          out.push_back(TokenTree::group(t.delimiter(), std::move(contents), t.span(),
+                                         t.span_open(), t.span_close()));
+        }
       } else {
         // Joint only to the `#` that the hole replaces.
         bool before_hole = t.is_punct() && i + 1 < tokens.size() && is_hole(tokens, i + 1);
         out.push_back(std::move(t));  // a copy when the template is const
+        if (respan_) out.back().set_span(*respan_);
         if (before_hole) out.back().set_spacing(Spacing::Alone);
       }
       ++i;
@@ -154,6 +165,7 @@ class Expander {
     for (std::size_t k = 0; k < length; ++k) {
       if (k > 0 && r.separator) {
         out.push_back(*r.separator);
+        if (respan_) out.back().set_span(*respan_);
         out.back().set_spacing(Spacing::Alone);
       }
       expand_stream(*r.body, out, k);  // const: read again for the next item
@@ -181,7 +193,48 @@ class Expander {
 
   QuoteArgs args_;
   std::vector<bool> used_;
+  std::optional<Span> respan_;
 };
+
+// Templates are holdfast's own text, so a few dozen distinct ones serve every expansion:
+// each is lexed once per process (with the call-site span; the expander puts the caller's
+// span on every token) instead of once per call. The cache changes no result, only the
+// time; it is behind a mutex, since the compiler may expand on several threads, and stops
+// growing at kMaxCachedTemplates (texts past that are lexed on every call). Entries are
+// never removed, so a returned stream stays valid and is only ever read.
+constexpr std::size_t kMaxCachedTemplates = 1024;
+
+class TemplateCache {
+ public:
+  // The lexed template, or null when the cache is full and does not have it.
+  const TokenStream* find_or_lex(std::string_view text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = lexed_.find(text);
+    if (found != lexed_.end()) return &found->second;
+    if (lexed_.size() >= kMaxCachedTemplates) return nullptr;
+    TokenStream tokens = lex_template(text, Span::call_site());
+    const std::string& key = texts_.emplace_back(text);  // a deque: it never moves
+    return &lexed_.emplace(key, std::move(tokens)).first->second;
+  }
+
+  static TokenStream lex_template(std::string_view text, Span span) {
+    Result<TokenStream> tokens = lex_with_span(text, span);
+    if (!tokens) {
+      template_error("the template does not lex: " + tokens.error().messages().front().text);
+    }
+    return std::move(tokens).value();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::string> texts_;
+  std::unordered_map<std::string_view, TokenStream> lexed_;
+};
+
+TemplateCache& template_cache() {
+  static TemplateCache cache;
+  return cache;
+}
 
 }  // namespace
 
@@ -190,11 +243,12 @@ void expand_template(const TokenStream& tokens, QuoteArgs args, TokenStream& out
 }
 
 void quote_into(TokenStream& out, Span span, std::string_view text, QuoteArgs args) {
-  Result<TokenStream> tokens = lex_with_span(text, span);
-  if (!tokens) {
-    template_error("the template does not lex: " + tokens.error().messages().front().text);
+  if (const TokenStream* lexed = template_cache().find_or_lex(text)) {
+    Expander(args, span).expand(*lexed, out);
+    return;
   }
-  Expander(args).expand(tokens.value(), out);
+  TokenStream tokens = TemplateCache::lex_template(text, span);
+  Expander(args).expand(tokens, out);
 }
 
 TokenStream quote(Span span, std::string_view text, QuoteArgs args) {

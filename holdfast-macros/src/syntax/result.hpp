@@ -2,11 +2,16 @@
 //
 //   HF_TRY(auto item, parse_item(p));   // declares `item` or returns the error
 //   HF_CHECK(expect_comma(p));          // for `Result<void>`
+//
+// Every fallible function of the core returns one, so it is instantiated for many types
+// in every translation unit: it is a plain tagged union rather than a `std::variant`,
+// whose machinery costs several times the compile time for the same thing.
 #pragma once
 
-#include <optional>
+#include <new>
+#include <optional>  // not used here; kept for the files that have it from this header
+#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "syntax/error.hpp"
 
@@ -15,35 +20,70 @@ namespace holdfast::syntax {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
+  Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
+  Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }
+  Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : ok_(other.ok_) {
+    if (ok_) {
+      new (&value_) T(std::move(other.value_));
+    } else {
+      new (&error_) Error(std::move(other.error_));
+    }
+  }
+  Result(const Result& other) : ok_(other.ok_) {
+    if (ok_) {
+      new (&value_) T(other.value_);
+    } else {
+      new (&error_) Error(other.error_);
+    }
+  }
+  Result& operator=(Result other) {
+    if (this != &other) {
+      destroy();
+      new (this) Result(std::move(other));
+    }
+    return *this;
+  }
+  ~Result() { destroy(); }
 
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
+  bool ok() const { return ok_; }
+  explicit operator bool() const { return ok_; }
 
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
-  Error& error() & { return std::get<1>(v_); }
-  Error&& error() && { return std::get<1>(std::move(v_)); }
+  T& value() & { return value_; }
+  const T& value() const& { return value_; }
+  T&& value() && { return std::move(value_); }
+  Error& error() & { return error_; }
+  Error&& error() && { return std::move(error_); }
 
  private:
-  std::variant<T, Error> v_;
+  void destroy() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~Error();
+    }
+  }
+
+  union {
+    T value_;
+    Error error_;
+  };
+  bool ok_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error)) {}
+  Result(Error error) : error_(std::move(error)), failed_(true) {}
 
-  bool ok() const { return !error_.has_value(); }
+  bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
-  Error& error() & { return *error_; }
-  Error&& error() && { return std::move(*error_); }
+  Error& error() & { return error_; }
+  Error&& error() && { return std::move(error_); }
 
  private:
-  std::optional<Error> error_;
+  Error error_;
+  bool failed_ = false;
 };
 
 }  // namespace holdfast::syntax

@@ -1,0 +1,426 @@
+// How build.rs compiles the C++ core: which compiler, which flags, which C++ runtime
+// library to link, and how the sources are grouped into translation units. Only pure
+// functions of their arguments live here, so that tests/build_plan.rs can check every
+// platform's choices on any machine; build.rs does the running.
+//
+// Written for Rust 1.63 (the oldest supported), like build.rs.
+
+#![allow(dead_code)]
+
+use std::collections::BTreeSet;
+
+/// What the build environment says: cargo's variables and the user's.
+#[derive(Clone, Debug, Default)]
+pub struct BuildEnv {
+    pub target: String,
+    pub host: String,
+    /// `CXX_<target>` (with `-` or `_`), else `CXX`.
+    pub cxx: Option<String>,
+    /// `CXXFLAGS_<target>` (with `-` or `_`), else `CXXFLAGS`.
+    pub cxxflags: Option<String>,
+    /// `AR_<target>` (with `-` or `_`), else `AR`.
+    pub ar: Option<String>,
+    pub num_jobs: Option<String>,
+    /// `CARGO_CFG_TARGET_FEATURE`: `crt-static` picks the static MSVC runtime.
+    pub target_features: String,
+}
+
+impl BuildEnv {
+    /// Reads the variables through `var` (`std::env::var` in build.rs).
+    pub fn from_vars(var: &dyn Fn(&str) -> Option<String>) -> BuildEnv {
+        let target = var("TARGET").unwrap_or_default();
+        let per_target = |name: &str| {
+            var(&format!("{}_{}", name, target))
+                .or_else(|| var(&format!("{}_{}", name, target.replace('-', "_"))))
+                .or_else(|| var(name))
+                .filter(|v| !v.trim().is_empty())
+        };
+        BuildEnv {
+            cxx: per_target("CXX"),
+            cxxflags: per_target("CXXFLAGS"),
+            ar: per_target("AR"),
+            host: var("HOST").unwrap_or_default(),
+            num_jobs: var("NUM_JOBS"),
+            target_features: var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default(),
+            target,
+        }
+    }
+
+    /// The variables build.rs must rerun on.
+    pub fn watched_vars(&self) -> Vec<String> {
+        let mut names = Vec::new();
+        for base in ["CXX", "CXXFLAGS", "AR"] {
+            names.push(base.to_string());
+            names.push(format!("{}_{}", base, self.target));
+            names.push(format!("{}_{}", base, self.target.replace('-', "_")));
+        }
+        names
+    }
+}
+
+/// How a compiler is driven.
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub enum Style {
+    /// GCC, Clang, Apple Clang: `-c file -o object`.
+    Gnu,
+    /// cl.exe and clang-cl: `/c file /Foobject`.
+    Msvc,
+}
+
+/// Everything build.rs needs to compile, archive and link the core.
+#[derive(Clone, Debug, PartialEq, Eq)]
+pub struct Plan {
+    /// Compilers to try in order; the first that runs is used. A wrapper such as `ccache`
+    /// in `CXX` is the first word of its command.
+    pub candidates: Vec<Vec<String>>,
+    pub style: Style,
+    /// Flags for every translation unit, the user's `CXXFLAGS` last.
+    pub flags: Vec<String>,
+    /// The archiver command and whether it is `lib.exe`-style (`/OUT:`).
+    pub archiver: Vec<String>,
+    pub object_extension: &'static str,
+    /// `libholdfast_core.a` or `holdfast_core.lib`.
+    pub archive_name: &'static str,
+    /// The C++ runtime library to link dynamically; none where the compiler's objects name
+    /// it themselves (MSVC).
+    pub runtime_library: Option<&'static str>,
+    pub jobs: usize,
+}
+
+/// The flag sets of `cxxflags.txt`: `<set>: <flags>` lines.
+pub fn flag_set(list: &str, set: &str) -> Result<Vec<String>, String> {
+    for line in list.lines() {
+        let line = line.split('#').next().unwrap_or("").trim();
+        if let Some((name, flags)) = line.split_once(':') {
+            if name.trim() == set {
+                return Ok(flags.split_whitespace().map(str::to_string).collect());
+            }
+        }
+    }
+    Err(format!("cxxflags.txt has no `{}:` line", set))
+}
+
+fn is_msvc_style(program: &str) -> bool {
+    let name = program.rsplit(['/', '\\']).next().unwrap_or(program);
+    let name = name.to_ascii_lowercase();
+    let stem = name.strip_suffix(".exe").unwrap_or(&name);
+    stem == "cl" || stem == "clang-cl"
+}
+
+/// The compiler, flags and runtime library for `env`, from the flag list `list`.
+pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
+    let target = env.target.as_str();
+    let msvc_target = target.contains("-msvc");
+    let candidates: Vec<Vec<String>> = match &env.cxx {
+        Some(cxx) => vec![cxx.split_whitespace().map(str::to_string).collect()],
+        None if msvc_target => vec![vec!["cl.exe".to_string()]],
+        // `c++` is the platform's own choice (g++ on most Linux systems, Apple Clang on
+        // macOS); the others are there for systems that install only one of them.
+        None => ["c++", "g++", "clang++"]
+            .iter()
+            .map(|c| vec![c.to_string()])
+            .collect(),
+    };
+    let program = candidates[0]
+        .iter()
+        .rev()
+        .find(|w| !w.starts_with('-') && !w.starts_with('/'))
+        .or_else(|| candidates[0].last())
+        .cloned()
+        .unwrap_or_default();
+    let style = if is_msvc_style(&program) {
+        Style::Msvc
+    } else {
+        Style::Gnu
+    };
+    if msvc_target && style == Style::Gnu {
+        return Err(format!(
+            "target `{}` links with the MSVC toolchain, but CXX names `{}`, which is not \
+             cl.exe or clang-cl",
+            target, program
+        ));
+    }
+
+    let mut flags = match style {
+        Style::Gnu => {
+            let mut f = flag_set(list, "gnu")?;
+            f.extend(flag_set(list, "gnu-opt")?);
+            f
+        }
+        Style::Msvc => {
+            let mut f = flag_set(list, "msvc")?;
+            f.extend(flag_set(list, "msvc-opt")?);
+            // The C runtime must be the one Rust links: the DLL unless `crt-static`.
+            let crt_static = env.target_features.split(',').any(|f| f == "crt-static");
+            f.push(if crt_static { "/MT" } else { "/MD" }.to_string());
+            f
+        }
+    };
+    if let Some(user) = &env.cxxflags {
+        flags.extend(user.split_whitespace().map(str::to_string));
+    }
+
+    let libcxx_requested = flags.iter().any(|f| f == "-stdlib=libc++");
+    let runtime_library = if style == Style::Msvc || msvc_target {
+        None
+    } else if libcxx_requested
+        || target.contains("apple")
+        || target.contains("freebsd")
+        || target.contains("openbsd")
+    {
+        Some("c++")
+    } else if target.contains("android") {
+        Some("c++_shared")
+    } else {
+        Some("stdc++")
+    };
+
+    let archiver = match (&env.ar, style) {
+        (Some(ar), _) => ar.split_whitespace().map(str::to_string).collect(),
+        (None, Style::Msvc) => vec!["lib.exe".to_string()],
+        (None, Style::Gnu) => vec!["ar".to_string()],
+    };
+    let jobs = env
+        .num_jobs
+        .as_deref()
+        .and_then(|n| n.trim().parse::<usize>().ok())
+        .unwrap_or(1)
+        .max(1);
+    Ok(Plan {
+        candidates,
+        style,
+        flags,
+        archiver,
+        object_extension: if style == Style::Msvc { "obj" } else { "o" },
+        archive_name: if style == Style::Msvc {
+            "holdfast_core.lib"
+        } else {
+            "libholdfast_core.a"
+        },
+        runtime_library,
+        jobs,
+    })
+}
+
+impl Plan {
+    /// The arguments that compile `source` into `object` (after the compiler's words).
+    pub fn compile_args(&self, include_dir: &str, source: &str, object: &str) -> Vec<String> {
+        let mut args = self.flags.clone();
+        match self.style {
+            Style::Gnu => {
+                args.extend(["-I", include_dir, "-c", source, "-o", object].map(String::from))
+            }
+            Style::Msvc => {
+                args.push(format!("/I{}", include_dir));
+                args.extend(["/c".to_string(), source.to_string()]);
+                args.push(format!("/Fo{}", object));
+            }
+        }
+        args
+    }
+
+    /// The arguments that archive `objects` into `archive` (after the archiver's words).
+    pub fn archive_args(&self, archive: &str, objects: &[String]) -> Vec<String> {
+        let mut args = match self.style {
+            Style::Gnu => vec!["crs".to_string(), archive.to_string()],
+            Style::Msvc => vec!["/nologo".to_string(), format!("/OUT:{}", archive)],
+        };
+        args.extend(objects.iter().cloned());
+        args
+    }
+
+    /// How many translation units the core is compiled as: enough to keep `jobs`
+    /// compilers busy, but few, since each one pays for the standard headers again.
+    pub fn unit_count(&self, max_units: usize) -> usize {
+        self.jobs.min(max_units).max(1)
+    }
+}
+
+/// The message for a build with no compiler that runs.
+pub fn missing_compiler_message(plan: &Plan, tried: &[String]) -> String {
+    let names = tried
+        .iter()
+        .map(|t| format!("`{}`", t))
+        .collect::<Vec<_>>()
+        .join(", ");
+    let hint = match plan.style {
+        Style::Msvc => {
+            "install Visual Studio's C++ build tools and run cargo from a Developer \
+             Command Prompt (so that cl.exe and lib.exe are on PATH), or set CXX"
+        }
+        Style::Gnu => {
+            "install a C++17 compiler (g++ or clang++; on macOS, Xcode's command line \
+             tools), or set CXX to one"
+        }
+    };
+    format!(
+        "holdfast-macros needs a C++17 compiler to build its core, and none was found: \
+         tried {}; {}",
+        names, hint
+    )
+}
+
+// ---- Translation units ----------------------------------------------------------------
+
+/// A source file as the grouping sees it.
+pub struct Source {
+    pub size: u64,
+    /// Names the file defines for itself alone (in an anonymous namespace, `static`, a
+    /// macro): two files defining the same one cannot share a translation unit.
+    pub local_names: BTreeSet<String>,
+}
+
+/// The names a `.cpp` file defines at file scope for itself: what it declares at the
+/// start of a line inside `namespace {`, its `static` definitions and the macros it does
+/// not undefine again. A rough
+/// reading, on the safe side: a name too many only keeps two files apart.
+pub fn local_names(text: &str) -> BTreeSet<String> {
+    let mut names = BTreeSet::new();
+    let mut undefined = BTreeSet::new();
+    let mut anonymous_depth = 0usize;
+    let mut depth_stack: Vec<bool> = Vec::new();
+    for line in text.lines() {
+        let trimmed = line.trim_start();
+        let at_column_0 = trimmed.len() == line.len();
+        if let Some(rest) = trimmed.strip_prefix("#define") {
+            if let Some(name) = first_identifier(rest) {
+                names.insert(name);
+            }
+            continue;
+        }
+        if let Some(rest) = trimmed.strip_prefix("#undef") {
+            if let Some(name) = first_identifier(rest) {
+                undefined.insert(name);
+            }
+            continue;
+        }
+        if at_column_0 && trimmed.starts_with("namespace") && trimmed.ends_with('{') {
+            let anonymous = trimmed == "namespace {";
+            depth_stack.push(anonymous);
+            if anonymous {
+                anonymous_depth += 1;
+            }
+            continue;
+        }
+        // Namespaces close with the comment that clang-format writes; a `}` alone at the
+        // start of a line ends a function.
+        if at_column_0 && trimmed.starts_with("}  // namespace") {
+            if let Some(anonymous) = depth_stack.pop() {
+                if anonymous {
+                    anonymous_depth -= 1;
+                }
+            }
+            continue;
+        }
+        if !at_column_0 || trimmed.is_empty() {
+            continue;
+        }
+        let is_static = trimmed.starts_with("static ");
+        if anonymous_depth == 0 && !is_static {
+            continue;
+        }
+        if trimmed.starts_with("//")
+            || trimmed.starts_with('#')
+            || trimmed.starts_with('}')
+            || trimmed.starts_with("template")
+        {
+            continue;
+        }
+        if let Some(name) = declared_name(trimmed) {
+            names.insert(name);
+        }
+    }
+    // A macro that the file undefines again does not reach the next file.
+    names.difference(&undefined).cloned().collect()
+}
+
+fn is_ident_char(c: char) -> bool {
+    c.is_ascii_alphanumeric() || c == '_'
+}
+
+fn first_identifier(text: &str) -> Option<String> {
+    let start = text.find(|c: char| is_ident_char(c))?;
+    let rest = &text[start..];
+    let end = rest.find(|c: char| !is_ident_char(c)).unwrap_or(rest.len());
+    Some(rest[..end].to_string())
+}
+
+/// The name a declaration line declares: `struct Name`, `using Name =`, or the last
+/// identifier before the first `(`, `=`, `{`, `[` or `;`.
+fn declared_name(line: &str) -> Option<String> {
+    for keyword in [
+        "struct ",
+        "class ",
+        "enum class ",
+        "enum ",
+        "union ",
+        "using ",
+    ] {
+        if let Some(rest) = line.strip_prefix(keyword) {
+            if keyword == "using " && rest.starts_with("namespace") {
+                return None;
+            }
+            return first_identifier(rest);
+        }
+    }
+    let line = line.trim_start_matches("[[noreturn]]").trim_start();
+    let end = line.find(['(', '=', '{', '[', ';']).unwrap_or(line.len());
+    let head = line[..end].trim_end();
+    let start = head.rfind(|c: char| !is_ident_char(c)).map_or(0, |i| i + 1);
+    let name = &head[start..];
+    if name.is_empty() || name.chars().next().map_or(true, |c| c.is_ascii_digit()) {
+        None
+    } else {
+        Some(name.to_string())
+    }
+}
+
+/// Groups sources into at most `units` translation units of about equal size (largest
+/// first, each into the lightest unit it can share), never two files with a local name in
+/// common in one unit; such a file opens a unit of its own beyond `units` if it must.
+/// Each unit lists source indices in their original order.
+pub fn group_units(sources: &[Source], units: usize) -> Vec<Vec<usize>> {
+    let mut order: Vec<usize> = (0..sources.len()).collect();
+    order.sort_by(|&a, &b| sources[b].size.cmp(&sources[a].size).then(a.cmp(&b)));
+    let mut groups: Vec<(u64, Vec<usize>, BTreeSet<String>)> = Vec::new();
+    for i in order {
+        let source = &sources[i];
+        let fits = |g: &(u64, Vec<usize>, BTreeSet<String>)| g.2.is_disjoint(&source.local_names);
+        let lightest = groups
+            .iter_mut()
+            .enumerate()
+            .filter(|(_, g)| fits(g))
+            .min_by_key(|(k, g)| (g.0, *k))
+            .map(|(k, _)| k);
+        let k = match lightest {
+            Some(k) if groups.len() >= units.max(1) || groups[k].1.is_empty() => k,
+            _ => {
+                groups.push((0, Vec::new(), BTreeSet::new()));
+                groups.len() - 1
+            }
+        };
+        let g = &mut groups[k];
+        g.0 += source.size;
+        g.1.push(i);
+        g.2.extend(source.local_names.iter().cloned());
+    }
+    let mut result: Vec<Vec<usize>> = groups
+        .into_iter()
+        .map(|(_, mut members, _)| {
+            members.sort_unstable();
+            members
+        })
+        .collect();
+    result.sort();
+    result
+}
+
+/// The text of a translation unit that includes `paths` (absolute) in order.
+pub fn unit_text(paths: &[String]) -> String {
+    let mut text =
+        String::from("// Generated by build.rs: one translation unit of the C++ core.\n");
+    for path in paths {
+        text.push_str(&format!("#include \"{}\"\n", path.replace('\\', "/")));
+    }
+    text
+}
