@@ -281,7 +281,7 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
   };
   const ErrorCase errors[] = {
       {parse_fn_param_tokens, "a: u8, b: u8", "unexpected token"},
-      {parse_fn_param_tokens, "", "unexpected end of input, expected parameter"},
+      {parse_fn_param_tokens, "", "unexpected end of input, expected a pattern"},
       {parse_generic_param_tokens, "'a, 'b", "unexpected token"},
       {parse_type_tokens, "u8 u8", "unexpected token"},
   };
@@ -294,6 +294,29 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
   EXPECT_EQ(parse_meta_list(lex("a,,b")).error().messages().front().text,
             "unexpected end of input, expected identifier");
   EXPECT_EQ(text_of(parse_fn_param_tokens(lex("&'a mut self")).value()), text_of("&'a mut self"));
+
+  // A parameter parses on its own: an error names and points at the user's token, not at
+  // tokens of a declaration or list built around it.
+  struct SpanCase {
+    Result<Syntax> (*parse)(const TokenStream&);
+    std::string_view text;
+    std::size_t token;  // index of the token the error points at
+    std::string_view message;
+  };
+  const SpanCase spans[] = {
+      {parse_fn_param_tokens, "x: u8 = 3", 3, "unexpected token"},
+      {parse_fn_param_tokens, "x u8", 1, "expected `:`"},
+      {parse_generic_param_tokens, "T: Clone u8", 3, "unexpected token"},
+      {parse_generic_param_tokens, "T: Clone, > U", 3, "unexpected token"},
+  };
+  for (const SpanCase& c : spans) {
+    TokenStream tokens = lex(c.text);
+    Result<Syntax> r = c.parse(tokens);
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error().messages().front().text, c.message) << c.text;
+    EXPECT_EQ(r.error().messages().front().start.location, tokens.at(c.token).span().location)
+        << c.text;
+  }
 }
 
 // Misuse of a view, or a view of an edited tree that lost a child, is an internal error.

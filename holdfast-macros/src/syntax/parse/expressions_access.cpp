@@ -208,7 +208,7 @@ std::vector<const Syntax*> match_arms(const Syntax& e) {
 }
 const Syntax& arm_pattern(const Syntax& arm) { return ast::MatchArm(arm).pattern(); }
 const Syntax* arm_guard(const Syntax& arm) { return node_of(ast::MatchArm(arm).guard()); }
-const Syntax& arm_body(const Syntax& arm) { return ast::MatchArm(arm).body().syntax(); }
+const Syntax* arm_body(const Syntax& arm) { return node_of(ast::MatchArm(arm).body()); }
 
 const Syntax& for_pattern(const Syntax& e) {
   bool after_for = false;

@@ -52,12 +52,16 @@ Result<Syntax> parse_type_param(Parser& p, SyntaxList children) {
   return Syntax::node(SyntaxKind::TypeParam, std::move(children));
 }
 
+}  // namespace
+
 Result<Syntax> parse_generic_param(Parser& p) {
   HF_TRY(SyntaxList attrs, parse_outer_attributes(p));
   if (p.peek_lifetime()) return parse_lifetime_param(p, std::move(attrs));
   if (p.peek_keyword("const")) return parse_const_param(p, std::move(attrs));
   return parse_type_param(p, std::move(attrs));
 }
+
+namespace {
 
 Result<Syntax> parse_generic_param_list(Parser& p) {
   HF_NEST(p);
