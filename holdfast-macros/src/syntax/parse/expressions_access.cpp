@@ -1,5 +1,6 @@
 // The free accessors of expression nodes.
 #include "syntax/ast/expressions.hpp"
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 
 namespace holdfast::syntax {
@@ -21,9 +22,7 @@ const Syntax* node_of(const std::optional<V>& view) {
   return view ? &view->syntax() : nullptr;
 }
 
-[[noreturn]] void missing(const Syntax& e, std::string_view what) {
-  ast::misuse(kind_name(e.kind()), what);
-}
+using checked::missing;
 
 const Syntax* first_of(const Syntax& e, SyntaxKind kind) { return e.child(kind); }
 
@@ -39,10 +38,7 @@ const Syntax* last_node(const Syntax& e) {
   return nullptr;
 }
 
-const Syntax& last_child(const Syntax& e, std::string_view what) {
-  if (e.children().empty()) missing(e, what);
-  return e.children().back();
-}
+using checked::last_child;
 
 const TokenTree& last_token(const Syntax& e, std::string_view what) {
   const Syntax& last = last_child(e, what);
