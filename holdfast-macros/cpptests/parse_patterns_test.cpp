@@ -128,6 +128,19 @@ TEST(ParsePatterns, NoneDelimitedGroups) {
       {with_fragment("p { a }", 0, "<T as Tr>::A"),
        "(StructPat (Path «(Path (QSelf < (TypePath (Path (PathSegment T))) as (Path (PathSegment "
        "Tr)) >) : : (PathSegment A))») {(StructPatField (IdentPat a))})"},
+      // A `$p:path` fragment written as types write paths, `S<T>`.
+      {with_fragment("p { a }", 0, "S<T>"),
+       "(StructPat (Path «(Path (PathSegment S (GenericArgs < (TypePath (Path (PathSegment T))) "
+       ">)))») {(StructPatField (IdentPat a))})"},
+      {with_fragment("p(a)", 0, "m::S<'a>"),
+       "(TupleStructPat (Path «(Path (PathSegment m) : : (PathSegment S (GenericArgs < (Lifetime ' "
+       "a) >)))») ((IdentPat a)))"},
+      {with_fragment("p::X", 0, "E<T>"),
+       "(PathPat (Path «(Path (PathSegment E (GenericArgs < (TypePath (Path (PathSegment T))) "
+       ">)))» : : (PathSegment X)))"},
+      {with_fragment("p", 0, "E<T>"),
+       "(NoneGroupPat «(PathPat (Path (PathSegment E (GenericArgs < (TypePath (Path (PathSegment "
+       "T))) >))))»)"},
       {with_fragment("p(a)", 0, "S"),
        "(TupleStructPat (Path «(Path (PathSegment S))») ((IdentPat a)))"},
       {with_fragment("p::X", 0, "m::E"),

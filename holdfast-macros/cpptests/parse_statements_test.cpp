@@ -219,6 +219,9 @@ TEST(ParseStatements, NoneDelimitedStatementFragments) {
       {"let p { a } = s;", 1, "m::S",
        "(Block {(LetStmt let (StructPat (Path «(Path (PathSegment m) : : (PathSegment S))») "
        "{(StructPatField (IdentPat a))}) = s ;)})"},
+      {"let p { a } = s;", 1, "S<T>",
+       "(Block {(LetStmt let (StructPat (Path «(Path (PathSegment S (GenericArgs < (TypePath (Path "
+       "(PathSegment T))) >)))») {(StructPatField (IdentPat a))}) = s ;)})"},
       {"let p(a) = s;", 1, "S",
        "(Block {(LetStmt let (TupleStructPat (Path «(Path (PathSegment S))») ((IdentPat a))) = s "
        ";)})"},

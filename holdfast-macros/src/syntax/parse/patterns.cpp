@@ -253,13 +253,33 @@ Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
   return {};
 }
 
+// A `$p:path` fragment holds a path as types write it, `S<T>`, `m::E<'a>::V`, which is
+// no pattern: no pattern has a `<` right after a name. The group's own tokens tell, with
+// no parse.
+bool holds_type_style_path(const TokenTree& group) {
+  const TokenStream& s = group.stream();
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (s[i].is_punct('<') && s[i - 1].is_ident()) return true;
+  }
+  return false;
+}
+
+Result<void> parse_type_style_path_pattern(Parser& p, SyntaxList& out) {
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Type));
+  out.push_back(Syntax::node(SyntaxKind::PathPat, std::move(path)));
+  return {};
+}
+
 // An invisible group from a macro_rules fragment is one pattern; a `$p:path` fragment can
 // still start a longer path or a tuple-struct or struct pattern. The contents are parsed
-// once, as a pattern, and a plain path among them becomes the start of the path.
+// once, as a pattern (or as a path when they are written as a type's), and a plain path
+// among them becomes the start of the path.
 Result<Syntax> parse_none_group_pattern(Parser& p) {
   bool extends_path = p.peek_punct("::", 1) || p.peek_group(Delimiter::Parenthesis, 1) ||
                       p.peek_group(Delimiter::Brace, 1);
-  HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_pattern));
+  bool type_style = holds_type_style_path(*p.peek());
+  HF_TRY(Syntax group, type_style ? p.parse_group(Delimiter::None, parse_type_style_path_pattern)
+                                  : p.parse_group(Delimiter::None, parse_one_pattern));
   std::optional<Syntax> path = extends_path ? body::path_in_fragment_group(group) : std::nullopt;
   if (!path) return Syntax::node(SyntaxKind::NoneGroupPat, std::move(group));
   group.children_mut().front() = std::move(*path);
