@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -11,8 +12,8 @@
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
+#include "syntax/parse.hpp"
 #include "syntax/parse/expressions.hpp"
-#include "syntax/parse/items.hpp"
 #include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
@@ -281,7 +282,7 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
   };
   const ErrorCase errors[] = {
       {parse_fn_param_tokens, "a: u8, b: u8", "unexpected token"},
-      {parse_fn_param_tokens, "", "unexpected end of input, expected parameter"},
+      {parse_fn_param_tokens, "", "unexpected end of input, expected a pattern"},
       {parse_generic_param_tokens, "'a, 'b", "unexpected token"},
       {parse_type_tokens, "u8 u8", "unexpected token"},
   };
@@ -294,6 +295,29 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
   EXPECT_EQ(parse_meta_list(lex("a,,b")).error().messages().front().text,
             "unexpected end of input, expected identifier");
   EXPECT_EQ(text_of(parse_fn_param_tokens(lex("&'a mut self")).value()), text_of("&'a mut self"));
+
+  // A parameter parses on its own: an error names and points at the user's token, not at
+  // tokens of a declaration or list built around it.
+  struct SpanCase {
+    Result<Syntax> (*parse)(const TokenStream&);
+    std::string_view text;
+    std::size_t token;  // index of the token the error points at
+    std::string_view message;
+  };
+  const SpanCase spans[] = {
+      {parse_fn_param_tokens, "x: u8 = 3", 3, "unexpected token"},
+      {parse_fn_param_tokens, "x u8", 1, "expected `:`"},
+      {parse_generic_param_tokens, "T: Clone u8", 3, "unexpected token"},
+      {parse_generic_param_tokens, "T: Clone, > U", 3, "unexpected token"},
+  };
+  for (const SpanCase& c : spans) {
+    TokenStream tokens = lex(c.text);
+    Result<Syntax> r = c.parse(tokens);
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error().messages().front().text, c.message) << c.text;
+    EXPECT_EQ(r.error().messages().front().start.location, tokens.at(c.token).span().location)
+        << c.text;
+  }
 }
 
 // Misuse of a view, or a view of an edited tree that lost a child, is an internal error.
@@ -352,6 +376,91 @@ TEST(AstTest, MisuseIsAnInternalError) {
   EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "u8", {{"unused", fn}}), InternalError);
   EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "Vec<#x>", {{"x", fn}}), InternalError);
   EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "u8 u8"), InternalError);
+}
+
+// The parser's free accessors check the shapes they read as the views do: on hand-built or
+// edited trees that lack a child, an internal error, not a read past the children.
+TEST(AstTest, ParserAccessorsCheckHandBuiltTrees) {
+  auto node = [](SyntaxKind kind) { return Syntax::node(kind); };
+  auto with = [](SyntaxKind kind, Syntax child) { return Syntax::node(kind, std::move(child)); };
+  auto empty_group = [](Delimiter d) { return Syntax::group(TokenTree::group(d, {}, kSite), {}); };
+  auto punct = [](char c) { return Syntax::token(TokenTree::punct(c, Spacing::Alone, kSite)); };
+  const struct {
+    const char* what;
+    std::function<void()> read;
+  } misuses[] = {
+      {"generic_param_name", [&] { generic_param_name(node(SyntaxKind::TypeParam)); }},
+      {"const_param_type", [&] { const_param_type(node(SyntaxKind::ConstParam)); }},
+      {"generic_param_default",
+       [&] { generic_param_default(with(SyntaxKind::TypeParam, punct('='))); }},
+      {"predicate_subject", [&] { predicate_subject(node(SyntaxKind::TypePredicate)); }},
+      {"predicate_bounds", [&] { predicate_bounds(node(SyntaxKind::TypePredicate)); }},
+      {"segment_ident", [&] { segment_ident(node(SyntaxKind::PathSegment)); }},
+      {"segment_ident of a group",
+       [&] { segment_ident(with(SyntaxKind::PathSegment, empty_group(Delimiter::Parenthesis))); }},
+      {"path_segments",
+       [&] { path_segments(with(SyntaxKind::Path, empty_group(Delimiter::None))); }},
+      {"assoc_arg_value", [&] { assoc_arg_value(node(SyntaxKind::AssocEquality)); }},
+      {"type_path", [&] { type_path(node(SyntaxKind::TypePath)); }},
+      {"type_element of a reference", [&] { type_element(node(SyntaxKind::TypeReference)); }},
+      {"type_element of a slice", [&] { type_element(node(SyntaxKind::TypeSlice)); }},
+      {"tuple_elements", [&] { tuple_elements(node(SyntaxKind::TypeTuple)); }},
+      {"trait_bound_path", [&] { trait_bound_path(node(SyntaxKind::TraitBound)); }},
+      {"trait_bound_path in parentheses",
+       [&] {
+         trait_bound_path(with(SyntaxKind::TraitBound, empty_group(Delimiter::Parenthesis)));
+       }},
+      {"return_type_type", [&] { return_type_type(node(SyntaxKind::ReturnType)); }},
+      {"attribute_meta", [&] { attribute_meta(node(SyntaxKind::Attribute)); }},
+      {"attribute_meta of empty brackets",
+       [&] { attribute_meta(with(SyntaxKind::Attribute, empty_group(Delimiter::Bracket))); }},
+      {"attribute_path", [&] { attribute_path(node(SyntaxKind::Attribute)); }},
+      {"attribute_args", [&] { attribute_args(node(SyntaxKind::Attribute)); }},
+      {"block_statements", [&] { block_statements(node(SyntaxKind::Block)); }},
+      {"block_inner_attrs",
+       [&] { block_inner_attrs(with(SyntaxKind::Block, empty_group(Delimiter::None))); }},
+      {"expr_stmt_expr", [&] { expr_stmt_expr(node(SyntaxKind::ExprStmt)); }},
+      {"let_stmt_pattern", [&] { let_stmt_pattern(node(SyntaxKind::LetStmt)); }},
+      {"let_stmt_init", [&] { let_stmt_init(with(SyntaxKind::LetStmt, punct('='))); }},
+      {"let_stmt_else",
+       [&] { let_stmt_else(with(SyntaxKind::LetStmt, node(SyntaxKind::LetElse))); }},
+      {"macro_stmt_call", [&] { macro_stmt_call(node(SyntaxKind::MacroStmt)); }},
+      {"macro_call_path", [&] { macro_call_path(node(SyntaxKind::MacroCall)); }},
+      {"macro_call_group",
+       [&] { macro_call_group(with(SyntaxKind::MacroCall, node(SyntaxKind::Path))); }},
+      {"ident_pat_name", [&] { ident_pat_name(node(SyntaxKind::IdentPat)); }},
+      {"ident_pat_subpattern", [&] { ident_pat_subpattern(node(SyntaxKind::IdentPat)); }},
+      {"pat_path", [&] { pat_path(node(SyntaxKind::TupleStructPat)); }},
+      {"pat_elements", [&] { pat_elements(node(SyntaxKind::TuplePat)); }},
+      {"struct_pat_fields", [&] { struct_pat_fields(node(SyntaxKind::StructPat)); }},
+      {"struct_pat_has_rest", [&] { struct_pat_has_rest(node(SyntaxKind::StructPat)); }},
+      {"struct_pat_field_pattern",
+       [&] { struct_pat_field_pattern(node(SyntaxKind::StructPatField)); }},
+      {"struct_pat_field_name", [&] { struct_pat_field_name(node(SyntaxKind::StructPatField)); }},
+      {"pat_inner", [&] { pat_inner(node(SyntaxKind::RefPat)); }},
+      {"pat_inner of an empty group",
+       [&] { pat_inner(with(SyntaxKind::RefPat, empty_group(Delimiter::Parenthesis))); }},
+      {"visibility_is_inherited",
+       [&] {
+         visibility_is_inherited(with(SyntaxKind::Visibility, empty_group(Delimiter::None)));
+       }},
+  };
+  for (const auto& m : misuses) EXPECT_THROW(m.read(), InternalError) << m.what;
+
+  // What a kind may lack reads as absent, not as an error.
+  EXPECT_FALSE(stmt_has_semicolon(node(SyntaxKind::ExprStmt)));
+  EXPECT_FALSE(ident_pat_is_ref(node(SyntaxKind::IdentPat)));
+  EXPECT_EQ(type_element(node(SyntaxKind::TypePath)), nullptr);
+  EXPECT_EQ(let_stmt_type(node(SyntaxKind::LetStmt)), nullptr);
+
+  // An edited arm that keeps its `=>` but lost its body.
+  Syntax m = parse_expr_tokens(lex("match x { A => 1 }")).value();
+  Syntax arm = ast::MatchExpr(m).arms().first()->syntax();
+  SyntaxList& c = arm.children_mut();
+  c.erase(
+      std::remove_if(c.begin(), c.end(), [](const Syntax& e) { return e.is(SyntaxKind::LitExpr); }),
+      c.end());
+  EXPECT_THROW(arm_body(arm), InternalError);
 }
 
 }  // namespace

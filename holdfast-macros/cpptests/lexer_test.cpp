@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "syntax/limits.hpp"
+#include "syntax/unicode.hpp"
 
 namespace holdfast::syntax {
 namespace {
@@ -475,6 +476,40 @@ TEST(LexerRobustnessTest, FragmentSoupLexesOrFailsCleanly) {
   }
   // The soup is meant to reach the token paths too, not only the error paths.
   EXPECT_GT(accepted, 1000);
+}
+
+// Decoding reads only inside its text: a cut, ill-formed or mid-sequence offset is one byte
+// that is no character (the whole text's check reports the error), a whole one decodes.
+TEST(UnicodeDecodeTest, ReadsStayInsideTheText) {
+  using unicode::decode_utf8;
+  using unicode::kNotACharacter;
+  struct Case {
+    std::string text;  // owned, so that a read past its end is one past a heap buffer
+    std::size_t offset;
+    char32_t code_point;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", 0, 0xE9, 2},
+      {"\xC3\xA9", 1, kNotACharacter, 1},
+      {"\xC3", 0, kNotACharacter, 1},
+      {"\xE2\x82", 0, kNotACharacter, 1},
+      {"\xE2\x82\xAC", 0, 0x20AC, 3},
+      {"\xF0\x9F\x98", 0, kNotACharacter, 1},
+      {"\xF0\x9F\x98\x80", 0, 0x1F600, 4},
+      {"\xFF", 0, kNotACharacter, 1},
+      {"a", 1, kNotACharacter, 0},
+  };
+  for (const Case& c : cases) {
+    std::string_view text(c.text);
+    unicode::Decoded d = decode_utf8(text, c.offset);
+    EXPECT_EQ(d.code_point, c.code_point) << testing::PrintToString(c.text) << " at " << c.offset;
+    EXPECT_EQ(d.length, c.length) << testing::PrintToString(c.text) << " at " << c.offset;
+  }
+  // Through the lexer: a character cut by the end of the text is rustc's error.
+  auto cut = lex_source(std::string("x\xC3"));
+  ASSERT_FALSE(cut.ok());
+  EXPECT_NE(cut.error().messages().front().text.find("invalid UTF-8"), std::string::npos);
 }
 
 }  // namespace

@@ -450,8 +450,19 @@ TEST(ParseExpressions, Accessors) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(to_string(print(arm_pattern(*list[0]))), "A");
   EXPECT_EQ(to_string(print(*arm_guard(*list[0]))), "g");
-  EXPECT_EQ(to_string(print(arm_body(*list[1]))), "2");
+  ASSERT_NE(arm_body(*list[1]), nullptr);
+  EXPECT_EQ(to_string(print(*arm_body(*list[1]))), "2");
   EXPECT_EQ(arm_guard(*list[1]), nullptr);
+
+  // An arm after a never pattern may have no body, with or without a guard.
+  Source never("match x { Some(!), B | ! if c }");
+  auto n = testing::parse_all(never.tokens(), parse_expr);
+  ASSERT_TRUE(n.ok());
+  auto never_arms = match_arms(n.value());
+  ASSERT_EQ(never_arms.size(), 2u);
+  EXPECT_EQ(arm_body(*never_arms[0]), nullptr);
+  EXPECT_EQ(arm_body(*never_arms[1]), nullptr);
+  EXPECT_EQ(to_string(print(*arm_guard(*never_arms[1]))), "c");
 
   Source loop("'a: for p in it { break 'a 3 }");
   auto f = testing::parse_all(loop.tokens(), parse_expr);

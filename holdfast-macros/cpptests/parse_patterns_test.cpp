@@ -119,6 +119,34 @@ TEST(ParsePatterns, NoneDelimitedGroups) {
        "(TupleStructPat (Path «(Path (PathSegment a) : : (PathSegment B))») ((IdentPat a)))"},
       {with_fragment("p { .. }", 0, "S"),
        "(StructPat (Path «(Path (PathSegment S))») {(RestPat . .)})"},
+      {with_fragment("p { a }", 0, "m::S"),
+       "(StructPat (Path «(Path (PathSegment m) : : (PathSegment S))») {(StructPatField (IdentPat "
+       "a))})"},
+      {with_fragment("p { a }", 0, "S::<T>"),
+       "(StructPat (Path «(Path (PathSegment S (GenericArgs : : < (TypePath (Path (PathSegment "
+       "T))) >)))») {(StructPatField (IdentPat a))})"},
+      {with_fragment("p { a }", 0, "<T as Tr>::A"),
+       "(StructPat (Path «(Path (QSelf < (TypePath (Path (PathSegment T))) as (Path (PathSegment "
+       "Tr)) >) : : (PathSegment A))») {(StructPatField (IdentPat a))})"},
+      // A `$p:path` fragment written as types write paths, `S<T>`.
+      {with_fragment("p { a }", 0, "S<T>"),
+       "(StructPat (Path «(Path (PathSegment S (GenericArgs < (TypePath (Path (PathSegment T))) "
+       ">)))») {(StructPatField (IdentPat a))})"},
+      {with_fragment("p(a)", 0, "m::S<'a>"),
+       "(TupleStructPat (Path «(Path (PathSegment m) : : (PathSegment S (GenericArgs < (Lifetime ' "
+       "a) >)))») ((IdentPat a)))"},
+      {with_fragment("p::X", 0, "E<T>"),
+       "(PathPat (Path «(Path (PathSegment E (GenericArgs < (TypePath (Path (PathSegment T))) "
+       ">)))» : : (PathSegment X)))"},
+      {with_fragment("p", 0, "E<T>"),
+       "(NoneGroupPat «(PathPat (Path (PathSegment E (GenericArgs < (TypePath (Path (PathSegment "
+       "T))) >))))»)"},
+      {with_fragment("p(a)", 0, "S"),
+       "(TupleStructPat (Path «(Path (PathSegment S))») ((IdentPat a)))"},
+      {with_fragment("p::X", 0, "m::E"),
+       "(PathPat (Path «(Path (PathSegment m) : : (PathSegment E))» : : (PathSegment X)))"},
+      {with_fragment("p::X(a)", 0, "E"),
+       "(TupleStructPat (Path «(Path (PathSegment E))» : : (PathSegment X)) ((IdentPat a)))"},
       {testing::mark_none_groups(testing::lex("NONE(NONE(S))::A(x)")),
        "(TupleStructPat (Path «(Path «(Path (PathSegment S))»)» : : (PathSegment A)) ((IdentPat "
        "x)))"},

@@ -215,6 +215,22 @@ TEST(ParseStatements, NoneDelimitedStatementFragments) {
        "(Block {(ItemGroup «(Fn (Visibility) fn (Name f) (Generics) () (WhereClause) (Block {}))») "
        "(ExprStmt x)})"},
       {"s; x", 0, "let x", "(Block {(NoneGroupStmt «(LetStmt let (IdentPat x))» ;) (ExprStmt x)})"},
+      // A `$p:path` fragment before a pattern's fields or a longer path.
+      {"let p { a } = s;", 1, "m::S",
+       "(Block {(LetStmt let (StructPat (Path «(Path (PathSegment m) : : (PathSegment S))») "
+       "{(StructPatField (IdentPat a))}) = s ;)})"},
+      {"let p { a } = s;", 1, "S<T>",
+       "(Block {(LetStmt let (StructPat (Path «(Path (PathSegment S (GenericArgs < (TypePath (Path "
+       "(PathSegment T))) >)))») {(StructPatField (IdentPat a))}) = s ;)})"},
+      {"let p(a) = s;", 1, "S",
+       "(Block {(LetStmt let (TupleStructPat (Path «(Path (PathSegment S))») ((IdentPat a))) = s "
+       ";)})"},
+      {"let p::X = s;", 1, "E",
+       "(Block {(LetStmt let (PathPat (Path «(Path (PathSegment E))» : : (PathSegment X))) = s "
+       ";)})"},
+      {"if let p { a } = s {}", 2, "S",
+       "(Block {(ExprStmt (IfExpr if (LetExpr let (StructPat (Path «(Path (PathSegment S))») "
+       "{(StructPatField (IdentPat a))}) = s) (Block {})))})"},
   };
   for (const auto& f : fragments) {
     EXPECT_EQ(tree_of_tokens(block_with(f.text, f.index, f.fragment), parse_block), f.tree)

@@ -135,7 +135,7 @@ std::size_t read_expression(const Syntax& e) {
     case SyntaxKind::MatchExpr: {
       std::size_t n = read(&match_scrutinee(e));
       for (const Syntax* arm : match_arms(e)) {
-        n += read(&arm_pattern(*arm)) + read(arm_guard(*arm)) + read(&arm_body(*arm));
+        n += read(&arm_pattern(*arm)) + read(arm_guard(*arm)) + read(arm_body(*arm));
       }
       return n;
     }

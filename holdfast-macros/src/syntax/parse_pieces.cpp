@@ -51,20 +51,7 @@ Result<Syntax> parse_attribute_tokens(const TokenStream& tokens) {
 }
 
 Result<Syntax> parse_fn_param_tokens(const TokenStream& tokens) {
-  Parser p(tokens);
-  if (p.at_end()) return p.error_expected("parameter");
-  // The function grammar owns parameters (receivers only parse there): the tokens are
-  // parsed as the parameters of a declaration, whose one parameter is then taken out.
-  Span at = Span::call_site();
-  TokenStream decl{TokenTree::ident("fn", at), TokenTree::ident("__holdfast_param", at),
-                   TokenTree::group(Delimiter::Parenthesis, tokens, at),
-                   TokenTree::punct(';', Spacing::Alone, at)};
-  HF_TRY(Syntax fn, parse_whole(decl, parse_item));
-  ast::Fn view(fn);
-  for (const Syntax& c : view.param_parens().children()) {
-    if (c.is_punct(',')) return Error::at(c.token().span(), "unexpected token");
-  }
-  return view.params().first()->syntax();
+  return parse_whole(tokens, parse_fn_param);
 }
 
 Result<Syntax> parse_generics_tokens(const TokenStream& tokens) {
@@ -72,17 +59,7 @@ Result<Syntax> parse_generics_tokens(const TokenStream& tokens) {
 }
 
 Result<Syntax> parse_generic_param_tokens(const TokenStream& tokens) {
-  Parser p(tokens);
-  if (p.at_end()) return p.error_expected("generic parameter");
-  Span at = Span::call_site();
-  TokenStream list{TokenTree::punct('<', Spacing::Alone, at)};
-  list.insert(list.end(), tokens.begin(), tokens.end());
-  list.push_back(TokenTree::punct('>', Spacing::Alone, at));
-  HF_TRY(Syntax generics, parse_whole(list, parse_generics));
-  for (const Syntax& c : generics.children()) {
-    if (c.is_punct(',')) return Error::at(c.token().span(), "unexpected token");
-  }
-  return ast::Generics(generics).params().first()->syntax();
+  return parse_whole(tokens, parse_generic_param);
 }
 
 Result<Syntax> parse_where_clause_tokens(const TokenStream& tokens) {

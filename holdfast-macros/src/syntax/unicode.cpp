@@ -81,16 +81,23 @@ std::size_t find_invalid_utf8(std::string_view text) {
 }
 
 Decoded decode_utf8(std::string_view text, std::size_t offset) {
+  // Bounded: an offset at the end, inside a sequence or before a cut or ill-formed one is
+  // one byte that is not a character, never a read past the text.
+  std::size_t length = offset < text.size() ? valid_sequence_length(text, offset) : 0;
+  if (length == 0) return {kNotACharacter, offset < text.size() ? 1u : 0u};
   auto byte = [&](std::size_t i) {
     return static_cast<char32_t>(static_cast<unsigned char>(text[offset + i]));
   };
   char32_t lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  if (lead < 0xE0) return {((lead & 0x1F) << 6) | (byte(1) & 0x3F), 2};
-  if (lead < 0xF0) return {((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F), 3};
-  return {
-      ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F),
-      4};
+  switch (length) {
+    case 1: return {lead, 1};
+    case 2: return {((lead & 0x1F) << 6) | (byte(1) & 0x3F), 2};
+    case 3: return {((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F), 3};
+    default:
+      return {((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
+                  (byte(3) & 0x3F),
+              4};
+  }
 }
 
 }  // namespace holdfast::syntax::unicode

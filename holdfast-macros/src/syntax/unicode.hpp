@@ -21,7 +21,13 @@ struct Decoded {
   char32_t code_point;
   std::size_t length;  // bytes
 };
-// Decodes the character at `offset` of text known to be well-formed UTF-8.
+// What `decode_utf8` gives for bytes that are not a well-formed character: above U+10FFFF,
+// so no table holds it and no lexer rule takes it.
+constexpr char32_t kNotACharacter = 0x110000;
+// Decodes the character at `offset`. Reads stay inside `text`: at the end, inside a
+// sequence, or at a truncated or ill-formed one, the result is `kNotACharacter` with a
+// length of one byte (none at the end), and the text's check (`find_invalid_utf8`)
+// reports the error.
 Decoded decode_utf8(std::string_view text, std::size_t offset);
 
 }  // namespace holdfast::syntax::unicode

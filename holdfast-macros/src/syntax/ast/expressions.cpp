@@ -206,7 +206,15 @@ std::optional<Expr> MatchArm::guard() const {
   misuse("MatchGuard", "a condition");
 }
 
-Expr MatchArm::body() const { return required_view<Expr>("MatchArm", "a body"); }
+std::optional<Expr> MatchArm::body() const {
+  bool after_arrow = false;
+  for (const Syntax& c : syntax().children()) {
+    if (after_arrow && Expr::can_cast(c)) return Expr(c);
+    after_arrow = after_arrow || c.is_punct('>');  // the end of `=>`
+  }
+  if (after_arrow) misuse("MatchArm", "a body after `=>`");
+  return std::nullopt;
+}
 
 Expr MatchExpr::scrutinee() const { return required_view<Expr>("MatchExpr", "a scrutinee"); }
 

@@ -107,7 +107,9 @@ class MatchArm : public View {
   const Syntax& pattern() const;
   // The condition of `if guard`, none without a guard.
   std::optional<Expr> guard() const;
-  Expr body() const;
+  // The expression after `=>`; none for an arm that has no `=>`, as after a never
+  // pattern (`Some(!),`).
+  std::optional<Expr> body() const;
 };
 
 class MatchExpr : public View {

@@ -1,5 +1,6 @@
 #include "syntax/parse/attributes.hpp"
 
+#include "syntax/ast/common.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
@@ -71,18 +72,15 @@ Result<SyntaxList> parse_outer_attributes(Parser& p) { return parse_attributes(p
 Result<SyntaxList> parse_inner_attributes(Parser& p) { return parse_attributes(p, true); }
 
 const Syntax& attribute_meta(const Syntax& attribute) {
-  const Syntax* meta = &attribute.children().back().children().front();
-  while (meta->is_group()) meta = &meta->children().front();
-  return *meta;
+  return ast::Attribute(attribute).meta().syntax();
 }
 
 const Syntax& attribute_path(const Syntax& attribute) {
-  return attribute_meta(attribute).children().front();
+  return ast::Attribute(attribute).path().syntax();
 }
 
 const Syntax* attribute_args(const Syntax& attribute) {
-  const Syntax* args = attribute_meta(attribute).child(SyntaxKind::AttrArgs);
-  return args ? &args->children().front() : nullptr;
+  return ast::Attribute(attribute).meta().args();
 }
 
 const Syntax* attribute_value(const Syntax& attribute) {

@@ -345,6 +345,8 @@ bool peek_value_path_start(const Parser& p) {
   return !p.peek_keyword("_") && peek_path_start(p, true);
 }
 
+// Reads only nodes the parser has just built from the group (one child each for the
+// NoneGroup kinds), so unlike the accessors it does not check their shapes.
 std::optional<Syntax> path_in_fragment_group(Syntax& group) {
   if (group.children().size() != 1) return std::nullopt;
   Syntax& inner = group.children_mut().front();

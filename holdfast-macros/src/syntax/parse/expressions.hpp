@@ -93,10 +93,11 @@ const Syntax* if_else(const Syntax& e);
 // MatchExpr (prefix or postfix): the scrutinee and the MatchArm nodes.
 const Syntax& match_scrutinee(const Syntax& e);
 std::vector<const Syntax*> match_arms(const Syntax& e);
-// MatchArm: the pattern, the guard's condition (null when absent) and the body.
+// MatchArm: the pattern, the guard's condition (null when absent) and the body (null for
+// an arm without `=>`, as after a never pattern: `Some(!),`).
 const Syntax& arm_pattern(const Syntax& arm);
 const Syntax* arm_guard(const Syntax& arm);
-const Syntax& arm_body(const Syntax& arm);
+const Syntax* arm_body(const Syntax& arm);
 // ForExpr: the pattern and the iterator. LetExpr: the pattern and the scrutinee.
 const Syntax& for_pattern(const Syntax& e);
 const Syntax& for_iterator(const Syntax& e);

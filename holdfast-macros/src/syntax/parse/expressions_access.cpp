@@ -1,5 +1,6 @@
 // The free accessors of expression nodes.
 #include "syntax/ast/expressions.hpp"
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 
 namespace holdfast::syntax {
@@ -21,9 +22,7 @@ const Syntax* node_of(const std::optional<V>& view) {
   return view ? &view->syntax() : nullptr;
 }
 
-[[noreturn]] void missing(const Syntax& e, std::string_view what) {
-  ast::misuse(kind_name(e.kind()), what);
-}
+using checked::missing;
 
 const Syntax* first_of(const Syntax& e, SyntaxKind kind) { return e.child(kind); }
 
@@ -39,10 +38,7 @@ const Syntax* last_node(const Syntax& e) {
   return nullptr;
 }
 
-const Syntax& last_child(const Syntax& e, std::string_view what) {
-  if (e.children().empty()) missing(e, what);
-  return e.children().back();
-}
+using checked::last_child;
 
 const TokenTree& last_token(const Syntax& e, std::string_view what) {
   const Syntax& last = last_child(e, what);
@@ -208,7 +204,7 @@ std::vector<const Syntax*> match_arms(const Syntax& e) {
 }
 const Syntax& arm_pattern(const Syntax& arm) { return ast::MatchArm(arm).pattern(); }
 const Syntax* arm_guard(const Syntax& arm) { return node_of(ast::MatchArm(arm).guard()); }
-const Syntax& arm_body(const Syntax& arm) { return ast::MatchArm(arm).body().syntax(); }
+const Syntax* arm_body(const Syntax& arm) { return node_of(ast::MatchArm(arm).body()); }
 
 const Syntax& for_pattern(const Syntax& e) {
   bool after_for = false;

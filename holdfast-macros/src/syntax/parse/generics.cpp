@@ -1,6 +1,8 @@
 #include "syntax/parse/generics.hpp"
 
+#include "syntax/ast/generics.hpp"
 #include "syntax/parse/attributes.hpp"
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"
@@ -52,12 +54,16 @@ Result<Syntax> parse_type_param(Parser& p, SyntaxList children) {
   return Syntax::node(SyntaxKind::TypeParam, std::move(children));
 }
 
+}  // namespace
+
 Result<Syntax> parse_generic_param(Parser& p) {
   HF_TRY(SyntaxList attrs, parse_outer_attributes(p));
   if (p.peek_lifetime()) return parse_lifetime_param(p, std::move(attrs));
   if (p.peek_keyword("const")) return parse_const_param(p, std::move(attrs));
   return parse_type_param(p, std::move(attrs));
 }
+
+namespace {
 
 Result<Syntax> parse_generic_param_list(Parser& p) {
   HF_NEST(p);
@@ -144,26 +150,20 @@ std::vector<const Syntax*> generic_params(const Syntax& generics) {
 }
 
 const Syntax& generic_param_name(const Syntax& param) {
-  if (param.is(SyntaxKind::LifetimeParam)) return *param.child(SyntaxKind::Lifetime);
-  return *param.child(SyntaxKind::Name);
+  if (param.is(SyntaxKind::LifetimeParam)) return checked::child(param, SyntaxKind::Lifetime);
+  return checked::child(param, SyntaxKind::Name);
 }
 
 const Syntax* generic_param_bounds(const Syntax& param) { return param.child(SyntaxKind::Bounds); }
 
 const Syntax* generic_param_default(const Syntax& param) {
-  const auto& c = param.children();
-  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-    if (c[i].is_punct('=')) return &c[i + 1];
-  }
-  return nullptr;
+  return checked::after_punct(param, '=', "a default");
 }
 
 const Syntax& const_param_type(const Syntax& param) {
-  const auto& c = param.children();
-  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-    if (c[i].is_punct(':')) return c[i + 1];
-  }
-  return c.back();
+  std::optional<ast::Type> type = ast::GenericParam(param).const_type();
+  if (!type) checked::missing(param, "a type");
+  return type->syntax();
 }
 
 std::vector<const Syntax*> where_predicates(const Syntax& where) {
@@ -178,10 +178,12 @@ const Syntax& predicate_subject(const Syntax& predicate) {
   for (const Syntax& c : predicate.children()) {
     if (!c.is(SyntaxKind::ForLifetimes) && !c.is(SyntaxKind::Attribute)) return c;
   }
-  return predicate.children().front();
+  checked::missing(predicate, "a bounded type or lifetime");
 }
 
-const Syntax& predicate_bounds(const Syntax& predicate) { return predicate.children().back(); }
+const Syntax& predicate_bounds(const Syntax& predicate) {
+  return checked::last_child(predicate, "bounds");
+}
 
 const Syntax* for_lifetimes(const Syntax& node) { return node.child(SyntaxKind::ForLifetimes); }
 

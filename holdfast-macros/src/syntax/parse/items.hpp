@@ -15,6 +15,9 @@ Result<Syntax> parse_item(Parser& p);
 // asks before `parse_item`. False for macro invocations (`m!(...)`), which a statement
 // parser treats as statements, though `parse_item` takes them as MacroItem.
 bool peek_item_start(const Parser& p);
+// One parameter of a function with its outer attributes: a FnParam (`x: u8`), a SelfParam
+// (`&mut self`, `self: Box<Self>`) or a VariadicParam (`...`, `args: ...`).
+Result<Syntax> parse_fn_param(Parser& p);
 
 // True for every item kind, ItemGroup and OpaqueItem included; false for the parts of
 // items (fields, variants, parameters, item lists, use trees).

@@ -1,6 +1,7 @@
 // Functions: qualifiers, parameters (receivers included), return type and body.
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/generics.hpp"
+#include "syntax/parse/items.hpp"
 #include "syntax/parse/items_parts.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/patterns.hpp"
@@ -42,23 +43,6 @@ Result<Syntax> parse_self_param(Parser& p, SyntaxList children) {
     children.push_back(std::move(ty));
   }
   return Syntax::node(SyntaxKind::SelfParam, std::move(children));
-}
-
-Result<Syntax> parse_fn_param(Parser& p) {
-  HF_TRY(SyntaxList children, parse_outer_attributes(p));
-  if (peek_self_param(p)) return parse_self_param(p, std::move(children));
-  if (p.eat_punct("...", children)) {
-    return Syntax::node(SyntaxKind::VariadicParam, std::move(children));
-  }
-  HF_TRY(Syntax pattern, parse_pattern_no_alt(p));
-  children.push_back(std::move(pattern));
-  HF_CHECK(p.expect_punct(":", children));
-  if (p.eat_punct("...", children)) {
-    return Syntax::node(SyntaxKind::VariadicParam, std::move(children));
-  }
-  HF_TRY(Syntax ty, parse_type(p));
-  children.push_back(std::move(ty));
-  return Syntax::node(SyntaxKind::FnParam, std::move(children));
 }
 
 Result<void> parse_fn_params(Parser& p, SyntaxList& out) {
@@ -106,3 +90,24 @@ Result<Syntax> parse_fn(Parser& p, SyntaxList children) {
 }
 
 }  // namespace holdfast::syntax::items
+
+namespace holdfast::syntax {
+
+Result<Syntax> parse_fn_param(Parser& p) {
+  HF_TRY(SyntaxList children, parse_outer_attributes(p));
+  if (items::peek_self_param(p)) return items::parse_self_param(p, std::move(children));
+  if (p.eat_punct("...", children)) {
+    return Syntax::node(SyntaxKind::VariadicParam, std::move(children));
+  }
+  HF_TRY(Syntax pattern, parse_pattern_no_alt(p));
+  children.push_back(std::move(pattern));
+  HF_CHECK(p.expect_punct(":", children));
+  if (p.eat_punct("...", children)) {
+    return Syntax::node(SyntaxKind::VariadicParam, std::move(children));
+  }
+  HF_TRY(Syntax ty, parse_type(p));
+  children.push_back(std::move(ty));
+  return Syntax::node(SyntaxKind::FnParam, std::move(children));
+}
+
+}  // namespace holdfast::syntax

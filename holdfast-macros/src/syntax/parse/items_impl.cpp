@@ -30,7 +30,8 @@ bool peek_impl_generics(const Parser& p) {
 }
 
 // The trait of `impl Trait for`, parsed as a type: a TypePath's Path, or for a `$t:path`
-// fragment the Path holding the group, as `$p:path` is parsed everywhere else.
+// fragment the Path holding the group, as `$p:path` is parsed everywhere else. `ty` is
+// the type just parsed, so its one-child shapes need no checks.
 Result<Syntax> trait_path_of(Syntax ty) {
   if (ty.is(SyntaxKind::TypePath)) return std::move(ty.children_mut().front());
   if (ty.is(SyntaxKind::TypeGroup)) {

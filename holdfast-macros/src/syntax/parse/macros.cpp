@@ -1,5 +1,7 @@
 #include "syntax/parse/macros.hpp"
 
+#include "syntax/parse/checked.hpp"
+
 namespace holdfast::syntax {
 
 Result<Syntax> parse_macro_call_after_path(Parser& p, Syntax path) {
@@ -22,7 +24,11 @@ Result<Syntax> parse_lifetime(Parser& p) {
   return Syntax::node(SyntaxKind::Lifetime, std::move(children));
 }
 
-const Syntax& macro_call_path(const Syntax& call) { return call.children().front(); }
-const Syntax& macro_call_group(const Syntax& call) { return call.children().back(); }
+const Syntax& macro_call_path(const Syntax& call) { return checked::first_child(call, "a path"); }
+const Syntax& macro_call_group(const Syntax& call) {
+  const Syntax& group = checked::last_child(call, "a delimited group");
+  if (!group.is_group()) checked::missing(call, "a delimited group");
+  return group;
+}
 
 }  // namespace holdfast::syntax

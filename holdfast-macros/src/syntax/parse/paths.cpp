@@ -1,5 +1,7 @@
 #include "syntax/parse/paths.hpp"
 
+#include "syntax/ast/common.hpp"
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/statements.hpp"
@@ -251,7 +253,7 @@ const Syntax* grouped_path(const Syntax& path) {
     return nullptr;
   }
   const Syntax& group = path.children().front();
-  return group.children().empty() ? nullptr : &group.children().front();
+  return &checked::group_content(group, "a path inside its fragment group");
 }
 
 }  // namespace
@@ -283,9 +285,11 @@ bool path_is_ident(const Syntax& path, std::string_view name) {
   return ident.is_ident() && ident.text() == name;
 }
 
-const TokenTree& segment_ident(const Syntax& segment) { return segment.children().front().token(); }
+const TokenTree& segment_ident(const Syntax& segment) { return ast::PathSegment(segment).ident(); }
 
-bool segment_has_arguments(const Syntax& segment) { return segment.children().size() > 1; }
+bool segment_has_arguments(const Syntax& segment) {
+  return ast::PathSegment(segment).has_arguments();
+}
 
 const Syntax* segment_generic_args(const Syntax& segment) {
   return segment.child(SyntaxKind::GenericArgs);
@@ -303,6 +307,6 @@ std::vector<const Syntax*> generic_args_list(const Syntax& args) {
   return out;
 }
 
-const Syntax& assoc_arg_value(const Syntax& arg) { return arg.children().back(); }
+const Syntax& assoc_arg_value(const Syntax& arg) { return checked::last_child(arg, "a value"); }
 
 }  // namespace holdfast::syntax

@@ -4,6 +4,7 @@
 
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
@@ -252,13 +253,33 @@ Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
   return {};
 }
 
+// A `$p:path` fragment holds a path as types write it, `S<T>`, `m::E<'a>::V`, which is
+// no pattern: no pattern has a `<` right after a name. The group's own tokens tell, with
+// no parse.
+bool holds_type_style_path(const TokenTree& group) {
+  const TokenStream& s = group.stream();
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    if (s[i].is_punct('<') && s[i - 1].is_ident()) return true;
+  }
+  return false;
+}
+
+Result<void> parse_type_style_path_pattern(Parser& p, SyntaxList& out) {
+  HF_TRY(Syntax path, parse_path(p, PathStyle::Type));
+  out.push_back(Syntax::node(SyntaxKind::PathPat, std::move(path)));
+  return {};
+}
+
 // An invisible group from a macro_rules fragment is one pattern; a `$p:path` fragment can
 // still start a longer path or a tuple-struct or struct pattern. The contents are parsed
-// once, as a pattern, and a plain path among them becomes the start of the path.
+// once, as a pattern (or as a path when they are written as a type's), and a plain path
+// among them becomes the start of the path.
 Result<Syntax> parse_none_group_pattern(Parser& p) {
   bool extends_path = p.peek_punct("::", 1) || p.peek_group(Delimiter::Parenthesis, 1) ||
                       p.peek_group(Delimiter::Brace, 1);
-  HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_one_pattern));
+  bool type_style = holds_type_style_path(*p.peek());
+  HF_TRY(Syntax group, type_style ? p.parse_group(Delimiter::None, parse_type_style_path_pattern)
+                                  : p.parse_group(Delimiter::None, parse_one_pattern));
   std::optional<Syntax> path = extends_path ? body::path_in_fragment_group(group) : std::nullopt;
   if (!path) return Syntax::node(SyntaxKind::NoneGroupPat, std::move(group));
   group.children_mut().front() = std::move(*path);
@@ -348,10 +369,12 @@ const TokenTree& ident_pat_name(const Syntax& pat) {
   for (const Syntax& c : pat.children()) {
     if (c.is_token() && !c.is_ident("ref") && !c.is_ident("mut")) return c.token();
   }
-  return pat.children().front().token();
+  checked::missing(pat, "a name");
 }
 
-bool ident_pat_is_ref(const Syntax& pat) { return pat.children().front().is_ident("ref"); }
+bool ident_pat_is_ref(const Syntax& pat) {
+  return !pat.children().empty() && pat.children().front().is_ident("ref");
+}
 
 bool ident_pat_is_mut(const Syntax& pat) {
   for (const Syntax& c : pat.children()) {
@@ -362,15 +385,15 @@ bool ident_pat_is_mut(const Syntax& pat) {
 }
 
 const Syntax* ident_pat_subpattern(const Syntax& pat) {
-  const Syntax& last = pat.children().back();
+  const Syntax& last = checked::last_child(pat, "a name");
   return last.is_node() ? &last : nullptr;
 }
 
-const Syntax& pat_path(const Syntax& pat) { return pat.children().front(); }
+const Syntax& pat_path(const Syntax& pat) { return checked::first_child(pat, "a path"); }
 
 std::vector<const Syntax*> pat_elements(const Syntax& pat) {
   std::vector<const Syntax*> out;
-  const Syntax& list = pat.is(SyntaxKind::OrPat) ? pat : pat.children().back();
+  const Syntax& list = pat.is(SyntaxKind::OrPat) ? pat : checked::last_child(pat, "elements");
   for (const Syntax& c : list.children()) {
     if (is_pattern(c)) out.push_back(&c);
   }
@@ -379,30 +402,32 @@ std::vector<const Syntax*> pat_elements(const Syntax& pat) {
 
 std::vector<const Syntax*> struct_pat_fields(const Syntax& pat) {
   std::vector<const Syntax*> out;
-  for (const Syntax& c : pat.children().back().children()) {
+  for (const Syntax& c : checked::last_child(pat, "braces").children()) {
     if (c.is(SyntaxKind::StructPatField)) out.push_back(&c);
   }
   return out;
 }
 
 bool struct_pat_has_rest(const Syntax& pat) {
-  return pat.children().back().child(SyntaxKind::RestPat) != nullptr;
+  return checked::last_child(pat, "braces").child(SyntaxKind::RestPat) != nullptr;
 }
 
-const Syntax& struct_pat_field_pattern(const Syntax& field) { return field.children().back(); }
+const Syntax& struct_pat_field_pattern(const Syntax& field) {
+  return checked::last_child(field, "a pattern");
+}
 
 const TokenTree& struct_pat_field_name(const Syntax& field) {
   for (const Syntax& c : field.children()) {
     if (c.is_token()) return c.token();
     if (c.is(SyntaxKind::IdentPat)) return ident_pat_name(c);
-    if (c.is(SyntaxKind::BoxPat)) return ident_pat_name(c.children().back());
+    if (c.is(SyntaxKind::BoxPat)) return ident_pat_name(checked::last_child(c, "a pattern"));
   }
-  return field.children().front().token();
+  checked::missing(field, "a name");
 }
 
 const Syntax& pat_inner(const Syntax& pat) {
-  const Syntax& last = pat.children().back();
-  return last.is_group() ? last.children().front() : last;
+  const Syntax& last = checked::last_child(pat, "a pattern");
+  return last.is_group() ? checked::group_content(last, "a pattern") : last;
 }
 
 bool ref_pat_is_mut(const Syntax& pat) { return has_keyword(pat, "mut"); }

@@ -1,7 +1,9 @@
 #include "syntax/parse/statements.hpp"
 
+#include "syntax/ast/blocks.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/macros.hpp"
@@ -141,13 +143,7 @@ Result<Syntax> parse_block(Parser& p) {
 namespace {
 
 // The brace group of a block, inside the none-delimited group of a `$b:block` fragment.
-const Syntax& block_braces(const Syntax& block) {
-  const Syntax* b = &block;
-  while (b->children().front().is_group(Delimiter::None)) {
-    b = &b->children().front().children().front();
-  }
-  return b->children().front();
-}
+const Syntax& block_braces(const Syntax& block) { return ast::Block(block).braces(); }
 
 }  // namespace
 
@@ -178,19 +174,19 @@ const Syntax* block_tail(const Syntax& block) {
   return tail ? &last : nullptr;
 }
 
-const Syntax& expr_stmt_expr(const Syntax& stmt) { return stmt.children().front(); }
+const Syntax& expr_stmt_expr(const Syntax& stmt) {
+  return checked::first_child(stmt, "an expression");
+}
 
-bool stmt_has_semicolon(const Syntax& stmt) { return stmt.children().back().is_punct(';'); }
+bool stmt_has_semicolon(const Syntax& stmt) {
+  return !stmt.children().empty() && stmt.children().back().is_punct(';');
+}
 
 namespace {
 
 // The LetStmt child after the token `text`, or null.
 const Syntax* after_token(const Syntax& stmt, char punct) {
-  const auto& c = stmt.children();
-  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-    if (c[i].is_punct(punct)) return &c[i + 1];
-  }
-  return nullptr;
+  return checked::after_punct(stmt, punct, "what follows its punctuation");
 }
 
 }  // namespace
@@ -200,7 +196,7 @@ const Syntax& let_stmt_pattern(const Syntax& stmt) {
   for (std::size_t i = 0; i + 1 < c.size(); ++i) {
     if (c[i].is_ident("let")) return c[i + 1];
   }
-  return c.front();
+  checked::missing(stmt, "a pattern");
 }
 
 const Syntax* let_stmt_type(const Syntax& stmt) { return after_token(stmt, ':'); }
@@ -208,9 +204,11 @@ const Syntax* let_stmt_init(const Syntax& stmt) { return after_token(stmt, '=');
 
 const Syntax* let_stmt_else(const Syntax& stmt) {
   const Syntax* otherwise = stmt.child(SyntaxKind::LetElse);
-  return otherwise ? &otherwise->children().back() : nullptr;
+  return otherwise ? &checked::last_child(*otherwise, "a block") : nullptr;
 }
 
-const Syntax& macro_stmt_call(const Syntax& stmt) { return *stmt.child(SyntaxKind::MacroCall); }
+const Syntax& macro_stmt_call(const Syntax& stmt) {
+  return checked::child(stmt, SyntaxKind::MacroCall);
+}
 
 }  // namespace holdfast::syntax

@@ -1,6 +1,8 @@
 #include "syntax/parse/types.hpp"
 
+#include "syntax/ast/common.hpp"
 #include "syntax/parse/attributes.hpp"
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/macros.hpp"
@@ -389,19 +391,15 @@ bool is_type(const Syntax& node) {
 }
 
 const Syntax* type_path(const Syntax& type) {
-  return type.is(SyntaxKind::TypePath) ? &type.children().front() : nullptr;
+  if (!type.is(SyntaxKind::TypePath)) return nullptr;
+  return &ast::Type(type).path()->syntax();
 }
 
 const Syntax* type_element(const Syntax& type) {
-  switch (type.kind()) {
-    case SyntaxKind::TypeReference:
-    case SyntaxKind::TypePtr: return &type.children().back();
-    case SyntaxKind::TypeSlice:
-    case SyntaxKind::TypeArray:
-    case SyntaxKind::TypeParen:
-    case SyntaxKind::TypeGroup: return &type.children().front().children().front();
-    default: return nullptr;
-  }
+  std::optional<ast::Type> view = ast::Type::cast(type);
+  if (!view) return nullptr;
+  std::optional<ast::Type> element = view->element();
+  return element ? &element->syntax() : nullptr;
 }
 
 const Syntax* reference_lifetime(const Syntax& type) {
@@ -419,7 +417,7 @@ bool type_is_mut(const Syntax& type) {
 std::vector<const Syntax*> tuple_elements(const Syntax& type) {
   std::vector<const Syntax*> out;
   if (!type.is(SyntaxKind::TypeTuple)) return out;
-  for (const Syntax& c : type.children().front().children()) {
+  for (const Syntax& c : checked::first_child(type, "parentheses").children()) {
     if (!c.is_token()) out.push_back(&c);
   }
   return out;
@@ -441,11 +439,12 @@ std::vector<const Syntax*> bounds_list(const Syntax& bounds) {
 }
 
 const Syntax& trait_bound_path(const Syntax& bound) {
-  const Syntax& last = bound.children().back();
-  if (last.is_group()) return trait_bound_path(last.children().front());
+  // A parenthesized bound, `(?Sized)`, holds the bound in its group.
+  const Syntax& last = checked::last_child(bound, "a path");
+  if (last.is_group()) return trait_bound_path(checked::group_content(last, "a bound"));
   return last;
 }
 
-const Syntax& return_type_type(const Syntax& ret) { return ret.children().back(); }
+const Syntax& return_type_type(const Syntax& ret) { return checked::last_child(ret, "a type"); }
 
 }  // namespace holdfast::syntax

@@ -1,5 +1,6 @@
 #include "syntax/parse/visibility.hpp"
 
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/paths.hpp"
 
 namespace holdfast::syntax {
@@ -58,7 +59,7 @@ bool visibility_is_inherited(const Syntax& vis) {
   if (vis.children().empty()) return true;
   const Syntax& first = vis.children().front();
   if (!first.is_group(Delimiter::None)) return false;
-  return visibility_is_inherited(first.children().front());
+  return visibility_is_inherited(checked::group_content(first, "a visibility"));
 }
 
 }  // namespace holdfast::syntax
