@@ -198,16 +198,20 @@ bool SelfParam::is_reference() const {
   return false;
 }
 
-void SelfParamMut::remove_binding_mut() const {
-  if (is_reference()) return;
-  SyntaxList& c = syntax_mut().children_mut();
-  for (auto it = c.begin(); it != c.end(); ++it) {
-    if (it->is_ident("self")) break;
-    if (it->is_ident("mut")) {
-      c.erase(it);
-      return;
-    }
+const Syntax* SelfParam::binding_mut() const {
+  if (is_reference()) return nullptr;
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_ident("self")) break;
+    if (c.is_ident("mut")) return &c;
   }
+  return nullptr;
+}
+
+void SelfParamMut::remove_binding_mut() const {
+  const Syntax* binding = binding_mut();
+  if (!binding) return;
+  SyntaxList& c = syntax_mut().children_mut();
+  c.erase(c.begin() + (binding - c.data()));
 }
 
 const Syntax& FnParam::pattern() const {

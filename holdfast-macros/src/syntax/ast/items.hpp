@@ -111,6 +111,8 @@ class SelfParam : public View {
   std::optional<Lifetime> lifetime() const { return optional_view<Lifetime>(); }
   // The type of `self: Type`, none for the short forms.
   std::optional<Type> ty() const { return optional_view<Type>(); }
+  // The `mut` of `mut self` (the binding's, not a reference's), none otherwise.
+  const Syntax* binding_mut() const;
 };
 
 // `pattern: Type`.
@@ -302,6 +304,13 @@ class FnMut : public ItemEdits<Fn, FnMut> {
     if (!receiver) return std::nullopt;
     return SelfParamMut(mut(receiver->syntax()));
   }
+  std::optional<TypeMut> return_type_mut() const {
+    auto ret = this->return_type();
+    if (!ret) return std::nullopt;
+    return TypeMut(mut(ret->syntax()));
+  }
+  // The parentheses around the parameters, e.g. for a visitor to walk them all.
+  Syntax& param_parens_mut() const { return mut(this->param_parens()); }
   // Replaces the parameter at `index` by `param` (a parameter node).
   void replace_param(std::size_t index, Syntax param) const;
   // Replaces the receiver, which the function must have, by `param`.
