@@ -89,6 +89,13 @@ std::optional<Visibility> Visibility::fragment() const {
   return Visibility(*inner);
 }
 
+const TokenTree* Visibility::bare_pub() const {
+  if (auto inner = fragment()) return inner->bare_pub();
+  const SyntaxList& c = syntax().children();
+  if (c.size() != 1 || !c[0].is_ident("pub")) return nullptr;
+  return &c[0].token();
+}
+
 bool Visibility::is_inherited() const {
   if (auto inner = fragment()) return inner->is_inherited();
   return !has_keyword("pub");

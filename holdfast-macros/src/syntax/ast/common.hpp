@@ -45,6 +45,8 @@ class Visibility : public View {
   bool is_inherited() const;
   // The Visibility inside a `$v:vis` fragment, or none.
   std::optional<Visibility> fragment() const;
+  // The `pub` of a bare `pub`, looking through a fragment; none for `pub(...)` or nothing.
+  const TokenTree* bare_pub() const;
 };
 
 class Path;

@@ -62,20 +62,23 @@ bool Item::can_cast(const Syntax& s) { return is_item(s); }
 
 AttrList Item::attrs() const { return leading_attrs(syntax().children()); }
 
-Item Item::inner() const {
-  const Syntax* item = &syntax();
-  while (item->is(SyntaxKind::ItemGroup)) {
-    const Syntax* found = nullptr;
-    for (const Syntax& c : item->children()) {
-      if (!c.is_group(Delimiter::None)) continue;
-      for (const Syntax& inside : c.children()) {
-        if (is_item(inside)) found = &inside;
-      }
+std::optional<Item> Item::grouped() const {
+  if (!syntax().is(SyntaxKind::ItemGroup)) return std::nullopt;
+  const Syntax* found = nullptr;
+  for (const Syntax& c : syntax().children()) {
+    if (!c.is_group(Delimiter::None)) continue;
+    for (const Syntax& inside : c.children()) {
+      if (is_item(inside)) found = &inside;
     }
-    if (!found) misuse("ItemGroup", "an item");
-    item = found;
   }
-  return Item(*item);
+  if (!found) misuse("ItemGroup", "an item");
+  return Item(*found);
+}
+
+Item Item::inner() const {
+  Item item = *this;
+  while (auto inside = item.grouped()) item = *inside;
+  return item;
 }
 
 Visibility Item::visibility() const {
@@ -135,6 +138,13 @@ Children<FieldMut, Syntax> FieldListMut::fields_mut() const {
 
 Visibility Field::visibility() const {
   return Visibility(required(SyntaxKind::Visibility, "Field", "a Visibility"));
+}
+
+const Syntax* Field::colon() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_punct(':')) return &c;
+  }
+  return nullptr;
 }
 
 Type Field::ty() const { return required_view<Type>("Field", "a type"); }

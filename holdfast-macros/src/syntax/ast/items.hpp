@@ -19,6 +19,8 @@ class Item : public View {
   AttrList attrs() const;
   // The item itself: the one inside an ItemGroup, otherwise this one.
   Item inner() const;
+  // The item directly inside an ItemGroup (which may be a group again); none for others.
+  std::optional<Item> grouped() const;
   // The kind of `inner()`: Struct, Enum, Fn, Impl, ...
   SyntaxKind inner_kind() const { return inner().kind(); }
   Visibility visibility() const;
@@ -54,6 +56,8 @@ class Field : public View {
   Visibility visibility() const;
   // The Name of a named field, none for a tuple field.
   std::optional<Name> name() const { return optional_view<Name>(); }
+  // The `:` after the name of a named field, none for a tuple field.
+  const Syntax* colon() const;
   Type ty() const;
 };
 
