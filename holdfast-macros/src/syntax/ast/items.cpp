@@ -41,12 +41,12 @@ const Syntax* item_list_group(const Syntax& item) {
   misuse("ItemList", "braces");
 }
 
-bool qualifier_before_keyword(const Syntax& item, std::string_view keyword) {
+const Syntax* qualifier_before_keyword(const Syntax& item, std::string_view keyword) {
   for (const Syntax& c : item.children()) {
     if (c.is(SyntaxKind::Name) || c.is(SyntaxKind::Generics)) break;
-    if (c.is_ident(keyword)) return true;
+    if (c.is_ident(keyword)) return &c;
   }
-  return false;
+  return nullptr;
 }
 
 bool is_param(const Syntax& s) {
@@ -111,7 +111,7 @@ AttrList Item::inner_attrs() const {
   return group ? leading_attrs(group->children()) : AttrList();
 }
 
-bool Item::has_qualifier(std::string_view keyword) const {
+const Syntax* Item::qualifier(std::string_view keyword) const {
   return qualifier_before_keyword(inner().syntax(), keyword);
 }
 
@@ -263,7 +263,7 @@ std::optional<Type> Fn::return_type() const {
 }
 
 bool Fn::has_qualifier(std::string_view keyword) const {
-  return qualifier_before_keyword(syntax(), keyword);
+  return qualifier_before_keyword(syntax(), keyword) != nullptr;
 }
 
 void FnMut::replace_param(std::size_t index, Syntax param) const {

@@ -34,7 +34,9 @@ class Item : public View {
   // The inner attributes of such a body; empty otherwise.
   AttrList inner_attrs() const;
   // The qualifier keyword is written before `fn`, `impl`, `trait`, ...: "unsafe", "const".
-  bool has_qualifier(std::string_view keyword) const;
+  bool has_qualifier(std::string_view keyword) const { return qualifier(keyword) != nullptr; }
+  // That keyword, e.g. for a message about it; none when it is not written.
+  const Syntax* qualifier(std::string_view keyword) const;
 };
 
 class Field;
