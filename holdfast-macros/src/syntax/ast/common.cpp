@@ -237,6 +237,14 @@ bool Path::is_ident(std::string_view name) const {
   return only.ident().text() == name;
 }
 
+bool Path::starts_with_fragment() const { return grouped_path(syntax()) != nullptr; }
+
+std::optional<Path> Path::whole_fragment() const {
+  const Syntax* inner = grouped_path(syntax());
+  if (!inner || syntax().children().size() != 1) return std::nullopt;
+  return Path(*inner);
+}
+
 void PathMut::replace(Syntax path) const {
   if (!path.is(SyntaxKind::Path)) wrong_kind("the replacement of a Path", path.kind());
   syntax_mut() = std::move(path);

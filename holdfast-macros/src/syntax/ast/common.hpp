@@ -178,6 +178,11 @@ class Path : public View {
   const Syntax* qself() const;
   // Exactly the identifier `name`: no leading `::`, no QSelf, one segment, no arguments.
   bool is_ident(std::string_view name) const;
+  // A `$p:path` fragment begins the path (`$p` or `$p::x`).
+  bool starts_with_fragment() const;
+  // The Path of a `$p:path` fragment that is the whole of this path; none without a
+  // fragment or when segments follow it.
+  std::optional<Path> whole_fragment() const;
 };
 
 class PathMut : public Path, MutView {
@@ -185,6 +190,16 @@ class PathMut : public Path, MutView {
   HF_AST_MUT_VIEW(PathMut, Path)
   // Replaces the whole path by `path`, a Path node.
   void replace(Syntax path) const;
+  std::optional<PathMut> whole_fragment_mut() const {
+    auto inner = whole_fragment();
+    if (!inner) return std::nullopt;
+    return PathMut(mut(inner->syntax()));
+  }
+  // The path's own segments, not those inside a fragment at its front.
+  Children<PathSegmentMut, Syntax> own_segments_mut() const {
+    SyntaxList& c = syntax_mut().children_mut();
+    return Children<PathSegmentMut, Syntax>(c.data(), c.data() + c.size());
+  }
 };
 
 // Any type: TypePath, TypeReference, TypeTuple, ...

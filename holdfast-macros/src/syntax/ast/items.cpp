@@ -320,6 +320,13 @@ void ImplMut::set_trait_path(Syntax path) const {
   PathMut(mut(trait_path()->syntax())).replace(std::move(path));
 }
 
+const Syntax& MacroRules::rules() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_group()) return c;
+  }
+  misuse("MacroRules", "the rules");
+}
+
 Children<ItemMut, Syntax> ItemMut::items_mut() const {
   const Syntax* group = item_list_group(inner().syntax());
   if (!group) return {};

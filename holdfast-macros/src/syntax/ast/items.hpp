@@ -175,6 +175,14 @@ class Impl : public View {
   AttrList inner_attrs() const { return Item(syntax()).inner_attrs(); }
 };
 
+// `macro_rules! name { ... }`, or with `(...)` / `[...]` and `;`.
+class MacroRules : public View {
+ public:
+  HF_AST_NODE_VIEW(MacroRules, MacroRules)
+  // The delimited group of the rules, its tokens unparsed.
+  const Syntax& rules() const;
+};
+
 // --- edits -----------------------------------------------------------------------------
 
 namespace detail {
@@ -323,6 +331,12 @@ class FnMut : public ItemEdits<Fn, FnMut> {
   void replace_receiver(Syntax param) const;
   // Writes `unsafe` (with `span`) among the qualifiers, unless it is there.
   void make_unsafe(Span span) const;
+};
+
+class MacroRulesMut : public MacroRules, MutView {
+ public:
+  HF_AST_MUT_VIEW(MacroRulesMut, MacroRules)
+  Syntax& rules_mut() const { return mut(rules()); }
 };
 
 class ImplMut : public ItemEdits<Impl, ImplMut> {
