@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/ast/expressions.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
@@ -13,6 +15,7 @@
 
 namespace holdfast {
 
+namespace ast = syntax::ast;
 using syntax::Descent;
 using syntax::Result;
 using syntax::Spacing;
@@ -29,25 +32,22 @@ namespace {
 // group that is the whole of it. Null for a path that only starts with such a group
 // (`$p::x`), whose `Self` is left alone.
 Syntax* own_path(Syntax& path) {
-  SyntaxList& children = path.children_mut();
-  if (children.empty() || !children.front().is_group()) return &path;
-  if (children.size() != 1) return nullptr;
-  SyntaxList& inside = children.front().children_mut();
-  if (inside.size() != 1 || !inside.front().is(SyntaxKind::Path)) return nullptr;
-  return own_path(inside.front());
+  ast::PathMut p(path);
+  if (!p.starts_with_fragment()) return &path;
+  auto whole = p.whole_fragment_mut();
+  return whole ? own_path(whole->syntax_mut()) : nullptr;
 }
 
 // The `Self` segment a path begins with, when the rewrite applies to it: no qualifier, no
 // leading `::`, and no arguments on `Self`.
 const Syntax* leading_self_segment(const Syntax& path) {
-  if (syntax::path_qself(path) || syntax::path_has_leading_colon(path)) return nullptr;
-  const SyntaxList& children = path.children();
-  if (children.empty() || !children.front().is(SyntaxKind::PathSegment)) return nullptr;
-  const Syntax& first = children.front();
-  if (!syntax::segment_ident(first).is_ident("Self") || syntax::segment_has_arguments(first)) {
-    return nullptr;
-  }
-  return &first;
+  ast::Path p(path);
+  if (p.qself() || p.has_leading_colon()) return nullptr;
+  ast::PathSegments segments = p.segments();
+  if (segments.empty()) return nullptr;
+  ast::PathSegment first = segments.front();
+  if (!first.ident().is_ident("Self") || first.has_arguments()) return nullptr;
+  return &first.syntax();
 }
 
 Syntax punct(char ch, Spacing spacing, Span span) {
@@ -121,18 +121,10 @@ bool is_path_sep_at(const TokenStream& tokens, std::size_t i) {
 // `macro_rules!` definitions are the one kind of nested item whose contents are rewritten:
 // their rules are expanded where they are used, inside the rewritten code.
 Syntax* macro_rules_body(Syntax& item) {
-  if (item.is(SyntaxKind::MacroRules)) {
-    SyntaxList& children = item.children_mut();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      if (it->is_group()) return &*it;
-    }
-    return nullptr;
-  }
-  if (item.is(SyntaxKind::MacroItem)) {
-    Syntax* call = item.child_mut(SyntaxKind::MacroCall);
-    if (call && syntax::path_is_ident(syntax::macro_call_path(*call), "macro_rules")) {
-      return &call->children_mut().back();
-    }
+  if (auto rules = ast::MacroRulesMut::cast(item)) return &rules->rules_mut();
+  Syntax* call = item.is(SyntaxKind::MacroItem) ? item.child_mut(SyntaxKind::MacroCall) : nullptr;
+  if (call && ast::MacroCall(*call).path().is_ident("macro_rules")) {
+    return &ast::MacroCallMut(*call).group_mut();
   }
   return nullptr;
 }
@@ -272,7 +264,7 @@ Result<Descent> ReplaceReceiver::visit_item(Syntax& item) {
 Result<Descent> ReplaceReceiver::visit_type(Syntax& type) {
   const Syntax* path = syntax::type_path(type);
   if (path && syntax::path_is_ident(*path, "Self")) {
-    Span span = syntax::segment_ident(*syntax::path_segments(*path).front()).span();
+    Span span = ast::Path(*path).segments().front().ident().span();
     type = self_ty(span);
     return Descent::Skip;
   }
@@ -280,17 +272,15 @@ Result<Descent> ReplaceReceiver::visit_type(Syntax& type) {
 }
 
 Result<Descent> ReplaceReceiver::visit_MacroCall(Syntax& call) {
-  rewrite_macro_group(call.children_mut().back());
+  rewrite_macro_group(ast::MacroCallMut(call).group_mut());
   return Descent::Skip;
 }
 
 Result<Descent> ReplaceReceiver::visit_Path(Syntax& path) {
   if (syntax::path_segments(path).size() == 1 && !syntax::path_qself(path)) {
-    for (Syntax& child : path.children_mut()) {
-      if (!child.is(SyntaxKind::PathSegment)) continue;
-      Syntax& name = child.children_mut().front();
-      TokenTree ident = name.token();
-      if (prepend_underscore_to_self(ident)) name.set_token(std::move(ident));
+    for (ast::PathSegmentMut segment : ast::PathMut(path).own_segments_mut()) {
+      TokenTree ident = segment.ident();
+      if (prepend_underscore_to_self(ident)) segment.set_ident(std::move(ident));
     }
   }
   return Descent::Children;
