@@ -123,6 +123,15 @@ const Syntax* Meta::value() const {
 
 bool Meta::is(std::string_view name) const { return path().is_ident(name); }
 
+Meta Meta::of_list_item(const Syntax& item) {
+  const Syntax* at = &item;
+  while (at->is_group()) {
+    if (at->children().empty()) misuse("meta list item", "a meta");
+    at = &at->children().front();
+  }
+  return Meta(*at);
+}
+
 bool Attribute::is_inner() const {
   for (const Syntax& c : syntax().children()) {
     if (c.is_punct('!')) return true;

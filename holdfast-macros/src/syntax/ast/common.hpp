@@ -63,6 +63,9 @@ class Meta : public View {
   const Syntax* value() const;
   // The path is exactly the identifier `name` (no `::`, one segment, no arguments).
   bool is(std::string_view name) const;
+  // One item of a meta list as parse_meta_list gives it: the AttrMeta, or the one inside
+  // the none-delimited groups of `$m:meta` fragments around it.
+  static Meta of_list_item(const Syntax& item);
 };
 
 // `#[...]` or `#![...]`.
