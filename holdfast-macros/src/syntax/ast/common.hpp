@@ -102,6 +102,23 @@ class AttrList : public Children<Attribute> {
 // The run of Attribute children at the front of `list`.
 AttrList leading_attrs(const SyntaxList& list);
 
+// `<...>` or `::<...>` after a path segment.
+class GenericArgs : public View {
+ public:
+  HF_AST_NODE_VIEW(GenericArgs, GenericArgs)
+  // Written `::<...>`, the expression form.
+  bool has_colons() const;
+  // Nothing between the angle brackets.
+  bool is_empty() const;
+};
+
+class GenericArgsMut : public GenericArgs, MutView {
+ public:
+  HF_AST_MUT_VIEW(GenericArgsMut, GenericArgs)
+  // Writes `::` (with `span`) before `<`; the arguments must not have it yet.
+  void add_colons(Span span) const;
+};
+
 class PathSegment : public View {
  public:
   HF_AST_NODE_VIEW(PathSegment, PathSegment)
@@ -118,6 +135,15 @@ class PathSegmentMut : public PathSegment, MutView {
  public:
   HF_AST_MUT_VIEW(PathSegmentMut, PathSegment)
   void set_ident(TokenTree ident) const;
+  std::optional<GenericArgsMut> generic_args_mut() const {
+    const Syntax* args = generic_args();
+    if (!args) return std::nullopt;
+    return GenericArgsMut(mut(*args));
+  }
+  // Takes the GenericArgs off the segment, which must have them.
+  Syntax take_generic_args() const;
+  // Gives arguments (a GenericArgs node) to a segment that has none.
+  void set_generic_args(Syntax args) const;
 };
 
 // The segments of a path in order, those of a `$p:path` fragment at its front first.
@@ -203,6 +229,15 @@ class PathMut : public Path, MutView {
     SyntaxList& c = syntax_mut().children_mut();
     return Children<PathSegmentMut, Syntax>(c.data(), c.data() + c.size());
   }
+  std::optional<PathSegmentMut> last_own_segment_mut() const;
+  // Replaces the first own segment by `node` (a QSelf, say); what follows it stays.
+  void replace_first_segment(Syntax node) const;
+  // Takes off what follows the first own segment: the segments after it, each with the
+  // `::` before it, except the `::` right after the first.
+  SyntaxList take_after_first_segment() const;
+  // Appends `::` (with `span`) and `segments`, as take_after_first_segment gives them;
+  // nothing when there are none.
+  void append_segments(SyntaxList segments, Span span) const;
 };
 
 // Any type: TypePath, TypeReference, TypeTuple, ...
