@@ -54,63 +54,37 @@ Syntax punct(char ch, Spacing spacing, Span span) {
   return Syntax::token(TokenTree::punct(ch, spacing, span));
 }
 
-void push_path_sep(SyntaxList& out, Span span) {
-  out.push_back(punct(':', Spacing::Joint, span));
-  out.push_back(punct(':', Spacing::Alone, span));
-}
-
 // Angle-bracketed arguments that hold something and have no `::` before them yet.
-bool needs_turbofish(const Syntax& args) {
-  const SyntaxList& children = args.children();
-  return children.size() > 2 && children.front().is_punct('<');
-}
+bool needs_turbofish(ast::GenericArgs args) { return !args.has_colons() && !args.is_empty(); }
 
 // Writes every segment's angle-bracketed arguments in expression form: `a::B<T>` becomes
 // `a::B::<T>`, the new `::` at the call site.
 void add_turbofish(Syntax& path) {
-  for (Syntax& child : path.children_mut()) {
-    if (!child.is(SyntaxKind::PathSegment)) continue;
-    Syntax* args = child.child_mut(SyntaxKind::GenericArgs);
-    if (!args || !needs_turbofish(*args)) continue;
-    SyntaxList sep;
-    push_path_sep(sep, Span::call_site());
-    SyntaxList& list = args->children_mut();
-    list.insert(list.begin(), std::make_move_iterator(sep.begin()),
-                std::make_move_iterator(sep.end()));
+  for (ast::PathSegmentMut segment : ast::PathMut(path).own_segments_mut()) {
+    auto args = segment.generic_args_mut();
+    if (args && needs_turbofish(*args)) args->add_colons(Span::call_site());
   }
-}
-
-// The segments of `path` after the first, each with the separator before it, except the
-// separator right after the first segment.
-SyntaxList segments_after_first(SyntaxList& children) {
-  SyntaxList rest;
-  std::size_t i = 1;
-  while (i < children.size() && children[i].is_token()) ++i;  // the `::` after the first
-  for (; i < children.size(); ++i) rest.push_back(std::move(children[i]));
-  return rest;
-}
-
-// The last PathSegment of a path's children.
-Syntax* last_segment(SyntaxList& children) {
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (it->is(SyntaxKind::PathSegment)) return &*it;
-  }
-  return nullptr;
 }
 
 // Takes the angle-bracketed arguments off the last segment of `path`, for a path that
 // continues after it; none when the last segment has no such arguments.
 std::optional<Syntax> take_last_arguments(Syntax& path) {
-  Syntax* last = last_segment(path.children_mut());
+  auto last = ast::PathMut(path).last_own_segment_mut();
   if (!last) return std::nullopt;
-  SyntaxList& seg = last->children_mut();
-  for (auto it = seg.begin(); it != seg.end(); ++it) {
-    if (!it->is(SyntaxKind::GenericArgs) || !needs_turbofish(*it)) continue;
-    Syntax args = std::move(*it);
-    seg.erase(it);
-    return args;
+  auto args = last->generic_args_mut();
+  if (!args || !needs_turbofish(*args)) return std::nullopt;
+  return last->take_generic_args();
+}
+
+// Whether there is a last segment among `segments` (as PathMut::take_after_first_segment
+// gives them) and it carries no arguments.
+bool last_segment_is_bare(const SyntaxList& segments) {
+  std::optional<ast::PathSegment> last;
+  for (ast::PathSegment segment :
+       ast::Children<ast::PathSegment>(segments.data(), segments.data() + segments.size())) {
+    last = segment;
   }
-  return std::nullopt;
+  return last && !last->has_arguments();
 }
 
 bool is_path_sep_at(const TokenStream& tokens, std::size_t i) {
@@ -175,7 +149,7 @@ void ReplaceReceiver::self_to_qself(Syntax& path_node) const {
   qself.push_back(self_ty(span));
   qself.push_back(punct('>', Spacing::Alone, span));
   // `Self` gives way to the qualifier; the `::` after it stays, now after `>`.
-  path->children_mut().front() = Syntax::node(SyntaxKind::QSelf, std::move(qself));
+  ast::PathMut(*path).replace_first_segment(Syntax::node(SyntaxKind::QSelf, std::move(qself)));
 }
 
 void ReplaceReceiver::self_to_expr_path(Syntax& path_node, bool struct_variant) const {
@@ -186,21 +160,14 @@ void ReplaceReceiver::self_to_expr_path(Syntax& path_node, bool struct_variant) 
   std::optional<Syntax> replacement = self_path(syntax::segment_ident(*self_segment).span());
   if (!replacement) return;
 
-  SyntaxList rest = segments_after_first(path->children_mut());
+  SyntaxList rest = ast::PathMut(*path).take_after_first_segment();
   std::optional<Syntax> moved_args;
-  if (struct_variant && !rest.empty()) {
-    Syntax* old_last = last_segment(rest);
-    if (old_last && !syntax::segment_has_arguments(*old_last)) {
-      moved_args = take_last_arguments(*replacement);
-    }
+  if (struct_variant && last_segment_is_bare(rest)) {
+    moved_args = take_last_arguments(*replacement);
   }
-  SyntaxList& children = replacement->children_mut();
-  if (!rest.empty()) {
-    push_path_sep(children, Span::call_site());
-    children.insert(children.end(), std::make_move_iterator(rest.begin()),
-                    std::make_move_iterator(rest.end()));
-  }
-  if (moved_args) last_segment(children)->children_mut().push_back(std::move(*moved_args));
+  ast::PathMut replaced(*replacement);
+  replaced.append_segments(std::move(rest), Span::call_site());
+  if (moved_args) replaced.last_own_segment_mut()->set_generic_args(std::move(*moved_args));
   add_turbofish(*replacement);
   *path = std::move(*replacement);
 }
