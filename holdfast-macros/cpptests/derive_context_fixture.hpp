@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "holdfast/derive/context.hpp"
+#include "parse_test_support.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/parser.hpp"
 #include "testing/source.hpp"
@@ -86,27 +87,6 @@ class ContextFixture {
   std::optional<derive::Context> cx_;
   std::string error_;
 };
-
-// Tokens as text with one space between any two, whatever their spacing (a lifetime's `'`
-// stays glued to its name), so that output compares with Rust written by hand.
-inline std::string text_of(const syntax::TokenStream& tokens) {
-  std::string out;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const syntax::TokenTree& t = tokens[i];
-    if (t.is_group()) {
-      std::string open = syntax::TokenTree::group(t.delimiter(), {}, t.span()).to_string();
-      out += open.substr(0, open.size() / 2) + text_of(t.stream()) + open.substr(open.size() / 2);
-    } else {
-      out += t.to_string();
-    }
-    bool lifetime = t.is_punct('\'') && t.joint();
-    if (!lifetime && i + 1 < tokens.size()) out += ' ';
-  }
-  return out;
-}
-
-// Rust source as text_of shows it, for comparing expansions.
-inline std::string normalised(std::string_view rust) { return text_of(Source(rust).tokens()); }
 
 // The tokens with the span each carries: `tok@S` at `marked`, `tok@c` at the call site,
 // `tok@line:col` elsewhere (tokens taken from the input). A group shows its delimiters'

@@ -14,6 +14,27 @@
 
 namespace holdfast::testing {
 
+// Tokens as text with one space between any two, whatever their spacing (a lifetime's `'`
+// stays glued to its name), so that output compares with Rust written by hand.
+inline std::string text_of(const syntax::TokenStream& tokens) {
+  std::string out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const syntax::TokenTree& t = tokens[i];
+    if (t.is_group()) {
+      std::string open = syntax::TokenTree::group(t.delimiter(), {}, t.span()).to_string();
+      out += open.substr(0, open.size() / 2) + text_of(t.stream()) + open.substr(open.size() / 2);
+    } else {
+      out += t.to_string();
+    }
+    bool lifetime = t.is_punct('\'') && t.joint();
+    if (!lifetime && i + 1 < tokens.size()) out += ' ';
+  }
+  return out;
+}
+
+// Rust source as text_of shows it, for comparing expansions.
+inline std::string normalised(std::string_view rust) { return text_of(Source(rust).tokens()); }
+
 // The tokens of `text`.
 inline syntax::TokenStream lex(std::string_view text) { return Source(text).take_tokens(); }
 

@@ -22,27 +22,6 @@ using syntax::TokenStream;
 using syntax::TokenTree;
 using testing::Source;
 
-// The token texts separated by single spaces, whatever their spacing: generated
-// punctuation is never joint, so `>>` and `> >` are the same tokens here.
-void append_words(const TokenStream& stream, std::string& out) {
-  for (const TokenTree& t : stream) {
-    if (!out.empty()) out += ' ';
-    if (!t.is_group()) {
-      out += t.to_string();
-      continue;
-    }
-    out += syntax::open_text(t.delimiter());
-    append_words(t.stream(), out);
-    out += ' ';
-    out += syntax::close_text(t.delimiter());
-  }
-}
-std::string words(const TokenStream& stream) {
-  std::string out;
-  append_words(stream, out);
-  return out;
-}
-
 // A self type on line 1 and an item on line 2 of one source, so that every token has its
 // own span and a token moved from the self type into the item shows where it came from.
 class Fixture {
@@ -71,7 +50,7 @@ class Fixture {
     return *this;
   }
 
-  std::string text() const { return words(tokens()); }
+  std::string text() const { return testing::text_of(tokens()); }
   TokenStream tokens() const { return item_ ? syntax::print(*item_) : TokenStream{}; }
 
   // Each token of the item followed by where its span points: `@col` on the item's line,
@@ -122,15 +101,13 @@ std::string rewritten(std::string_view self_ty, std::string_view fn) {
   return Fixture(self_ty, fn).rewrite().text();
 }
 
-std::string tokens_of(std::string_view text) { return words(Source(text).tokens()); }
-
 struct Case {
   std::string_view self_ty, input, expected;
 };
 
 void expect_rewrites(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
-    EXPECT_EQ(rewritten(c->self_ty, c->input), tokens_of(c->expected))
+    EXPECT_EQ(rewritten(c->self_ty, c->input), testing::normalised(c->expected))
         << c->self_ty << " / " << c->input;
   }
 }
@@ -342,9 +319,9 @@ TEST(ReplaceReceiver, PathFragmentHoldingSelf) {
     std::string_view fragment, expected;
   };
   static constexpr FragmentCase kCases[] = {
-      {"{ let a = P; }", 3, "Self", "{ let a = « Foo : : < T > » ; }"},
-      {"{ let a = P { a }; }", 3, "Self::V", "{ let a = « Foo : : V : : < T > » { a } ; }"},
-      {"{ P(); }", 0, "Self::new", "{ « < Foo < T > > : : new » ( ) ; }"},
+      {"{ let a = P; }", 3, "Self", "{let a = «Foo : : < T >» ;}"},
+      {"{ let a = P { a }; }", 3, "Self::V", "{let a = «Foo : : V : : < T >» {a} ;}"},
+      {"{ P(); }", 0, "Self::new", "{«< Foo < T > > : : new» () ;}"},
   };
   for (const FragmentCase& c : kCases) {
     TokenStream tokens = Source(c.body).take_tokens();
@@ -353,7 +330,7 @@ TEST(ReplaceReceiver, PathFragmentHoldingSelf) {
     syntax::Result<Syntax> block = syntax::parse_block(p);
     ASSERT_TRUE(block.ok()) << c.body;
     EXPECT_TRUE(ReplaceReceiver(ty.value()).visit(block.value()).ok());
-    EXPECT_EQ(words(syntax::print(block.value())), c.expected) << c.body;
+    EXPECT_EQ(testing::text_of(syntax::print(block.value())), c.expected) << c.body;
   }
 }
 
@@ -380,7 +357,7 @@ TEST(ReplaceReceiverTokens, VisitTokenStreamReportsWhetherItChanged) {
   for (const TokenCase& c : kCases) {
     TokenStream tokens = Source(c.input).take_tokens();
     EXPECT_EQ(replace.visit_token_stream(tokens), c.changed) << c.input;
-    EXPECT_EQ(words(tokens), tokens_of(c.expected)) << c.input;
+    EXPECT_EQ(testing::text_of(tokens), testing::normalised(c.expected)) << c.input;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bridge/internal_error.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"
@@ -11,6 +12,7 @@
 
 namespace holdfast::pinned_drop {
 
+namespace ast = syntax::ast;
 using syntax::Error;
 using syntax::Result;
 using syntax::Syntax;
@@ -58,18 +60,10 @@ bool is_pinned_self_receiver(const Syntax& param) {
   return referenced && syntax::path_is_ident(*referenced, "Self");
 }
 
-// The parenthesised parameter list of a fn item.
-const Syntax& param_list(const Syntax& method) {
-  for (const Syntax& c : syntax::item_inner(method).children()) {
-    if (c.is_group(syntax::Delimiter::Parenthesis)) return c;
-  }
-  internal_error(kUnreachable);
-}
-
 Result<void> validate_params(const Syntax& method) {
   std::vector<const Syntax*> params = syntax::fn_params(method);
   if (params.empty()) {
-    const Syntax& parens = param_list(method);
+    const Syntax& parens = ast::Fn(ast::Item(method).inner().syntax()).param_parens();
     return Error::at(parens.token().span(), kBadReceiver);
   }
   if (params.size() > 1) {
@@ -125,17 +119,11 @@ const Syntax* path_type(const Syntax& type) {
   return inner->is(SyntaxKind::TypePath) ? inner : nullptr;
 }
 
-const Syntax* unsafe_keyword(const Syntax& item) {
-  for (const Syntax& c : syntax::item_inner(item).children()) {
-    if (c.is_ident("fn") || c.is_ident("impl")) break;
-    if (c.is_ident("unsafe")) return &c;
-  }
-  return nullptr;
-}
+const Syntax* unsafe_keyword(const Syntax& item) { return ast::Item(item).qualifier("unsafe"); }
 
 Result<void> validate_sig(const Syntax& method) {
   const Syntax& name = *syntax::item_name(method);
-  if (!name.children().front().is_ident("drop")) {
+  if (!ast::Name(name).ident().is_ident("drop")) {
     return syntax::error_covering(
         name, "method `" + name_text(method) + "` is not a member of trait `PinnedDrop`");
   }

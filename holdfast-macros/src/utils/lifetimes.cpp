@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bridge/internal_error.hpp"
+#include "syntax/ast/generics.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/types.hpp"
 #include "syntax/visit.hpp"
@@ -28,8 +29,7 @@ class CollectLifetimes : public syntax::VisitMut {
       -> decltype(VisitMut::visit_LifetimeParam(param)) override {
     // A Lifetime node is `'` and the identifier; the text leaves out any `r#`, so that
     // `'r#pin` and `'pin` are one name, as they are to the compiler.
-    const Syntax& lifetime = syntax::generic_param_name(param);
-    lifetimes.push_back("'" + lifetime.children().back().token().text());
+    lifetimes.push_back("'" + syntax::ast::GenericParam(param).ident().text());
     return syntax::Descent::Skip;
   }
 };
@@ -57,22 +57,8 @@ Syntax make_lifetime(std::string_view text, Span span) {
 }
 
 void insert_lifetime(Syntax& generics, Syntax lifetime) {
-  syntax::SyntaxList& children = generics.children_mut();
-  const Span call_site = Span::call_site();
-  if (children.empty() || !children.front().is_punct('<')) {
-    children.insert(children.begin(),
-                    Syntax::token(TokenTree::punct('<', syntax::Spacing::Alone, call_site)));
-  }
-  if (children.size() == 1 || !children.back().is_punct('>')) {
-    children.push_back(Syntax::token(TokenTree::punct('>', syntax::Spacing::Alone, call_site)));
-  }
-  bool others_follow = children.size() > 2;
-  auto at = children.begin() + 1;
-  if (others_follow) {
-    at = children.insert(at,
-                         Syntax::token(TokenTree::punct(',', syntax::Spacing::Alone, call_site)));
-  }
-  children.insert(at, Syntax::node(SyntaxKind::LifetimeParam, std::move(lifetime)));
+  syntax::ast::GenericsMut(generics).push_front(
+      Syntax::node(SyntaxKind::LifetimeParam, std::move(lifetime)), Span::call_site());
 }
 
 Syntax insert_lifetime_and_bound(Syntax& generics, Syntax lifetime, const Syntax& type_generics,

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/ast/expressions.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
@@ -13,6 +15,7 @@
 
 namespace holdfast {
 
+namespace ast = syntax::ast;
 using syntax::Descent;
 using syntax::Result;
 using syntax::Spacing;
@@ -29,88 +32,59 @@ namespace {
 // group that is the whole of it. Null for a path that only starts with such a group
 // (`$p::x`), whose `Self` is left alone.
 Syntax* own_path(Syntax& path) {
-  SyntaxList& children = path.children_mut();
-  if (children.empty() || !children.front().is_group()) return &path;
-  if (children.size() != 1) return nullptr;
-  SyntaxList& inside = children.front().children_mut();
-  if (inside.size() != 1 || !inside.front().is(SyntaxKind::Path)) return nullptr;
-  return own_path(inside.front());
+  ast::PathMut p(path);
+  if (!p.starts_with_fragment()) return &path;
+  auto whole = p.whole_fragment_mut();
+  return whole ? own_path(whole->syntax_mut()) : nullptr;
 }
 
 // The `Self` segment a path begins with, when the rewrite applies to it: no qualifier, no
 // leading `::`, and no arguments on `Self`.
 const Syntax* leading_self_segment(const Syntax& path) {
-  if (syntax::path_qself(path) || syntax::path_has_leading_colon(path)) return nullptr;
-  const SyntaxList& children = path.children();
-  if (children.empty() || !children.front().is(SyntaxKind::PathSegment)) return nullptr;
-  const Syntax& first = children.front();
-  if (!syntax::segment_ident(first).is_ident("Self") || syntax::segment_has_arguments(first)) {
-    return nullptr;
-  }
-  return &first;
+  ast::Path p(path);
+  if (p.qself() || p.has_leading_colon()) return nullptr;
+  ast::PathSegments segments = p.segments();
+  if (segments.empty()) return nullptr;
+  ast::PathSegment first = segments.front();
+  if (!first.ident().is_ident("Self") || first.has_arguments()) return nullptr;
+  return &first.syntax();
 }
 
 Syntax punct(char ch, Spacing spacing, Span span) {
   return Syntax::token(TokenTree::punct(ch, spacing, span));
 }
 
-void push_path_sep(SyntaxList& out, Span span) {
-  out.push_back(punct(':', Spacing::Joint, span));
-  out.push_back(punct(':', Spacing::Alone, span));
-}
-
 // Angle-bracketed arguments that hold something and have no `::` before them yet.
-bool needs_turbofish(const Syntax& args) {
-  const SyntaxList& children = args.children();
-  return children.size() > 2 && children.front().is_punct('<');
-}
+bool needs_turbofish(ast::GenericArgs args) { return !args.has_colons() && !args.is_empty(); }
 
 // Writes every segment's angle-bracketed arguments in expression form: `a::B<T>` becomes
 // `a::B::<T>`, the new `::` at the call site.
 void add_turbofish(Syntax& path) {
-  for (Syntax& child : path.children_mut()) {
-    if (!child.is(SyntaxKind::PathSegment)) continue;
-    Syntax* args = child.child_mut(SyntaxKind::GenericArgs);
-    if (!args || !needs_turbofish(*args)) continue;
-    SyntaxList sep;
-    push_path_sep(sep, Span::call_site());
-    SyntaxList& list = args->children_mut();
-    list.insert(list.begin(), std::make_move_iterator(sep.begin()),
-                std::make_move_iterator(sep.end()));
+  for (ast::PathSegmentMut segment : ast::PathMut(path).own_segments_mut()) {
+    auto args = segment.generic_args_mut();
+    if (args && needs_turbofish(*args)) args->add_colons(Span::call_site());
   }
-}
-
-// The segments of `path` after the first, each with the separator before it, except the
-// separator right after the first segment.
-SyntaxList segments_after_first(SyntaxList& children) {
-  SyntaxList rest;
-  std::size_t i = 1;
-  while (i < children.size() && children[i].is_token()) ++i;  // the `::` after the first
-  for (; i < children.size(); ++i) rest.push_back(std::move(children[i]));
-  return rest;
-}
-
-// The last PathSegment of a path's children.
-Syntax* last_segment(SyntaxList& children) {
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (it->is(SyntaxKind::PathSegment)) return &*it;
-  }
-  return nullptr;
 }
 
 // Takes the angle-bracketed arguments off the last segment of `path`, for a path that
 // continues after it; none when the last segment has no such arguments.
 std::optional<Syntax> take_last_arguments(Syntax& path) {
-  Syntax* last = last_segment(path.children_mut());
+  auto last = ast::PathMut(path).last_own_segment_mut();
   if (!last) return std::nullopt;
-  SyntaxList& seg = last->children_mut();
-  for (auto it = seg.begin(); it != seg.end(); ++it) {
-    if (!it->is(SyntaxKind::GenericArgs) || !needs_turbofish(*it)) continue;
-    Syntax args = std::move(*it);
-    seg.erase(it);
-    return args;
+  auto args = last->generic_args_mut();
+  if (!args || !needs_turbofish(*args)) return std::nullopt;
+  return last->take_generic_args();
+}
+
+// Whether there is a last segment among `segments` (as PathMut::take_after_first_segment
+// gives them) and it carries no arguments.
+bool last_segment_is_bare(const SyntaxList& segments) {
+  std::optional<ast::PathSegment> last;
+  for (ast::PathSegment segment :
+       ast::Children<ast::PathSegment>(segments.data(), segments.data() + segments.size())) {
+    last = segment;
   }
-  return std::nullopt;
+  return last && !last->has_arguments();
 }
 
 bool is_path_sep_at(const TokenStream& tokens, std::size_t i) {
@@ -121,18 +95,10 @@ bool is_path_sep_at(const TokenStream& tokens, std::size_t i) {
 // `macro_rules!` definitions are the one kind of nested item whose contents are rewritten:
 // their rules are expanded where they are used, inside the rewritten code.
 Syntax* macro_rules_body(Syntax& item) {
-  if (item.is(SyntaxKind::MacroRules)) {
-    SyntaxList& children = item.children_mut();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-      if (it->is_group()) return &*it;
-    }
-    return nullptr;
-  }
-  if (item.is(SyntaxKind::MacroItem)) {
-    Syntax* call = item.child_mut(SyntaxKind::MacroCall);
-    if (call && syntax::path_is_ident(syntax::macro_call_path(*call), "macro_rules")) {
-      return &call->children_mut().back();
-    }
+  if (auto rules = ast::MacroRulesMut::cast(item)) return &rules->rules_mut();
+  Syntax* call = item.is(SyntaxKind::MacroItem) ? item.child_mut(SyntaxKind::MacroCall) : nullptr;
+  if (call && ast::MacroCall(*call).path().is_ident("macro_rules")) {
+    return &ast::MacroCallMut(*call).group_mut();
   }
   return nullptr;
 }
@@ -183,7 +149,7 @@ void ReplaceReceiver::self_to_qself(Syntax& path_node) const {
   qself.push_back(self_ty(span));
   qself.push_back(punct('>', Spacing::Alone, span));
   // `Self` gives way to the qualifier; the `::` after it stays, now after `>`.
-  path->children_mut().front() = Syntax::node(SyntaxKind::QSelf, std::move(qself));
+  ast::PathMut(*path).replace_first_segment(Syntax::node(SyntaxKind::QSelf, std::move(qself)));
 }
 
 void ReplaceReceiver::self_to_expr_path(Syntax& path_node, bool struct_variant) const {
@@ -194,21 +160,14 @@ void ReplaceReceiver::self_to_expr_path(Syntax& path_node, bool struct_variant) 
   std::optional<Syntax> replacement = self_path(syntax::segment_ident(*self_segment).span());
   if (!replacement) return;
 
-  SyntaxList rest = segments_after_first(path->children_mut());
+  SyntaxList rest = ast::PathMut(*path).take_after_first_segment();
   std::optional<Syntax> moved_args;
-  if (struct_variant && !rest.empty()) {
-    Syntax* old_last = last_segment(rest);
-    if (old_last && !syntax::segment_has_arguments(*old_last)) {
-      moved_args = take_last_arguments(*replacement);
-    }
+  if (struct_variant && last_segment_is_bare(rest)) {
+    moved_args = take_last_arguments(*replacement);
   }
-  SyntaxList& children = replacement->children_mut();
-  if (!rest.empty()) {
-    push_path_sep(children, Span::call_site());
-    children.insert(children.end(), std::make_move_iterator(rest.begin()),
-                    std::make_move_iterator(rest.end()));
-  }
-  if (moved_args) last_segment(children)->children_mut().push_back(std::move(*moved_args));
+  ast::PathMut replaced(*replacement);
+  replaced.append_segments(std::move(rest), Span::call_site());
+  if (moved_args) replaced.last_own_segment_mut()->set_generic_args(std::move(*moved_args));
   add_turbofish(*replacement);
   *path = std::move(*replacement);
 }
@@ -272,7 +231,7 @@ Result<Descent> ReplaceReceiver::visit_item(Syntax& item) {
 Result<Descent> ReplaceReceiver::visit_type(Syntax& type) {
   const Syntax* path = syntax::type_path(type);
   if (path && syntax::path_is_ident(*path, "Self")) {
-    Span span = syntax::segment_ident(*syntax::path_segments(*path).front()).span();
+    Span span = ast::Path(*path).segments().front().ident().span();
     type = self_ty(span);
     return Descent::Skip;
   }
@@ -280,17 +239,15 @@ Result<Descent> ReplaceReceiver::visit_type(Syntax& type) {
 }
 
 Result<Descent> ReplaceReceiver::visit_MacroCall(Syntax& call) {
-  rewrite_macro_group(call.children_mut().back());
+  rewrite_macro_group(ast::MacroCallMut(call).group_mut());
   return Descent::Skip;
 }
 
 Result<Descent> ReplaceReceiver::visit_Path(Syntax& path) {
   if (syntax::path_segments(path).size() == 1 && !syntax::path_qself(path)) {
-    for (Syntax& child : path.children_mut()) {
-      if (!child.is(SyntaxKind::PathSegment)) continue;
-      Syntax& name = child.children_mut().front();
-      TokenTree ident = name.token();
-      if (prepend_underscore_to_self(ident)) name.set_token(std::move(ident));
+    for (ast::PathSegmentMut segment : ast::PathMut(path).own_segments_mut()) {
+      TokenTree ident = segment.ident();
+      if (prepend_underscore_to_self(ident)) segment.set_ident(std::move(ident));
     }
   }
   return Descent::Children;

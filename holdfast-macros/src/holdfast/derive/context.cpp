@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
@@ -50,7 +51,7 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
   SourceItem source{item,
                     std::move(attrs),
                     syntax::item_visibility(item),
-                    syntax::item_name(item)->children().front().token(),
+                    syntax::ast::Item(item).name()->ident(),
                     *syntax::item_generics(item),
                     *syntax::item_where_clause(item)};
   HF_TRY(Args args, parse_args(source.attrs));

@@ -1,9 +1,11 @@
 #include "holdfast/derive/derive.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "holdfast/derive/analysis.hpp"
 #include "holdfast/derive/context.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/parser.hpp"
@@ -13,6 +15,7 @@
 
 namespace holdfast::derive {
 
+namespace ast = syntax::ast;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
@@ -35,21 +38,23 @@ Result<Syntax> self_type(const Syntax& item) {
 }
 
 // The field types are copied into the projection types, where `Self` would mean the
-// projection type: so `Self` in the item becomes the item's own type first. The item is
-// walked below its root, since a walk does not enter nested items.
+// projection type: so `Self` in the item becomes the item's own type first. The walk
+// starts at the item, the one item it enters.
 Result<void> replace_self(Syntax& item) {
   HF_TRY(const Syntax self_ty, self_type(item));
   ReplaceReceiver replace(self_ty);
-  for (Syntax& child : item.children_mut()) HF_CHECK(replace.visit(child));
-  return {};
+  return replace.visit(item);
 }
 
 // The item inside none-delimited groups (`$i:item`) is the item, and its attributes are
 // those before the groups (where the front end's stand) and those inside, in order.
 Syntax& inner_item(Syntax& item, syntax::SyntaxList& attrs) {
-  for (const Syntax* attr : syntax::item_attributes(item)) attrs.push_back(*attr);
-  if (!item.is(SyntaxKind::ItemGroup)) return item;
-  return inner_item(item.children_mut().back().children_mut().front(), attrs);
+  auto level = ast::ItemMut::cast(item);
+  if (!level) return item;
+  for (auto at = std::optional<ast::Item>(*level); at; at = at->grouped()) {
+    for (ast::Attribute attr : at->attrs()) attrs.push_back(attr.syntax());
+  }
+  return level->inner_mut().syntax_mut();
 }
 
 }  // namespace
@@ -73,8 +78,7 @@ Result<TokenStream> parse_derive(const TokenStream& input) {
     return std::move(generate).into_tokens(cx);
   }
   HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Enum));
-  const Syntax& body = item.child(SyntaxKind::Variants)->children().front();
-  HF_CHECK(parse_enum(cx, body, syntax::enum_variants(item), generate));
+  HF_CHECK(parse_enum(cx, ast::Enum(item).braces(), syntax::enum_variants(item), generate));
   return std::move(generate).into_tokens(cx);
 }
 

@@ -7,6 +7,7 @@
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "holdfast/derive/template.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
@@ -21,14 +22,6 @@ using syntax::TokenStream;
 using syntax::TokenTree;
 
 namespace {
-
-// The `:` after a named field's name; null for a tuple field.
-const Syntax* field_colon(const Syntax& field) {
-  for (const Syntax& c : field.children()) {
-    if (c.is_punct(':')) return &c;
-  }
-  return nullptr;
-}
 
 // Whether the field carries `#[pin]`; fails on a second one or one with arguments.
 Result<bool> is_pinned(const Syntax& field) {
@@ -62,7 +55,7 @@ void append_field(const Context& cx, const Syntax& field, const TokenTree& bindi
 
   const Syntax& vis = syntax::field_visibility(field);
   const Syntax* ident = syntax::field_decl_name(field);
-  const Syntax* colon = field_colon(field);
+  const Syntax* colon = syntax::ast::Field(field).colon();
   const Syntax& ty = syntax::field_type(field);
   const Syntax& lifetime = cx.projected.lifetime;
   kBinding.into(out.pattern, {{"binding", binding}});
@@ -98,7 +91,7 @@ void append_field(const Context& cx, const Syntax& field, const TokenTree& bindi
 
 // The binding of a field in patterns: its own name, or `_0`, `_1`, ... for tuple fields.
 TokenTree field_binding(const Syntax& field, std::size_t index) {
-  if (const Syntax* name = syntax::field_decl_name(field)) return name->children().front().token();
+  if (auto name = syntax::ast::Field(field).name()) return name->ident();
   return TokenTree::ident("_" + std::to_string(index), Span::call_site());
 }
 
@@ -136,7 +129,7 @@ Result<ProjectedVariants> visit_variants(Context& cx, const std::vector<const Sy
   static const Template kOwnedArm("Self::#variant #pattern => { #replace_body }");
   ProjectedVariants out;
   for (const Syntax* v : variants) {
-    const TokenTree& variant = syntax::item_name(*v)->children().front().token();
+    const TokenTree& variant = syntax::ast::Variant(*v).ident();
     ProjectedFields fields;
     if (const Syntax* list = syntax::item_fields(*v)) {
       HF_TRY(fields, visit_fields(cx, &variant, *list));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "holdfast/derive/context.hpp"
+#include "syntax/ast/common.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/items.hpp"
@@ -22,16 +23,6 @@ using syntax::Syntax;
 using syntax::SyntaxKind;
 using syntax::SyntaxList;
 using syntax::TokenStream;
-
-// One item of a `repr(...)` list, an AttrMeta node: `path`, `path(...)` or `path = expr`. An
-// item written through a `$m:meta` fragment arrives in a none-delimited group and is kept
-// in it; `meta_of` looks inside. Errors cover the item itself, not the group, whose span is
-// that of the `$m` in the macro's definition: so they point at what the user wrote.
-const Syntax& meta_of(const Syntax& item) {
-  const Syntax* meta = &item;
-  while (meta->is_group()) meta = &meta->children().front();
-  return *meta;
-}
 
 // The items inside `repr(...)`. The whole list is parsed before any item is looked at, so
 // a malformed list is reported as such.
@@ -53,8 +44,11 @@ Result<void> reject_packed_hints(const SourceItem& source, bool is_enum) {
     if (!args || !attribute_is(attr, "repr")) continue;
     HF_TRY(SyntaxList items, parse_repr_list(*args));
     for (const Syntax& item : items) {
-      const Syntax& meta = meta_of(item);
-      if (!syntax::path_is_ident(meta.children().front(), "packed")) continue;
+      // Errors cover the item itself, not a `$m:meta` group around it, whose span is that
+      // of the `$m` in the macro's definition: so they point at what the user wrote.
+      const syntax::ast::Meta hint = syntax::ast::Meta::of_list_item(item);
+      if (!hint.is("packed")) continue;
+      const Syntax& meta = hint.syntax();
       if (is_enum) {
         return syntax::error_covering(
             meta, "#[repr(packed)] attribute should be applied to a struct or union");

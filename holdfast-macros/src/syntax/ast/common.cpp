@@ -89,6 +89,13 @@ std::optional<Visibility> Visibility::fragment() const {
   return Visibility(*inner);
 }
 
+const TokenTree* Visibility::bare_pub() const {
+  if (auto inner = fragment()) return inner->bare_pub();
+  const SyntaxList& c = syntax().children();
+  if (c.size() != 1 || !c[0].is_ident("pub")) return nullptr;
+  return &c[0].token();
+}
+
 bool Visibility::is_inherited() const {
   if (auto inner = fragment()) return inner->is_inherited();
   return !has_keyword("pub");
@@ -115,6 +122,15 @@ const Syntax* Meta::value() const {
 }
 
 bool Meta::is(std::string_view name) const { return path().is_ident(name); }
+
+Meta Meta::of_list_item(const Syntax& item) {
+  const Syntax* at = &item;
+  while (at->is_group()) {
+    if (at->children().empty()) misuse("meta list item", "a meta");
+    at = &at->children().front();
+  }
+  return Meta(*at);
+}
 
 bool Attribute::is_inner() const {
   for (const Syntax& c : syntax().children()) {
@@ -169,6 +185,40 @@ bool PathSegment::has_arguments() const {
 
 void PathSegmentMut::set_ident(TokenTree ident) const {
   set_ident_token(syntax_mut(), std::move(ident), "PathSegment");
+}
+
+Syntax PathSegmentMut::take_generic_args() const {
+  SyntaxList& c = syntax_mut().children_mut();
+  for (auto it = c.begin(); it != c.end(); ++it) {
+    if (!it->is(SyntaxKind::GenericArgs)) continue;
+    Syntax args = std::move(*it);
+    c.erase(it);
+    return args;
+  }
+  misuse("PathSegment", "generic arguments");
+}
+
+void PathSegmentMut::set_generic_args(Syntax args) const {
+  if (!args.is(SyntaxKind::GenericArgs)) wrong_kind("the arguments of a PathSegment", args.kind());
+  if (has_arguments()) misuse("PathSegment", "no arguments yet");
+  syntax_mut().children_mut().push_back(std::move(args));
+}
+
+bool GenericArgs::has_colons() const {
+  const SyntaxList& c = syntax().children();
+  return !c.empty() && c.front().is_punct(':');
+}
+
+bool GenericArgs::is_empty() const {
+  // `<` and `>`, and the two `:` of the expression form.
+  return syntax().children().size() <= (has_colons() ? 4u : 2u);
+}
+
+void GenericArgsMut::add_colons(Span span) const {
+  if (has_colons()) misuse("GenericArgs", "no `::` yet");
+  SyntaxList& c = syntax_mut().children_mut();
+  c.insert(c.begin(), Syntax::token(TokenTree::punct(':', Spacing::Alone, span)));
+  c.insert(c.begin(), Syntax::token(TokenTree::punct(':', Spacing::Joint, span)));
 }
 
 namespace {
@@ -228,6 +278,58 @@ bool Path::is_ident(std::string_view name) const {
   PathSegment only = *it;
   if (++it != segments.end() || only.has_arguments()) return false;
   return only.ident().text() == name;
+}
+
+bool Path::starts_with_fragment() const { return grouped_path(syntax()) != nullptr; }
+
+std::optional<Path> Path::whole_fragment() const {
+  const Syntax* inner = grouped_path(syntax());
+  if (!inner || syntax().children().size() != 1) return std::nullopt;
+  return Path(*inner);
+}
+
+std::optional<PathSegmentMut> PathMut::last_own_segment_mut() const {
+  SyntaxList& c = syntax_mut().children_mut();
+  for (auto it = c.rbegin(); it != c.rend(); ++it) {
+    if (it->is(SyntaxKind::PathSegment)) return PathSegmentMut(*it);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+std::size_t first_segment_index(const SyntaxList& c) {
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c[i].is(SyntaxKind::PathSegment)) return i;
+  }
+  misuse("Path", "a segment");
+}
+
+}  // namespace
+
+void PathMut::replace_first_segment(Syntax node) const {
+  SyntaxList& c = syntax_mut().children_mut();
+  c[first_segment_index(c)] = std::move(node);
+}
+
+SyntaxList PathMut::take_after_first_segment() const {
+  SyntaxList& c = syntax_mut().children_mut();
+  const std::size_t after = first_segment_index(c) + 1;
+  std::size_t i = after;
+  while (i < c.size() && c[i].is_token()) ++i;  // the `::` after the first
+  SyntaxList rest(std::make_move_iterator(c.begin() + static_cast<std::ptrdiff_t>(i)),
+                  std::make_move_iterator(c.end()));
+  c.erase(c.begin() + static_cast<std::ptrdiff_t>(after), c.end());
+  return rest;
+}
+
+void PathMut::append_segments(SyntaxList segments, Span span) const {
+  if (segments.empty()) return;
+  SyntaxList& c = syntax_mut().children_mut();
+  c.push_back(Syntax::token(TokenTree::punct(':', Spacing::Joint, span)));
+  c.push_back(Syntax::token(TokenTree::punct(':', Spacing::Alone, span)));
+  c.insert(c.end(), std::make_move_iterator(segments.begin()),
+           std::make_move_iterator(segments.end()));
 }
 
 void PathMut::replace(Syntax path) const {

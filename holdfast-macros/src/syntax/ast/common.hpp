@@ -45,6 +45,8 @@ class Visibility : public View {
   bool is_inherited() const;
   // The Visibility inside a `$v:vis` fragment, or none.
   std::optional<Visibility> fragment() const;
+  // The `pub` of a bare `pub`, looking through a fragment; none for `pub(...)` or nothing.
+  const TokenTree* bare_pub() const;
 };
 
 class Path;
@@ -61,6 +63,9 @@ class Meta : public View {
   const Syntax* value() const;
   // The path is exactly the identifier `name` (no `::`, one segment, no arguments).
   bool is(std::string_view name) const;
+  // One item of a meta list as parse_meta_list gives it: the AttrMeta, or the one inside
+  // the none-delimited groups of `$m:meta` fragments around it.
+  static Meta of_list_item(const Syntax& item);
 };
 
 // `#[...]` or `#![...]`.
@@ -97,6 +102,23 @@ class AttrList : public Children<Attribute> {
 // The run of Attribute children at the front of `list`.
 AttrList leading_attrs(const SyntaxList& list);
 
+// `<...>` or `::<...>` after a path segment.
+class GenericArgs : public View {
+ public:
+  HF_AST_NODE_VIEW(GenericArgs, GenericArgs)
+  // Written `::<...>`, the expression form.
+  bool has_colons() const;
+  // Nothing between the angle brackets.
+  bool is_empty() const;
+};
+
+class GenericArgsMut : public GenericArgs, MutView {
+ public:
+  HF_AST_MUT_VIEW(GenericArgsMut, GenericArgs)
+  // Writes `::` (with `span`) before `<`; the arguments must not have it yet.
+  void add_colons(Span span) const;
+};
+
 class PathSegment : public View {
  public:
   HF_AST_NODE_VIEW(PathSegment, PathSegment)
@@ -113,6 +135,15 @@ class PathSegmentMut : public PathSegment, MutView {
  public:
   HF_AST_MUT_VIEW(PathSegmentMut, PathSegment)
   void set_ident(TokenTree ident) const;
+  std::optional<GenericArgsMut> generic_args_mut() const {
+    const Syntax* args = generic_args();
+    if (!args) return std::nullopt;
+    return GenericArgsMut(mut(*args));
+  }
+  // Takes the GenericArgs off the segment, which must have them.
+  Syntax take_generic_args() const;
+  // Gives arguments (a GenericArgs node) to a segment that has none.
+  void set_generic_args(Syntax args) const;
 };
 
 // The segments of a path in order, those of a `$p:path` fragment at its front first.
@@ -176,6 +207,11 @@ class Path : public View {
   const Syntax* qself() const;
   // Exactly the identifier `name`: no leading `::`, no QSelf, one segment, no arguments.
   bool is_ident(std::string_view name) const;
+  // A `$p:path` fragment begins the path (`$p` or `$p::x`).
+  bool starts_with_fragment() const;
+  // The Path of a `$p:path` fragment that is the whole of this path; none without a
+  // fragment or when segments follow it.
+  std::optional<Path> whole_fragment() const;
 };
 
 class PathMut : public Path, MutView {
@@ -183,6 +219,25 @@ class PathMut : public Path, MutView {
   HF_AST_MUT_VIEW(PathMut, Path)
   // Replaces the whole path by `path`, a Path node.
   void replace(Syntax path) const;
+  std::optional<PathMut> whole_fragment_mut() const {
+    auto inner = whole_fragment();
+    if (!inner) return std::nullopt;
+    return PathMut(mut(inner->syntax()));
+  }
+  // The path's own segments, not those inside a fragment at its front.
+  Children<PathSegmentMut, Syntax> own_segments_mut() const {
+    SyntaxList& c = syntax_mut().children_mut();
+    return Children<PathSegmentMut, Syntax>(c.data(), c.data() + c.size());
+  }
+  std::optional<PathSegmentMut> last_own_segment_mut() const;
+  // Replaces the first own segment by `node` (a QSelf, say); what follows it stays.
+  void replace_first_segment(Syntax node) const;
+  // Takes off what follows the first own segment: the segments after it, each with the
+  // `::` before it, except the `::` right after the first.
+  SyntaxList take_after_first_segment() const;
+  // Appends `::` (with `span`) and `segments`, as take_after_first_segment gives them;
+  // nothing when there are none.
+  void append_segments(SyntaxList segments, Span span) const;
 };
 
 // Any type: TypePath, TypeReference, TypeTuple, ...

@@ -26,6 +26,12 @@ class MacroCall : public View {
   const Syntax& group() const;
 };
 
+class MacroCallMut : public MacroCall, MutView {
+ public:
+  HF_AST_MUT_VIEW(MacroCallMut, MacroCall)
+  Syntax& group_mut() const { return mut(group()); }
+};
+
 // BinaryExpr, AssignExpr and CompoundAssignExpr: `lhs op rhs`.
 class BinaryExpr : public View {
  public:

@@ -41,12 +41,12 @@ const Syntax* item_list_group(const Syntax& item) {
   misuse("ItemList", "braces");
 }
 
-bool qualifier_before_keyword(const Syntax& item, std::string_view keyword) {
+const Syntax* qualifier_before_keyword(const Syntax& item, std::string_view keyword) {
   for (const Syntax& c : item.children()) {
     if (c.is(SyntaxKind::Name) || c.is(SyntaxKind::Generics)) break;
-    if (c.is_ident(keyword)) return true;
+    if (c.is_ident(keyword)) return &c;
   }
-  return false;
+  return nullptr;
 }
 
 bool is_param(const Syntax& s) {
@@ -62,20 +62,23 @@ bool Item::can_cast(const Syntax& s) { return is_item(s); }
 
 AttrList Item::attrs() const { return leading_attrs(syntax().children()); }
 
-Item Item::inner() const {
-  const Syntax* item = &syntax();
-  while (item->is(SyntaxKind::ItemGroup)) {
-    const Syntax* found = nullptr;
-    for (const Syntax& c : item->children()) {
-      if (!c.is_group(Delimiter::None)) continue;
-      for (const Syntax& inside : c.children()) {
-        if (is_item(inside)) found = &inside;
-      }
+std::optional<Item> Item::grouped() const {
+  if (!syntax().is(SyntaxKind::ItemGroup)) return std::nullopt;
+  const Syntax* found = nullptr;
+  for (const Syntax& c : syntax().children()) {
+    if (!c.is_group(Delimiter::None)) continue;
+    for (const Syntax& inside : c.children()) {
+      if (is_item(inside)) found = &inside;
     }
-    if (!found) misuse("ItemGroup", "an item");
-    item = found;
   }
-  return Item(*item);
+  if (!found) misuse("ItemGroup", "an item");
+  return Item(*found);
+}
+
+Item Item::inner() const {
+  Item item = *this;
+  while (auto inside = item.grouped()) item = *inside;
+  return item;
 }
 
 Visibility Item::visibility() const {
@@ -108,7 +111,7 @@ AttrList Item::inner_attrs() const {
   return group ? leading_attrs(group->children()) : AttrList();
 }
 
-bool Item::has_qualifier(std::string_view keyword) const {
+const Syntax* Item::qualifier(std::string_view keyword) const {
   return qualifier_before_keyword(inner().syntax(), keyword);
 }
 
@@ -135,6 +138,13 @@ Children<FieldMut, Syntax> FieldListMut::fields_mut() const {
 
 Visibility Field::visibility() const {
   return Visibility(required(SyntaxKind::Visibility, "Field", "a Visibility"));
+}
+
+const Syntax* Field::colon() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_punct(':')) return &c;
+  }
+  return nullptr;
 }
 
 Type Field::ty() const { return required_view<Type>("Field", "a type"); }
@@ -198,16 +208,20 @@ bool SelfParam::is_reference() const {
   return false;
 }
 
-void SelfParamMut::remove_binding_mut() const {
-  if (is_reference()) return;
-  SyntaxList& c = syntax_mut().children_mut();
-  for (auto it = c.begin(); it != c.end(); ++it) {
-    if (it->is_ident("self")) break;
-    if (it->is_ident("mut")) {
-      c.erase(it);
-      return;
-    }
+const Syntax* SelfParam::binding_mut() const {
+  if (is_reference()) return nullptr;
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_ident("self")) break;
+    if (c.is_ident("mut")) return &c;
   }
+  return nullptr;
+}
+
+void SelfParamMut::remove_binding_mut() const {
+  const Syntax* binding = binding_mut();
+  if (!binding) return;
+  SyntaxList& c = syntax_mut().children_mut();
+  c.erase(c.begin() + (binding - c.data()));
 }
 
 const Syntax& FnParam::pattern() const {
@@ -249,7 +263,7 @@ std::optional<Type> Fn::return_type() const {
 }
 
 bool Fn::has_qualifier(std::string_view keyword) const {
-  return qualifier_before_keyword(syntax(), keyword);
+  return qualifier_before_keyword(syntax(), keyword) != nullptr;
 }
 
 void FnMut::replace_param(std::size_t index, Syntax param) const {
@@ -304,6 +318,13 @@ bool Impl::is_negative() const {
 void ImplMut::set_trait_path(Syntax path) const {
   if (!trait_path()) misuse("Impl", "a trait path");
   PathMut(mut(trait_path()->syntax())).replace(std::move(path));
+}
+
+const Syntax& MacroRules::rules() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_group()) return c;
+  }
+  misuse("MacroRules", "the rules");
 }
 
 Children<ItemMut, Syntax> ItemMut::items_mut() const {

@@ -19,6 +19,8 @@ class Item : public View {
   AttrList attrs() const;
   // The item itself: the one inside an ItemGroup, otherwise this one.
   Item inner() const;
+  // The item directly inside an ItemGroup (which may be a group again); none for others.
+  std::optional<Item> grouped() const;
   // The kind of `inner()`: Struct, Enum, Fn, Impl, ...
   SyntaxKind inner_kind() const { return inner().kind(); }
   Visibility visibility() const;
@@ -32,7 +34,9 @@ class Item : public View {
   // The inner attributes of such a body; empty otherwise.
   AttrList inner_attrs() const;
   // The qualifier keyword is written before `fn`, `impl`, `trait`, ...: "unsafe", "const".
-  bool has_qualifier(std::string_view keyword) const;
+  bool has_qualifier(std::string_view keyword) const { return qualifier(keyword) != nullptr; }
+  // That keyword, e.g. for a message about it; none when it is not written.
+  const Syntax* qualifier(std::string_view keyword) const;
 };
 
 class Field;
@@ -54,6 +58,8 @@ class Field : public View {
   Visibility visibility() const;
   // The Name of a named field, none for a tuple field.
   std::optional<Name> name() const { return optional_view<Name>(); }
+  // The `:` after the name of a named field, none for a tuple field.
+  const Syntax* colon() const;
   Type ty() const;
 };
 
@@ -111,6 +117,8 @@ class SelfParam : public View {
   std::optional<Lifetime> lifetime() const { return optional_view<Lifetime>(); }
   // The type of `self: Type`, none for the short forms.
   std::optional<Type> ty() const { return optional_view<Type>(); }
+  // The `mut` of `mut self` (the binding's, not a reference's), none otherwise.
+  const Syntax* binding_mut() const;
 };
 
 // `pattern: Type`.
@@ -165,6 +173,14 @@ class Impl : public View {
   bool is_unsafe() const { return Item(syntax()).has_qualifier("unsafe"); }
   Children<Item> items() const { return Item(syntax()).items(); }
   AttrList inner_attrs() const { return Item(syntax()).inner_attrs(); }
+};
+
+// `macro_rules! name { ... }`, or with `(...)` / `[...]` and `;`.
+class MacroRules : public View {
+ public:
+  HF_AST_NODE_VIEW(MacroRules, MacroRules)
+  // The delimited group of the rules, its tokens unparsed.
+  const Syntax& rules() const;
 };
 
 // --- edits -----------------------------------------------------------------------------
@@ -302,12 +318,25 @@ class FnMut : public ItemEdits<Fn, FnMut> {
     if (!receiver) return std::nullopt;
     return SelfParamMut(mut(receiver->syntax()));
   }
+  std::optional<TypeMut> return_type_mut() const {
+    auto ret = this->return_type();
+    if (!ret) return std::nullopt;
+    return TypeMut(mut(ret->syntax()));
+  }
+  // The parentheses around the parameters, e.g. for a visitor to walk them all.
+  Syntax& param_parens_mut() const { return mut(this->param_parens()); }
   // Replaces the parameter at `index` by `param` (a parameter node).
   void replace_param(std::size_t index, Syntax param) const;
   // Replaces the receiver, which the function must have, by `param`.
   void replace_receiver(Syntax param) const;
   // Writes `unsafe` (with `span`) among the qualifiers, unless it is there.
   void make_unsafe(Span span) const;
+};
+
+class MacroRulesMut : public MacroRules, MutView {
+ public:
+  HF_AST_MUT_VIEW(MacroRulesMut, MacroRules)
+  Syntax& rules_mut() const { return mut(rules()); }
 };
 
 class ImplMut : public ItemEdits<Impl, ImplMut> {
