@@ -50,13 +50,13 @@ Result<Input> parse_input(Parser& p) {
 Result<TokenStream> parse_attribute(const TokenStream& args, TokenStream input) {
   Parser p(input);
   HF_TRY(Input item, parse_input(p));
-  return syntax::quote(Span::call_site(), R"(
+  static const syntax::Template kRewrittenItem(R"(
       #(#attrs)*
       #[derive(::holdfast::__private::__HoldfastInternalDerive)]
       #[pin(__private(#args))]
       #body
-  )",
-                       {{"attrs", item.attrs}, {"args", args}, {"body", item.body}});
+  )");
+  return kRewrittenItem({{"attrs", item.attrs}, {"args", args}, {"body", item.body}});
 }
 
 }  // namespace holdfast::front_end

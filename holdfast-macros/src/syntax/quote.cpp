@@ -1,11 +1,8 @@
 #include "syntax/quote.hpp"
 
-#include <deque>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include "bridge/internal_error.hpp"
@@ -196,44 +193,14 @@ class Expander {
   std::optional<Span> respan_;
 };
 
-// Templates are holdfast's own text, so a few dozen distinct ones serve every expansion:
-// each is lexed once per process (with the call-site span; the expander puts the caller's
-// span on every token) instead of once per call. The cache changes no result, only the
-// time; it is behind a mutex, since the compiler may expand on several threads, and stops
-// growing at kMaxCachedTemplates (texts past that are lexed on every call). Entries are
-// never removed, so a returned stream stays valid and is only ever read.
-constexpr std::size_t kMaxCachedTemplates = 1024;
-
-class TemplateCache {
- public:
-  // The lexed template, or null when the cache is full and does not have it.
-  const TokenStream* find_or_lex(std::string_view text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto found = lexed_.find(text);
-    if (found != lexed_.end()) return &found->second;
-    if (lexed_.size() >= kMaxCachedTemplates) return nullptr;
-    TokenStream tokens = lex_template(text, Span::call_site());
-    const std::string& key = texts_.emplace_back(text);  // a deque: it never moves
-    return &lexed_.emplace(key, std::move(tokens)).first->second;
+// The template's tokens, each at `span`; a template that does not lex is holdfast's own
+// fault, not the user's.
+TokenStream lex_template(std::string_view text, Span span) {
+  Result<TokenStream> tokens = lex_with_span(text, span);
+  if (!tokens) {
+    template_error("the template does not lex: " + tokens.error().messages().front().text);
   }
-
-  static TokenStream lex_template(std::string_view text, Span span) {
-    Result<TokenStream> tokens = lex_with_span(text, span);
-    if (!tokens) {
-      template_error("the template does not lex: " + tokens.error().messages().front().text);
-    }
-    return std::move(tokens).value();
-  }
-
- private:
-  std::mutex mutex_;
-  std::deque<std::string> texts_;
-  std::unordered_map<std::string_view, TokenStream> lexed_;
-};
-
-TemplateCache& template_cache() {
-  static TemplateCache cache;
-  return cache;
+  return std::move(tokens).value();
 }
 
 }  // namespace
@@ -243,12 +210,28 @@ void expand_template(const TokenStream& tokens, QuoteArgs args, TokenStream& out
 }
 
 void quote_into(TokenStream& out, Span span, std::string_view text, QuoteArgs args) {
-  if (const TokenStream* lexed = template_cache().find_or_lex(text)) {
-    Expander(args, span).expand(*lexed, out);
-    return;
-  }
-  TokenStream tokens = TemplateCache::lex_template(text, span);
+  TokenStream tokens = lex_template(text, span);
   Expander(args).expand(tokens, out);
+}
+
+Template::Template(std::string_view text) : tokens_(lex_template(text, Span::call_site())) {}
+
+void Template::into(TokenStream& out, QuoteArgs args) const { Expander(args).expand(tokens_, out); }
+
+void Template::into_at(TokenStream& out, Span span, QuoteArgs args) const {
+  Expander(args, span).expand(tokens_, out);
+}
+
+TokenStream Template::operator()(QuoteArgs args) const {
+  TokenStream out;
+  into(out, args);
+  return out;
+}
+
+TokenStream Template::at(Span span, QuoteArgs args) const {
+  TokenStream out;
+  into_at(out, span, args);
+  return out;
 }
 
 TokenStream quote(Span span, std::string_view text, QuoteArgs args) {

@@ -107,6 +107,30 @@ void quote_into(TokenStream& out, Span span, std::string_view text, QuoteArgs ar
 // to `out`.
 void expand_template(const TokenStream& tokens, QuoteArgs args, TokenStream& out);
 
+// A template lexed once, for the templates that every expansion uses: held in a
+// function-local `static const`, it is lexed the first time it is reached and then only
+// read, so one instance serves every expansion on any thread, and nothing changes after.
+//
+//   static const Template kField("#ident: &#lifetime mut (#ty),");
+//   kField.into(out, {{"ident", ident}, {"lifetime", lifetime}, {"ty", ty}});
+//   TokenStream impl = kImpl.at(argument_span, {...});  // template tokens at that span
+//
+// `into` and `operator()` give the template's tokens the call-site span, as
+// `quote(Span::call_site(), ...)` does; `into_at` and `at` give them `span`.
+class Template {
+ public:
+  // Lexes `text`; a template that does not lex is an internal error.
+  explicit Template(std::string_view text);
+
+  void into(TokenStream& out, QuoteArgs args = {}) const;
+  void into_at(TokenStream& out, Span span, QuoteArgs args = {}) const;
+  TokenStream operator()(QuoteArgs args = {}) const;
+  TokenStream at(Span span, QuoteArgs args = {}) const;
+
+ private:
+  TokenStream tokens_;
+};
+
 // --- tokens for holes ------------------------------------------------------------------
 // An identifier, raw when it is a keyword that can be raw (`r#type`, but `self`).
 TokenTree make_ident(std::string text, Span span);

@@ -25,7 +25,7 @@ using syntax::TokenStream;
 TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
   syntax::SplitGenerics split = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
   TokenStream unsafe_keyword = quote(Span::call_site(), "unsafe");
-  return quote(argument, R"(
+  static const syntax::Template kDropCallingPinnedDrop(R"(
       impl #impl_generics _holdfast::__private::Drop for #orig_ident #ty_generics #where_clause {
           #[allow(clippy::missing_inline_in_public_items)]
           fn drop(&mut self) {
@@ -35,12 +35,12 @@ TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
               }
           }
       }
-  )",
-               {{"impl_generics", split.impl_generics},
-                {"orig_ident", cx.source.ident},
-                {"ty_generics", split.type_generics},
-                {"where_clause", split.where_clause},
-                {"unsafe_keyword", unsafe_keyword}});
+  )");
+  return kDropCallingPinnedDrop.at(argument, {{"impl_generics", split.impl_generics},
+                                              {"orig_ident", cx.source.ident},
+                                              {"ty_generics", split.type_generics},
+                                              {"where_clause", split.where_clause},
+                                              {"unsafe_keyword", unsafe_keyword}});
 }
 
 // Without `PinnedDrop`: a user `impl Drop` would get `&mut Self` and could move pinned
@@ -52,7 +52,7 @@ TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
 // so being `unsafe` (the trait's signature) asks nothing of any caller.
 TokenStream drop_guard(const Context& cx) {
   syntax::SplitGenerics split = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
-  return quote(Span::call_site(), R"(
+  static const syntax::Template kDropGuard(R"(
       trait #trait_ident {}
       #[allow(clippy::drop_bounds, drop_bounds)]
       impl<T: ?Sized + _holdfast::__private::Drop> #trait_ident for T {}
@@ -62,12 +62,12 @@ TokenStream drop_guard(const Context& cx) {
           for #orig_ident #ty_generics #where_clause {
           unsafe fn drop(self: _holdfast::__private::Pin<&mut Self>) {}
       }
-  )",
-               {{"trait_ident", syntax::format_ident("", cx.source.ident, "MustNotImplDrop")},
-                {"impl_generics", split.impl_generics},
-                {"orig_ident", cx.source.ident},
-                {"ty_generics", split.type_generics},
-                {"where_clause", split.where_clause}});
+  )");
+  return kDropGuard({{"trait_ident", syntax::format_ident("", cx.source.ident, "MustNotImplDrop")},
+                     {"impl_generics", split.impl_generics},
+                     {"orig_ident", cx.source.ident},
+                     {"ty_generics", split.type_generics},
+                     {"where_clause", split.where_clause}});
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "holdfast/derive/lints.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "holdfast/derive/packed.hpp"
-#include "holdfast/derive/template.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
@@ -18,6 +17,7 @@ using syntax::Error;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
+using syntax::Template;
 using syntax::TokenStream;
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/methods.hpp"
-#include "holdfast/derive/template.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
@@ -18,6 +17,7 @@ using syntax::Delimiter;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
+using syntax::Template;
 using syntax::TokenStream;
 using syntax::TokenTree;
 

@@ -1,11 +1,12 @@
 #include "holdfast/derive/lints.hpp"
 
 #include "holdfast/derive/context.hpp"
-#include "holdfast/derive/template.hpp"
+#include "syntax/quote.hpp"
 
 namespace holdfast::derive {
 
 using syntax::Span;
+using syntax::Template;
 using syntax::TokenStream;
 
 TokenStream global_allowed_lints() {

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "holdfast/derive/context.hpp"
-#include "holdfast/derive/template.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/quote.hpp"
 
@@ -11,6 +10,7 @@ namespace holdfast::derive {
 
 using syntax::quote;
 using syntax::Span;
+using syntax::Template;
 using syntax::TokenStream;
 
 namespace {

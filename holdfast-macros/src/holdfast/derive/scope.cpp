@@ -5,13 +5,13 @@
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/drop.hpp"
 #include "holdfast/derive/lints.hpp"
-#include "holdfast/derive/template.hpp"
 #include "holdfast/derive/unpin.hpp"
 #include "syntax/quote.hpp"
 
 namespace holdfast::derive {
 
 using syntax::Span;
+using syntax::Template;
 using syntax::TokenStream;
 using syntax::TokenTree;
 

@@ -6,7 +6,6 @@
 #include "holdfast/derive/lints.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "holdfast/derive/packed.hpp"
-#include "holdfast/derive/template.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 
@@ -16,6 +15,7 @@ using syntax::Error;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
+using syntax::Template;
 using syntax::TokenStream;
 
 namespace {

@@ -88,7 +88,7 @@ TokenStream conditional_unpin(const Context& cx) {
   std::vector<const Syntax*> param_lifetimes = lifetimes_alone(source.generics);
   std::vector<TokenStream> lifetime_idents = numbered_idents("__lifetime", param_lifetimes.size());
 
-  return quote(Span::call_site(), R"(
+  static const syntax::Template kPinnedFieldsStruct(R"(
       #[allow(missing_debug_implementations, unnameable_types)]
       #vis struct #struct_ident #proj_generics #orig_where_clause {
           __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<#lifetime, (#(#phantoms),*)>,
@@ -100,21 +100,21 @@ TokenStream conditional_unpin(const Context& cx) {
       #[doc(hidden)]
       unsafe impl #proj_impl_generics _holdfast::UnsafeUnpin
           for #orig_ident #orig_ty_generics #full_where_clause {}
-  )",
-               {{"vis", source.vis},
-                {"struct_ident", struct_ident},
-                {"proj_generics", projected.generics},
-                {"orig_where_clause", source.where_clause},
-                {"lifetime", projected.lifetime},
-                {"phantoms", phantoms},
-                {"field_idents", field_idents},
-                {"field_tys", cx.pinned_field_types},
-                {"lifetime_idents", lifetime_idents},
-                {"param_lifetimes", param_lifetimes},
-                {"proj_impl_generics", proj.impl_generics},
-                {"orig_ident", source.ident},
-                {"orig_ty_generics", orig.type_generics},
-                {"full_where_clause", full_where_clause}});
+  )");
+  return kPinnedFieldsStruct({{"vis", source.vis},
+                              {"struct_ident", struct_ident},
+                              {"proj_generics", projected.generics},
+                              {"orig_where_clause", source.where_clause},
+                              {"lifetime", projected.lifetime},
+                              {"phantoms", phantoms},
+                              {"field_idents", field_idents},
+                              {"field_tys", cx.pinned_field_types},
+                              {"lifetime_idents", lifetime_idents},
+                              {"param_lifetimes", param_lifetimes},
+                              {"proj_impl_generics", proj.impl_generics},
+                              {"orig_ident", source.ident},
+                              {"orig_ty_generics", orig.type_generics},
+                              {"full_where_clause", full_where_clause}});
 }
 
 // The projection generics, their where clause extended by `predicate`, as the parts of an
@@ -138,14 +138,14 @@ TokenStream unsafe_unpin(const Context& cx, Span argument) {
                 "_holdfast::__private::Wrapper<#lifetime, Self>>: _holdfast::UnsafeUnpin",
                 {{"lifetime", cx.projected.lifetime}}));
   syntax::SplitGenerics orig = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
-  return quote(argument, R"(
+  static const syntax::Template kUnsafeUnpinImpl(R"(
       impl #impl_generics _holdfast::__private::Unpin
           for #orig_ident #orig_ty_generics #where_clause {}
-  )",
-               {{"impl_generics", impl.impl_generics},
-                {"orig_ident", cx.source.ident},
-                {"orig_ty_generics", orig.type_generics},
-                {"where_clause", impl.where_clause}});
+  )");
+  return kUnsafeUnpinImpl.at(argument, {{"impl_generics", impl.impl_generics},
+                                        {"orig_ident", cx.source.ident},
+                                        {"orig_ty_generics", orig.type_generics},
+                                        {"where_clause", impl.where_clause}});
 }
 
 // The type is never `Unpin`.
@@ -165,19 +165,19 @@ TokenStream not_unpin(const Context& cx, Span argument) {
                 {{"lifetime", cx.projected.lifetime}}));
   syntax::SplitGenerics orig = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
   TokenStream unsafe_keyword = quote(Span::call_site(), "unsafe");
-  return quote(argument, R"(
+  static const syntax::Template kNotUnpinImpls(R"(
       #[doc(hidden)]
       impl #impl_generics _holdfast::__private::Unpin
           for #orig_ident #orig_ty_generics #where_clause {}
       #[doc(hidden)]
       #unsafe_keyword impl #impl_generics _holdfast::UnsafeUnpin
           for #orig_ident #orig_ty_generics #where_clause {}
-  )",
-               {{"impl_generics", impl.impl_generics},
-                {"orig_ident", cx.source.ident},
-                {"orig_ty_generics", orig.type_generics},
-                {"where_clause", impl.where_clause},
-                {"unsafe_keyword", unsafe_keyword}});
+  )");
+  return kNotUnpinImpls.at(argument, {{"impl_generics", impl.impl_generics},
+                                      {"orig_ident", cx.source.ident},
+                                      {"orig_ty_generics", orig.type_generics},
+                                      {"where_clause", impl.where_clause},
+                                      {"unsafe_keyword", unsafe_keyword}});
 }
 
 }  // namespace
