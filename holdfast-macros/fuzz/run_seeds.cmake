@@ -6,7 +6,7 @@ else()
   set(dir "${CORPUS_DIR}")
 endif()
 file(REMOVE_RECURSE ${SEEDS_DIR})
-execute_process(COMMAND ${MAKE_SEEDS} ${dir} ${SEEDS_DIR}/tokens ${SEEDS_DIR}/source
+execute_process(COMMAND ${MAKE_SEEDS} ${dir} ${SEEDS_DIR}/tokens ${SEEDS_DIR}/source 512
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "could not make the fuzz seeds")
