@@ -1,5 +1,6 @@
 #include "token_bytes.hpp"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -88,7 +89,19 @@ class Decoder {
     return t;
   }
 
+  // The one token the lexer reads from all of `text` (no space or comment around it).
+  static std::optional<TokenTree> lone_token(std::string_view text) {
+    Result<LexedSource> lexed = lex_source(text);
+    if (!lexed.ok() || lexed.value().tokens.size() != 1) return std::nullopt;
+    TokenTree& t = lexed.value().tokens[0];
+    if (t.is_group() || (t.is_literal() ? t.text() : t.to_string()) != text) return std::nullopt;
+    return std::move(t);
+  }
+
+  // The bytes when they are an identifier (non-ASCII ones included), otherwise the bytes
+  // mapped onto ASCII identifier characters.
   static std::string identifier(std::string_view bytes) {
+    if (auto t = lone_token(bytes); t && t->is_ident() && !t->raw()) return std::string(bytes);
     std::string name;
     for (unsigned char c : bytes) {
       bool valid = kIdentChars.find(static_cast<char>(c)) != std::string_view::npos;
@@ -107,13 +120,12 @@ class Decoder {
   }
 
   void push_literal(std::string_view text) {
-    // A literal the lexer reads as one token, or a minus and such a number: what
+    // A literal the lexer reads from the whole text, or a minus and such a number: what
     // `Literal::from_str` takes.
     std::string_view body = text;
     if (!body.empty() && body[0] == '-') body.remove_prefix(1);
-    Result<LexedSource> lexed = lex_source(body);
-    if (!lexed.ok() || lexed.value().tokens.size() != 1 || !lexed.value().tokens[0].is_literal())
-      return;
+    std::optional<TokenTree> t = lone_token(body);
+    if (!t || !t->is_literal()) return;
     if (body.size() != text.size() && !(body[0] >= '0' && body[0] <= '9')) return;
     current().push_back(TokenTree::literal(std::string(text), next_span()));
   }

@@ -3,10 +3,11 @@
 //
 //   0x00-0x03  open a group: parenthesis, brace, bracket, none-delimited
 //   0x04       close the innermost open group (ignored when none is open)
-//   0x05 n t   identifier: the n bytes t, others than ASCII identifier characters mapped
-//              onto those
+//   0x05 n t   identifier: the n bytes t when they are one, else mapped onto ASCII
+//              identifier characters
 //   0x06 n t   raw identifier (`r#t`), plain when rustc refuses `r#t`
-//   0x07 n t   literal with the source text t, dropped unless t lexes as one literal
+//   0x07 n t   literal with the source text t, dropped unless all of t lexes as one
+//              literal (or is `-` and a number literal)
 //   0x08-0x33  punctuation: (byte - 0x08) / 2 picks the character, odd bytes are joint
 //   0x34-0x7F  an identifier of a fixed table (keywords, common names)
 //   0x80-0x9F  a literal of a fixed table
