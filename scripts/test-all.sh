@@ -95,7 +95,8 @@ cpp_sanitizers() {
     ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^fuzz_seeds$'
 }
 
-# A short run of each libFuzzer target (fuzz/), seeded with the standard library's items:
+# A short run of each libFuzzer target (fuzz/), seeded with the standard library's items
+# (those the corpus test extracted, or those of $HOLDFAST_CORPUS):
 # a crash, a failed check or an input slower than the time limit fails the stage, and the
 # input is left in build/fuzz/findings. Skipped (reported, status 77) without clang.
 fuzz_smoke() {
@@ -108,8 +109,8 @@ fuzz_smoke() {
     cmake --build build/fuzz -j "$jobs" --target fuzz_make_seeds fuzz_tokens fuzz_source
     rm -rf build/fuzz/seeds build/fuzz/work
     # Items up to 512 bytes: enough code to cover the grammar, few enough to load quickly.
-    build/fuzz/fuzz/fuzz_make_seeds build/cpp/corpus build/fuzz/seeds/tokens \
-        build/fuzz/seeds/source 512
+    build/fuzz/fuzz/fuzz_make_seeds "${HOLDFAST_CORPUS:-build/cpp/corpus}" \
+        build/fuzz/seeds/tokens build/fuzz/seeds/source 512
     mkdir -p build/fuzz/findings
     for target in tokens source; do
         mkdir -p "build/fuzz/work/$target"
