@@ -10,7 +10,7 @@
 #
 # The oldest toolchain is Debian's (rustc 1.63, cargo 1.65 in /usr/bin); HOLDFAST_MSRV_BIN
 # names another directory holding rustc, rustdoc and cargo. HOLDFAST_FUZZ_SECONDS sets how
-# long each fuzz target runs (default 30); HOLDFAST_JOBS caps parallel builds and tests
+# long each fuzz target runs (default 60); HOLDFAST_JOBS caps parallel builds and tests
 # (default: every processor).
 set -euo pipefail
 
@@ -100,7 +100,7 @@ cpp_sanitizers() {
 # a crash, a failed check or an input slower than the time limit fails the stage, and the
 # input is left in build/fuzz/findings. Skipped (reported, status 77) without clang.
 fuzz_smoke() {
-    local seconds=${HOLDFAST_FUZZ_SECONDS:-30} target
+    local seconds=${HOLDFAST_FUZZ_SECONDS:-60} target
     if ! command -v clang++ >/dev/null; then
         echo "clang++ is not installed: no fuzzing (Debian: apt-get install clang libclang-rt-14-dev)"
         return 77
@@ -108,9 +108,10 @@ fuzz_smoke() {
     cmake -S holdfast-macros -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DHOLDFAST_FUZZ=ON
     cmake --build build/fuzz -j "$jobs" --target fuzz_make_seeds fuzz_tokens fuzz_source
     rm -rf build/fuzz/seeds build/fuzz/work
-    # Items up to 512 bytes: enough code to cover the grammar, few enough to load quickly.
+    # Items up to 256 bytes: enough code to cover much of the grammar, few enough that
+    # loading them (about 25 s for fuzz_tokens) leaves most of the run to the fuzzer.
     build/fuzz/fuzz/fuzz_make_seeds "${HOLDFAST_CORPUS:-build/cpp/corpus}" \
-        build/fuzz/seeds/tokens build/fuzz/seeds/source 512
+        build/fuzz/seeds/tokens build/fuzz/seeds/source 256
     mkdir -p build/fuzz/findings
     for target in tokens source; do
         mkdir -p "build/fuzz/work/$target"
