@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Every test of every layer: the C++ core on its own (unit tests, corpus round trip), then
 # the Rust crates with the current toolchain (behaviour and diagnostics tests), then the
-# same crates with the oldest Rust that holdfast supports. A failed stage does not stop the
+# same crates with the oldest Rust that holdfast supports; then formatting and clippy, the
+# C++ tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
+# the coverage-guided fuzzer (when clang is installed). A failed stage does not stop the
 # later ones, so one run shows every layer; the exit status is that of the first failure.
 #
 #   bash scripts/test-all.sh
 #
 # The oldest toolchain is Debian's (rustc 1.63, cargo 1.65 in /usr/bin); HOLDFAST_MSRV_BIN
-# names another directory holding rustc, rustdoc and cargo.
+# names another directory holding rustc, rustdoc and cargo. HOLDFAST_FUZZ_SECONDS sets how
+# long each fuzz target runs (default 60); HOLDFAST_JOBS caps parallel builds and tests
+# (default: every processor).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-jobs=$(nproc)
+jobs=${HOLDFAST_JOBS:-$(nproc)}
 msrv_bin=${HOLDFAST_MSRV_BIN:-/usr/bin}
 
 # Cargo 1.65, the oldest supported, reads lock files up to version 3. Today's cargo keeps a
@@ -91,6 +95,59 @@ rust_address_sanitizer() {
         --target-dir target/asan
 }
 
+# The C++ sources as clang-format sees them (holdfast-macros/.clang-format), and the Rust
+# sources as rustfmt does.
+formatting() {
+    clang-format --version
+    git ls-files -z -- 'holdfast-macros/*.cpp' 'holdfast-macros/*.hpp' |
+        xargs -0 clang-format --dry-run -Werror
+    cargo fmt --all --check
+}
+
+clippy() {
+    cargo clippy --version
+    cargo clippy --workspace --all-targets --locked -- -D warnings
+}
+
+# The C++ unit tests, the corpus round trip, the broken-input test and the inputs of past
+# fuzz findings, built with AddressSanitizer, UndefinedBehaviorSanitizer (any report stops
+# the test) and the standard library's precondition checks (-D_GLIBCXX_ASSERTIONS). Debug:
+# optimised sanitizer builds grow the parser's frames so much that input at the nesting
+# limit overflows the stack. The fuzz seeds run under the same sanitizers in the fuzz
+# stage, in a fraction of the time they take here.
+cpp_sanitizers() {
+    cmake -S holdfast-macros -B build/asan -DCMAKE_BUILD_TYPE=Debug -DHOLDFAST_SANITIZE=ON
+    cmake --build build/asan -j "$jobs"
+    ctest --test-dir build/asan --output-on-failure -j "$jobs" -E '^fuzz_seeds$'
+}
+
+# A short run of each libFuzzer target (fuzz/), seeded with the standard library's items
+# (those the corpus test extracted, or those of $HOLDFAST_CORPUS):
+# a crash, a failed check or an input slower than the time limit fails the stage, and the
+# input is left in build/fuzz/findings. Skipped (reported, status 77) without clang.
+fuzz_smoke() {
+    local seconds=${HOLDFAST_FUZZ_SECONDS:-60} target
+    if ! command -v clang++ >/dev/null; then
+        echo "clang++ is not installed: no fuzzing (Debian: apt-get install clang libclang-rt-14-dev)"
+        return 77
+    fi
+    cmake -S holdfast-macros -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DHOLDFAST_FUZZ=ON
+    cmake --build build/fuzz -j "$jobs" --target fuzz_make_seeds fuzz_tokens fuzz_source
+    rm -rf build/fuzz/seeds build/fuzz/work
+    # Items up to 256 bytes: enough code to cover much of the grammar, few enough that
+    # loading them (about 25 s for fuzz_tokens) leaves most of the run to the fuzzer.
+    build/fuzz/fuzz/fuzz_make_seeds "${HOLDFAST_CORPUS:-build/cpp/corpus}" \
+        build/fuzz/seeds/tokens build/fuzz/seeds/source 256
+    mkdir -p build/fuzz/findings
+    for target in tokens source; do
+        mkdir -p "build/fuzz/work/$target"
+        "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=3 -max_len=4096 \
+            -print_final_stats=1 -error_exitcode=1 -timeout_exitcode=1 \
+            -artifact_prefix=build/fuzz/findings/ \
+            "build/fuzz/work/$target" "build/fuzz/seeds/$target"
+    done
+}
+
 summary=()
 first_failure=0
 
@@ -109,6 +166,8 @@ run_stage() {
     local took=$((SECONDS - start))
     if ((status == 0)); then
         summary+=("$(printf 'ok      %5ss  %s' "$took" "$name")")
+    elif ((status == 77)); then
+        summary+=("$(printf 'skipped %5ss  %s' "$took" "$name")")
     else
         summary+=("$(printf 'FAILED  %5ss  %s (status %s)' "$took" "$name" "$status")")
         ((first_failure != 0)) || first_failure=$status
@@ -121,6 +180,11 @@ run_stage "Oldest supported Rust: cargo test (files that must compile, packed-la
     rust_oldest_supported
 run_stage "Quiet output: clippy pedantic and nursery on holdfast-quiet" quiet_output
 run_stage "Rust AddressSanitizer: holdfast's behaviour tests" rust_address_sanitizer
+run_stage "Formatting: clang-format --dry-run -Werror, cargo fmt --check" formatting
+run_stage "Clippy: cargo clippy --workspace --all-targets -- -D warnings" clippy
+run_stage "C++ core under ASan + UBSan (-D_GLIBCXX_ASSERTIONS): build/asan, ctest" \
+    cpp_sanitizers
+run_stage "Fuzzing: libFuzzer smoke run of fuzz_tokens and fuzz_source" fuzz_smoke
 
 printf '\n==> summary (%ss in all)\n' "$SECONDS"
 printf '%s\n' "${summary[@]}"

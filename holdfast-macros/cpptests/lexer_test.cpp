@@ -54,6 +54,10 @@ const LexCase kTokenCases[] = {
     {"Identifiers", "foo _ __ _x x1 fooé 中文 x\314\201",
      "Ident foo, Ident _, Ident __, Ident _x, Ident x1, Ident fooé, Ident 中文, "
      "Ident x\314\201"},
+    // Look-ahead by bytes lands inside the last character (seen reading past the text with
+    // -D_GLIBCXX_ASSERTIONS): after a token's first character, and in a comment's.
+    {"TwoByteCharacterEndsTheText", "x é", "Ident x, Ident é"},
+    {"ThreeByteCharacterEndsTheTextAfterSlash", "/中", "Punct / Alone, Ident 中"},
     {"KeywordsAreIdentifiers", "fn self Self crate match",
      "Ident fn, Ident self, Ident Self, Ident crate, Ident match"},
     {"RawIdentifiers", "r#foo r#match r#r#a r#a#b",

@@ -496,13 +496,14 @@ TEST(ParseExpressions, NestingLimit) {
       "match x { _ => HOLE }",
       "'a: loop { HOLE }",
   };
+  // Below the limit a row parses (so a row that fails for another reason shows), past it
+  // the refusal is the nesting limit's.
   for (std::string_view level : levels) {
-    for (int depth : {250, 300}) {
-      TokenStream tokens = nest_tokens(level, "x", depth);
-      std::string got = tree_of_tokens(tokens, parse_expr);
-      bool too_deep = got.find("input nested too deeply") != std::string::npos;
-      EXPECT_EQ(too_deep, depth == 300) << level << " x" << depth << ": " << got.substr(0, 80);
-    }
+    std::string below = tree_of_tokens(nest_tokens(level, "x", 250), parse_expr);
+    EXPECT_EQ(below.rfind("error", 0), std::string::npos) << level << ": " << below.substr(0, 80);
+    std::string past = tree_of_tokens(nest_tokens(level, "x", 300), parse_expr);
+    EXPECT_NE(past.find("input nested too deeply"), std::string::npos)
+        << level << ": " << past.substr(0, 80);
   }
   // The plain group and prefix constructs take exactly 256 levels.
   for (std::string_view level :

@@ -11,6 +11,8 @@ namespace {
 
 // What `at` returns past the end of the text.
 constexpr char32_t kEnd = 0xFFFFFFFF;
+// What `at` returns for an offset inside a character: no character, and not the end either.
+constexpr char32_t kInsideCharacter = 0xFFFFFFFE;
 // rustc's limit on the `#`s around a raw string.
 constexpr std::size_t kMaxRawStringHashes = 255;
 
@@ -212,10 +214,14 @@ class Lexer {
  private:
   // ---- reading the text
 
+  // Look-ahead by bytes (`at(start + 1)`) can land inside a character of several bytes:
+  // there it reads no character, only one that every test of the lexer refuses, instead of
+  // decoding a sequence that runs past the end of the text.
   char32_t at(std::size_t offset) const {
     if (offset >= text_.size()) return kEnd;
     auto byte = static_cast<unsigned char>(text_[offset]);
     if (byte < 0x80) return byte;
+    if (byte < 0xC0) return kInsideCharacter;
     return unicode::decode_utf8(text_, offset).code_point;
   }
 

@@ -1,0 +1,27 @@
+# Makes the fuzz seeds from the corpus the corpus test extracted (or $HOLDFAST_CORPUS) and
+# runs each through the fuzz checks once, in both input forms.
+if(DEFINED ENV{HOLDFAST_CORPUS})
+  set(dir "$ENV{HOLDFAST_CORPUS}")
+else()
+  set(dir "${CORPUS_DIR}")
+endif()
+file(REMOVE_RECURSE ${SEEDS_DIR})
+execute_process(COMMAND ${MAKE_SEEDS} ${dir} ${SEEDS_DIR}/tokens ${SEEDS_DIR}/source 512
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "could not make the fuzz seeds")
+endif()
+foreach(form tokens source)
+  execute_process(COMMAND ${REPLAY_${form}} ${SEEDS_DIR}/${form} RESULT_VARIABLE result
+                  ERROR_VARIABLE log)
+  if(NOT result EQUAL 0)
+    # The replay names each input before it runs it: the last lines hold the failure.
+    string(LENGTH "${log}" length)
+    if(length GREATER 4000)
+      math(EXPR start "${length} - 4000")
+      string(SUBSTRING "${log}" ${start} -1 log)
+    endif()
+    message("${log}")
+    message(FATAL_ERROR "a seed failed the fuzz checks (${form})")
+  endif()
+endforeach()
