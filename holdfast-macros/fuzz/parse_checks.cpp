@@ -42,8 +42,11 @@ void count_into(const TokenStream& tokens, Counts& counts) {
 class CountingVisitor : public VisitMut {
  public:
   Counts counts;
-  void visit_token(Syntax&) override { ++counts.tokens; }
-  Descent visit_group(Syntax&) override {
+  Result<void> visit_token(Syntax&) override {
+    ++counts.tokens;
+    return {};
+  }
+  Result<Descent> visit_group(Syntax&) override {
     ++counts.groups;
     return Descent::Children;
   }

@@ -63,25 +63,28 @@ fn self_in_patterns_and_macro_tokens() {
 }
 
 std::thread_local! {
-    static SHAPES: RefCell<Vec<String>> = RefCell::new(Vec::new());
+    static SHAPES: RefCell<Vec<String>> = const { RefCell::new(Vec::new()) };
 }
 
 #[holdfast(PinnedDrop)]
-enum Shape<T> {
+enum Shape<T: Copy + Into<u32>> {
     A { value: T },
     B(T),
 }
 
 #[pinned_drop]
-impl<T> PinnedDrop for Shape<T> {
+impl<T: Copy + Into<u32>> PinnedDrop for Shape<T> {
     fn drop(self: Pin<&mut Self>) {
         // `Self` paths inside macro tokens: a struct variant and a tuple variant of an enum
         // with a type parameter, and `self::` naming this module.
+        let value: u32 = match *self {
+            Self::A { value } | Self::B(value) => value.into(),
+        };
         let text = format!(
             "{} {} {}",
             matches!(*self, Self::A { .. }),
             matches!(*self, Self::B(_)),
-            self::CONST
+            self::CONST + value
         );
         SHAPES.with(|shapes| shapes.borrow_mut().push(text));
     }
@@ -92,7 +95,7 @@ fn self_paths_in_macro_tokens_of_a_generic_enum() {
     drop(Shape::A { value: 1u8 });
     drop(Shape::B(2u8));
     let seen = SHAPES.with(|shapes| shapes.take());
-    assert_eq!(seen, ["true false 40", "false true 40"]);
+    assert_eq!(seen, ["true false 41", "false true 42"]);
 }
 
 #[holdfast(PinnedDrop)]
