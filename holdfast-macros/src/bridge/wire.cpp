@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bridge/internal_error.hpp"
+#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 
 namespace holdfast::bridge {
@@ -91,6 +92,12 @@ class Writer {
     u32(span.resolution);
   }
 
+  // Raw bytes, without a length: the inside of a record whose length is patched later.
+  void bytes(std::string_view text) { bytes_.append(text); }
+  void patch_u32(std::size_t position, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes_[position + i] = static_cast<char>(value >> (8 * i));
+  }
+
   std::size_t size() const { return bytes_.size(); }
   void truncate(std::size_t size) { bytes_.resize(size); }
   std::string take() { return std::move(bytes_); }
@@ -108,7 +115,7 @@ void check_version(std::uint32_t version) {
 
 Tag read_tag(Reader& in) {
   std::uint8_t tag = in.u8();
-  if (tag > static_cast<std::uint8_t>(Tag::MoveInput)) {
+  if (tag > static_cast<std::uint8_t>(Tag::SourceRun)) {
     internal_error("internal error: unknown record tag " + std::to_string(tag) +
                    " in token buffer");
   }
@@ -259,6 +266,38 @@ void write_input_reference(Writer& out, std::uint32_t tree) {
   out.u32(tree);
 }
 
+// A generated leaf with the call-site span: what a source-text run may hold.
+bool is_call_site_leaf(const TokenTree& tree) {
+  return !tree.is_group() && tree.origin() == syntax::kNoOrigin && tree.span().is_call_site();
+}
+
+// Whether the text of `tree` followed by the text of `next` with nothing between lexes
+// back to `tree` as joint punctuation and to `next`. A `'` joins only a lifetime's name;
+// other punctuation joins punctuation, except the pairs that open a comment.
+bool joins_in_text(const TokenTree& tree, const TokenTree& next) {
+  char ch = tree.punct_char();
+  if (ch == '\'') return next.is_ident() && !next.raw() && next.text() != "$crate";
+  if (!next.is_punct()) return false;
+  char after = next.punct_char();
+  return after != '\'' && !(ch == '/' && (after == '/' || after == '*'));
+}
+
+// Whether `stream[index]` lexes back to itself inside a source-text run. Text cannot hold
+// `$crate` (it lexes as `$` and `crate`) nor a negative literal (`-` and a literal); joint
+// punctuation must be followed by what it joins, which must itself be in the run. The
+// look-ahead is over a chain of joint punctuation, so it stays short and linear.
+bool in_call_site_run(const TokenStream& stream, std::size_t index) {
+  for (std::size_t i = index; i < stream.size(); ++i) {
+    const TokenTree& tree = stream[i];
+    if (!is_call_site_leaf(tree)) return false;
+    if (tree.is_ident()) return tree.text() != "$crate";
+    if (tree.is_literal()) return tree.text().empty() || tree.text()[0] != '-';
+    if (!tree.joint()) return tree.punct_char() != '\'';
+    if (i + 1 == stream.size() || !joins_in_text(tree, stream[i + 1])) return false;
+  }
+  return false;
+}
+
 class OutputEncoder {
  public:
   std::string encode(const TokenStream& output) {
@@ -267,12 +306,21 @@ class OutputEncoder {
     while (!frames_.empty()) {
       Frame& frame = frames_.back();
       if (frame.next == frame.stream->size()) {
+        end_run();
         Frame finished = frame;
         frames_.pop_back();
         if (finished.group != nullptr) finish_group(finished);
         continue;
       }
-      const TokenTree& tree = (*frame.stream)[frame.next++];
+      const TokenStream& stream = *frame.stream;
+      std::size_t index = frame.next++;
+      const TokenTree& tree = stream[index];
+      if (in_call_site_run(stream, index)) {
+        add_to_run(tree);
+        note_rebuilt();
+        continue;
+      }
+      end_run();
       if (tree.is_group()) {
         open_group(tree);
       } else if (tree.origin() != syntax::kNoOrigin) {
@@ -334,8 +382,38 @@ class OutputEncoder {
 
   void note_rebuilt() { frames_.back().unchanged = false; }
 
+  // Consecutive generated leaves with the call-site span go out as one source-text run,
+  // which the Rust side turns into tokens with one `TokenStream::from_str`: one call into
+  // the compiler for the run instead of one per token. The text is written so that lexing
+  // it gives back exactly these tokens; a token whose text form would lex differently is
+  // left out of the run and written as a record of its own.
+  void add_to_run(const TokenTree& tree) {
+    if (run_start_ == kNoRun) {
+      out_.tag(Tag::SourceRun);
+      run_start_ = out_.size();
+      out_.u32(0);  // the length, filled in by `end_run`
+    } else if (space_before_next_) {
+      out_.u8(' ');
+    }
+    if (tree.is_ident() && tree.raw()) out_.bytes("r#");
+    out_.bytes(tree.text());
+    // Joint punctuation is written against what follows, which is how the lexer makes it
+    // joint (a lifetime's `'` against its name); everything else is followed by a space.
+    space_before_next_ = !(tree.is_punct() && tree.joint());
+  }
+
+  void end_run() {
+    if (run_start_ == kNoRun) return;
+    out_.patch_u32(run_start_, static_cast<std::uint32_t>(out_.size() - run_start_ - 4));
+    run_start_ = kNoRun;
+    space_before_next_ = false;
+  }
+
+  static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
   Writer out_;
   std::vector<Frame> frames_;
+  std::size_t run_start_ = kNoRun;
+  bool space_before_next_ = false;
 };
 
 // One record of an output buffer, as the reader below sees it.
@@ -385,6 +463,7 @@ class OutputReader {
         break;
       case Tag::CopyInput:
       case Tag::MoveInput: record.tree = in_.u32(); break;
+      case Tag::SourceRun: record.text = in_.text(); break;
     }
     return true;
   }
@@ -457,6 +536,12 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
     if (space_before) out += ' ';
     space_before = true;
   };
+  auto leaf = [&](std::string_view text, bool joint, Span span) {
+    start_token();
+    out += text;
+    if (with_spans) out += span_text(span);
+    if (joint && !with_spans) space_before = false;
+  };
   OutputReader reader(bytes);
   OutputRecord record;
   while (reader.next(record)) {
@@ -467,35 +552,33 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
         if (with_spans) out += span_text(record.span);
         open.push_back(record.delimiter);
         space_before = with_spans;
-        continue;
+        break;
       case Tag::End:
         if (open.empty()) internal_error("internal error: `End` outside any group in output");
         out += syntax::close_text(open.back());
         open.pop_back();
         space_before = true;
-        continue;
+        break;
       case Tag::Ident:
-        start_token();
-        if (record.flag) out += "r#";
-        out += record.text;
+        leaf((record.flag ? "r#" : "") + std::string(record.text), false, record.span);
         break;
-      case Tag::Punct:
-        start_token();
-        out += record.ch;
-        break;
-      case Tag::Literal:
-        start_token();
-        out += record.text;
-        break;
+      case Tag::Punct: leaf(std::string(1, record.ch), record.flag, record.span); break;
+      case Tag::Literal: leaf(record.text, false, record.span); break;
       case Tag::CopyInput:
       case Tag::MoveInput:
         start_token();
         out += "#" + std::to_string(record.tree);
         if (record.tag == Tag::CopyInput) out += '+';
-        continue;
+        break;
+      case Tag::SourceRun: {
+        Result<TokenStream> tokens = syntax::lex_with_span(record.text, Span::call_site());
+        if (!tokens) internal_error("internal error: source-text run does not lex in output");
+        for (const TokenTree& token : tokens.value()) {
+          leaf(token.to_string(), token.is_punct() && token.joint(), token.span());
+        }
+        break;
+      }
     }
-    if (with_spans) out += span_text(record.span);
-    if (record.tag == Tag::Punct && record.flag && !with_spans) space_before = false;
   }
   if (!open.empty()) internal_error("internal error: unclosed group in output");
   return out;
