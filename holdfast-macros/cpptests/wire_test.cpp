@@ -509,10 +509,23 @@ TEST(EncodeTest, CallSiteTokensGoOutAsSourceTextThatLexesBackToThem) {
       {"other spans end the run",
        {id("a"), TokenTree::ident("b", Span::from_index(4)), id("c")},
        Out().run("a").ident("b", Span::from_index(4)).run("c")},
-      {"groups, none-delimited too, are records with runs inside",
-       {id("a"), group(Delimiter::None, {id("b"), punct('\'', joint), id("c")}),
-        group(Delimiter::Brace, {})},
-       Out().run("a").group(Delimiter::None).run("b 'c").end().group(Delimiter::Brace).end()},
+      {"generated groups go into the run whole",
+       {id("a"), group(Delimiter::Parenthesis, {group(Delimiter::Bracket, {punct('#')}), id("b")}),
+        group(Delimiter::Brace, {}), punct(';')},
+       Out().run("a ([# ] b ) {} ;")},
+      {"a group with a token that cannot be text is a record with runs inside",
+       {id("a"), group(Delimiter::Parenthesis, {id("b"), id("$crate"), punct(',')}), id("c")},
+       Out()
+           .run("a")
+           .group(Delimiter::Parenthesis)
+           .run("b")
+           .ident("$crate")
+           .run(",")
+           .end()
+           .run("c")},
+      {"none-delimited groups are records with runs inside",
+       {id("a"), group(Delimiter::None, {id("b"), punct('\'', joint), id("c")}), id("d")},
+       Out().run("a").group(Delimiter::None).run("b 'c").end().run("d")},
   };
   for (const Case& c : cases) {
     std::string bytes = encode_output(c.tokens);

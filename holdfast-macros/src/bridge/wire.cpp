@@ -1,6 +1,7 @@
 #include "bridge/wire.hpp"
 
 #include <cstddef>
+#include <unordered_set>
 #include <utility>
 
 #include "bridge/internal_error.hpp"
@@ -301,6 +302,7 @@ bool in_call_site_run(const TokenStream& stream, std::size_t index) {
 class OutputEncoder {
  public:
   std::string encode(const TokenStream& output) {
+    find_text_groups(output);
     out_.u32(kWireVersion);
     frames_.push_back(Frame{&output, 0, nullptr, 0, false, 0});
     while (!frames_.empty()) {
@@ -315,7 +317,7 @@ class OutputEncoder {
       const TokenStream& stream = *frame.stream;
       std::size_t index = frame.next++;
       const TokenTree& tree = stream[index];
-      if (in_call_site_run(stream, index)) {
+      if (in_run(stream, index)) {
         add_to_run(tree);
         note_rebuilt();
         continue;
@@ -387,19 +389,94 @@ class OutputEncoder {
   // the compiler for the run instead of one per token. The text is written so that lexing
   // it gives back exactly these tokens; a token whose text form would lex differently is
   // left out of the run and written as a record of its own.
+  //
+  // A group goes into a run whole when it and everything in it could: delimited (text has
+  // no none-delimited groups), generated, with the call-site span, and each child in a run.
+  bool in_run(const TokenStream& stream, std::size_t index) const {
+    const TokenTree& tree = stream[index];
+    if (tree.is_group()) return text_groups_.count(&tree) != 0;
+    return in_call_site_run(stream, index);
+  }
+
+  static bool can_be_text_group(const TokenTree& group) {
+    return group.delimiter() != Delimiter::None && group.origin() == syntax::kNoOrigin &&
+           group.span().is_call_site() && group.span_open().is_call_site() &&
+           group.span_close().is_call_site();
+  }
+
+  // The groups that go into runs whole, children before parents, in one pass.
+  void find_text_groups(const TokenStream& output) {
+    struct Open {
+      const TokenStream* stream;
+      std::size_t next;
+      const TokenTree* group;
+      bool all_in_run;
+    };
+    std::vector<Open> open{{&output, 0, nullptr, false}};
+    while (!open.empty()) {
+      Open& top = open.back();
+      if (top.next == top.stream->size()) {
+        Open finished = top;
+        open.pop_back();
+        if (finished.group == nullptr) continue;
+        bool whole = finished.all_in_run && can_be_text_group(*finished.group);
+        if (whole) text_groups_.insert(finished.group);
+        if (!whole) open.back().all_in_run = false;
+        continue;
+      }
+      std::size_t index = top.next++;
+      const TokenTree& tree = (*top.stream)[index];
+      if (tree.is_group()) {
+        open.push_back(Open{&tree.stream(), 0, &tree, true});
+      } else if (!in_call_site_run(*top.stream, index)) {
+        top.all_in_run = false;
+      }
+    }
+  }
+
   void add_to_run(const TokenTree& tree) {
     if (run_start_ == kNoRun) {
       out_.tag(Tag::SourceRun);
       run_start_ = out_.size();
       out_.u32(0);  // the length, filled in by `end_run`
-    } else if (space_before_next_) {
-      out_.u8(' ');
     }
-    if (tree.is_ident() && tree.raw()) out_.bytes("r#");
-    out_.bytes(tree.text());
-    // Joint punctuation is written against what follows, which is how the lexer makes it
-    // joint (a lifetime's `'` against its name); everything else is followed by a space.
-    space_before_next_ = !(tree.is_punct() && tree.joint());
+    if (!tree.is_group()) {
+      add_leaf_text(tree);
+      return;
+    }
+    // A group's text, its contents in order, without recursion.
+    std::vector<std::pair<const TokenTree*, std::size_t>> open{{&tree, 0}};
+    add_text(syntax::open_text(tree.delimiter()), false);
+    while (!open.empty()) {
+      auto& [group, next] = open.back();
+      if (next == group->stream().size()) {
+        add_text(syntax::close_text(group->delimiter()), true);
+        open.pop_back();
+        continue;
+      }
+      const TokenTree& child = group->stream()[next++];
+      if (child.is_group()) {
+        add_text(syntax::open_text(child.delimiter()), false);
+        open.emplace_back(&child, 0);
+      } else {
+        add_leaf_text(child);
+      }
+    }
+  }
+
+  // Joint punctuation is written against what follows, which is how the lexer makes it
+  // joint (a lifetime's `'` against its name); everything else is followed by a space.
+  void add_leaf_text(const TokenTree& leaf) {
+    if (space_before_next_) out_.u8(' ');
+    if (leaf.is_ident() && leaf.raw()) out_.bytes("r#");
+    out_.bytes(leaf.text());
+    space_before_next_ = !(leaf.is_punct() && leaf.joint());
+  }
+
+  void add_text(std::string_view text, bool space_after) {
+    if (space_before_next_) out_.u8(' ');
+    out_.bytes(text);
+    space_before_next_ = space_after;
   }
 
   void end_run() {
@@ -414,6 +491,7 @@ class OutputEncoder {
   std::vector<Frame> frames_;
   std::size_t run_start_ = kNoRun;
   bool space_before_next_ = false;
+  std::unordered_set<const TokenTree*> text_groups_;
 };
 
 // One record of an output buffer, as the reader below sees it.
@@ -528,6 +606,26 @@ std::string encode_output(const TokenStream& output) {
   return bytes;
 }
 
+// A run's tokens as `dump_output` prints records; groups nest no deeper than the lexer
+// allows, which bounds the recursion.
+template <class Leaf, class Start>
+void dump_lexed(const TokenStream& tokens, Leaf& leaf, Start& start_token, std::string& out,
+                bool& space_before, bool with_spans) {
+  for (const TokenTree& token : tokens) {
+    if (!token.is_group()) {
+      leaf(token.to_string(), token.is_punct() && token.joint(), token.span());
+      continue;
+    }
+    start_token();
+    out += syntax::open_text(token.delimiter());
+    if (with_spans) out += span_text(token.span());
+    space_before = with_spans;
+    dump_lexed(token.stream(), leaf, start_token, out, space_before, with_spans);
+    out += syntax::close_text(token.delimiter());
+    space_before = true;
+  }
+}
+
 std::string dump_output(std::string_view bytes, bool with_spans) {
   std::string out;
   std::vector<Delimiter> open;
@@ -573,9 +671,7 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
       case Tag::SourceRun: {
         Result<TokenStream> tokens = syntax::lex_with_span(record.text, Span::call_site());
         if (!tokens) internal_error("internal error: source-text run does not lex in output");
-        for (const TokenTree& token : tokens.value()) {
-          leaf(token.to_string(), token.is_punct() && token.joint(), token.span());
-        }
+        dump_lexed(tokens.value(), leaf, start_token, out, space_before, with_spans);
         break;
       }
     }
