@@ -532,6 +532,7 @@ TEST(EncodeTest, CallSiteTokensGoOutAsSourceTextThatLexesBackToThem) {
     EXPECT_EQ(bytes, c.expected.b.str()) << c.name;
     EXPECT_EQ(syntax::canonical_dump(rebuild_output(bytes)), syntax::canonical_dump(c.tokens))
         << c.name;
+    EXPECT_EQ(dump_output(bytes), syntax::to_string(c.tokens)) << c.name;
   }
 }
 

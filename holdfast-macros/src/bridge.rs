@@ -59,12 +59,14 @@
 //! and literal forms. The last reference to a tree, counting span uses too, is a
 //! `MOVE_INPUT`; earlier ones are `COPY_INPUT`.
 //!
-//! Consecutive generated leaves (no groups) with the call-site span and no input tree
-//! behind them come as one `SOURCE_RUN`: their source text, which the Rust side turns into
-//! tokens with one `TokenStream::from_str` (whose tokens get the call-site span). The core
-//! writes the text so that it lexes back to exactly those tokens: joint punctuation against
-//! what it joins, a space after every other token; `$crate`, negative literals and joint
-//! punctuation that text cannot keep joint go out as records of their own.
+//! Consecutive generated trees with the call-site span and no input tree behind them come
+//! as one `SOURCE_RUN`: their source text, which the Rust side turns into tokens with one
+//! `TokenStream::from_str` (whose tokens get the call-site span). The core writes the text
+//! so that it lexes back to exactly those trees: joint punctuation against what it joins, a
+//! space after every other token. `$crate`, negative literals and joint punctuation that
+//! text cannot keep joint go out as records of their own; a group goes into a run whole
+//! only when it is delimited and everything in it can, else it is a `GROUP` record with
+//! runs inside.
 //!
 //! An `IDENT` with the text `$crate` is rebuilt from an input `$crate` when the input has
 //! one, since older compilers refuse `Ident::new("$crate", _)`.

@@ -606,12 +606,24 @@ std::string encode_output(const TokenStream& output) {
   return bytes;
 }
 
-// A run's tokens as `dump_output` prints records; groups nest no deeper than the lexer
-// allows, which bounds the recursion.
+// A run's tokens as `dump_output` prints records, nesting walked with a stack.
 template <class Leaf, class Start>
 void dump_lexed(const TokenStream& tokens, Leaf& leaf, Start& start_token, std::string& out,
                 bool& space_before, bool with_spans) {
-  for (const TokenTree& token : tokens) {
+  std::vector<std::pair<const TokenTree*, std::size_t>> open;
+  const TokenStream* stream = &tokens;
+  std::size_t next = 0;
+  for (;;) {
+    if (next == stream->size()) {
+      if (open.empty()) return;
+      out += syntax::close_text(open.back().first->delimiter());
+      space_before = true;
+      next = open.back().second;
+      open.pop_back();
+      stream = open.empty() ? &tokens : &open.back().first->stream();
+      continue;
+    }
+    const TokenTree& token = (*stream)[next++];
     if (!token.is_group()) {
       leaf(token.to_string(), token.is_punct() && token.joint(), token.span());
       continue;
@@ -620,9 +632,9 @@ void dump_lexed(const TokenStream& tokens, Leaf& leaf, Start& start_token, std::
     out += syntax::open_text(token.delimiter());
     if (with_spans) out += span_text(token.span());
     space_before = with_spans;
-    dump_lexed(token.stream(), leaf, start_token, out, space_before, with_spans);
-    out += syntax::close_text(token.delimiter());
-    space_before = true;
+    open.emplace_back(&token, next);
+    stream = &token.stream();
+    next = 0;
   }
 }
 
