@@ -2,7 +2,8 @@
 """Per-item expansion cost of holdfast in a user's `cargo check`.
 
 Generates crates of N items (structs and enums, tuple and named fields, generics, where
-clauses, doc comments, `#[pin]` markers) that differ only in the macro on each item, and
+clauses, doc comments, `#[pin]` markers, some with `project_replace` and some with
+`PinnedDrop` and a `#[pinned_drop]` impl) that differ only in the macros they use, and
 measures `cargo check` of each (CARGO_INCREMENTAL=0, the macros at cargo's default
 opt-level 0), alternating between them round after round in one run:
 
@@ -34,18 +35,35 @@ from pathlib import Path
 from common import (PROJECT, clean_env, copy_crate, median, run, scratch_dir, timed,
                     use_debian_crates, write)
 
-PRELUDE = ("#![allow(dead_code, unused)]\n")
+PRELUDE = "#![allow(dead_code, unused)]\n"
+
+# The expansion written out names lints of other tools and old names in its allowances;
+# rustc says nothing of those in macro output but warns of each in source text. Allowing
+# the warning keeps the written-out crate to the same work.
+EXPANDED_PRELUDE = "#![allow(renamed_and_removed_lints)]\n"
 
 
-def item(i, pin):
-    """Item `i` of the crate; `pin` says whether the `#[pin]` markers are written."""
-    p = "#[pin] " if pin else ""
-    kind = i % 4
+def item(i, variant):
+    """Item `i` of the crate for `variant`: the attribute lines (with holdfast's arguments
+    where the item uses some), the `#[pin]` markers where the variant's macro accepts them,
+    and for a `PinnedDrop` item its drop impl."""
+    kind = i % 8
+    args = {4: "(project_replace)", 5: "(PinnedDrop)",
+            2: f"(project = ChoiceProj{i}, project_ref = ChoiceProjRef{i})",
+            6: f"(project = StateProj{i}, project_replace = StateOwn{i})"}.get(kind, "")
+    attribute = {
+        "plain": "",
+        "noop": "#[noop::noop]\n",
+        "noop2": "#[noop::noop]\n#[derive(noop::Nothing)]\n",
+        "holdfast": f"#[holdfast::holdfast{args}]\n",
+        "syn": "#[synattr::attr]\n",
+    }[variant]
+    p = "" if variant in ("plain", "noop") else "#[pin] "
     if kind == 0:
         return f"""
 /// A generic struct with a where clause, number {i}.
 /// Its documentation has two lines.
-pub struct Named{i}<T, U: Clone>
+{attribute}pub struct Named{i}<T, U: Clone>
 where
     T: Iterator<Item = U>,
 {{
@@ -58,12 +76,12 @@ where
     if kind == 1:
         return f"""
 /// A tuple struct, number {i}.
-pub(crate) struct Tuple{i}<'a, T: ?Sized + 'a>({p}&'a T, u8, [u16; 4]);
+{attribute}pub(crate) struct Tuple{i}<'a, T: ?Sized + 'a>({p}&'a T, u8, [u16; 4]);
 """
     if kind == 2:
         return f"""
 /// An enum with every kind of variant, number {i}.
-pub enum Choice{i}<F, const N: usize>
+{attribute}pub enum Choice{i}<F, const N: usize>
 where
     F: Copy + Default,
 {{
@@ -73,9 +91,56 @@ where
     Unit,
 }}
 """
+    if kind == 4:
+        return f"""
+/// A struct that is replaced in place, number {i}.
+{attribute}pub struct Slot{i}<T: Default, E = ()> {{
+    {p}value: T,
+    error: Option<E>,
+    /// Polled how often.
+    polls: u32,
+}}
+"""
+    if kind == 5:
+        # The drop code: a `#[pinned_drop]` impl for holdfast; elsewhere the same method in
+        # an inherent impl (under the no-op attribute for the no-op variants, since
+        # `#[pinned_drop]` is one pass; the syn attribute reads only structs and enums).
+        drop_attribute = {"holdfast": "#[holdfast::pinned_drop]\n",
+                          "noop": "#[noop::noop]\n", "noop2": "#[noop::noop]\n"}.get(variant, "")
+        trait = "PinnedDrop for " if variant == "holdfast" else ""
+        return f"""
+/// A struct with drop code on the pinned value, number {i}.
+{attribute}pub struct Guard{i}<'a, T>
+where
+    T: Clone,
+{{
+    {p}inner: T,
+    name: &'a str,
+    released: core::cell::Cell<bool>,
+}}
+
+{drop_attribute}impl<T: Clone> {trait}Guard{i}<'_, T> {{
+    fn drop(self: core::pin::Pin<&mut Self>) {{
+        if !self.name.is_empty() {{
+            self.released.set(true);
+        }}
+    }}
+}}
+"""
+    if kind == 6:
+        return f"""
+/// A state machine, number {i}: replaced by its next state.
+{attribute}enum State{i}<Fut, F> {{
+    Incomplete {{
+        {p}future: Fut,
+        f: F,
+    }},
+    Complete,
+}}
+"""
     return f"""
 /// A plain struct, number {i}.
-struct Plain{i} {{
+{attribute}struct Plain{i} {{
     a: u8,
     b: String,
     c: Vec<(u32, i64)>,
@@ -83,18 +148,8 @@ struct Plain{i} {{
 """
 
 
-VARIANTS = {
-    # name: (attribute lines before each item, whether `#[pin]` is written)
-    "plain": ("", False),
-    "noop": ("#[noop::noop]", False),
-    "noop2": ("#[noop::noop]\n#[derive(noop::Nothing)]", True),
-    "holdfast": ("#[holdfast::holdfast]", True),
-    "syn": ("#[synattr::attr]", True),
-}
-
-
-def crate_source(attribute, pin, items):
-    return PRELUDE + "".join(attribute + item(i, pin) for i in range(items))
+def crate_source(variant, items):
+    return PRELUDE + "".join(item(i, variant) for i in range(items))
 
 
 def set_up(scratch, project, items, with_syn):
@@ -116,8 +171,7 @@ def set_up(scratch, project, items, with_syn):
         write(crate / "Cargo.toml",
               f'[package]\nname = "items_{v}"\nversion = "0.1.0"\nedition = "2021"\n\n'
               f"[dependencies]\n{deps[v]}")
-        attribute, pin = VARIANTS[v]
-        write(crate / "src" / "lib.rs", crate_source(attribute, pin, items))
+        write(crate / "src" / "lib.rs", crate_source(v, items))
     return variants, members
 
 
@@ -136,7 +190,7 @@ def write_expansion(scratch, project):
     write(crate / "Cargo.toml",
           '[package]\nname = "items_expanded"\nversion = "0.1.0"\nedition = "2021"\n\n'
           f'[dependencies]\nholdfast = {{ path = "{project / "holdfast"}" }}\n')
-    write(crate / "src" / "lib.rs", expanded)
+    write(crate / "src" / "lib.rs", EXPANDED_PRELUDE + expanded)
 
 
 def main():
@@ -179,7 +233,7 @@ def main():
         write(crate / "Cargo.toml",
               '[package]\nname = "items_baseline"\nversion = "0.1.0"\nedition = "2021"\n\n'
               f'[dependencies]\nholdfast = {{ path = "{args.baseline.resolve() / "holdfast"}" }}\n')
-        write(crate / "src" / "lib.rs", crate_source(*VARIANTS["holdfast"], args.items))
+        write(crate / "src" / "lib.rs", crate_source("holdfast", args.items))
         run(["cargo", "check", "--workspace"], base, env)
         variants.append("baseline")
         workspace["baseline"] = base

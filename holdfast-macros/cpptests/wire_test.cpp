@@ -9,6 +9,7 @@
 
 #include "bridge/entry.hpp"
 #include "bridge/internal_error.hpp"
+#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/token.hpp"
 
@@ -364,6 +365,175 @@ TEST(EncodeTest, TreeWhoseSpanIsNeededLaterIsCopied) {
   TokenStream out = {s[0], s[1], TokenTree::ident("z", tree_span_close(1)),
                      TokenTree::ident("w", Span::call_site().located_at(tree_span(0)))};
   EXPECT_EQ(dump_output(encode_output(out), true), "#0+ #1+ z@6 w@1/0");
+}
+
+// ---- Source-text runs ----------------------------------------------------------------------
+
+// The tokens the Rust side builds from an output buffer without input references: runs are
+// lexed as `TokenStream::from_str` lexes them, records become one token each.
+TokenStream rebuild_output(const std::string& bytes) {
+  std::size_t at = 4;
+  auto u8 = [&]() { return static_cast<std::uint8_t>(bytes.at(at++)); };
+  auto u32 = [&]() {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{u8()} << (8 * i);
+    return v;
+  };
+  auto text = [&]() {
+    std::uint32_t length = u32();
+    std::string t = bytes.substr(at, length);
+    at += length;
+    return t;
+  };
+  auto span = [&]() {
+    std::uint32_t location = u32();
+    return Span{location, u32()};
+  };
+  std::vector<std::pair<TokenTree, TokenStream>> open;
+  TokenStream top;
+  auto innermost = [&]() -> TokenStream& { return open.empty() ? top : open.back().second; };
+  while (at < bytes.size()) {
+    switch (static_cast<Tag>(u8())) {
+      case Tag::Group: {
+        Delimiter d = static_cast<Delimiter>(u8());
+        open.emplace_back(TokenTree::group(d, {}, span()), TokenStream{});
+        break;
+      }
+      case Tag::End: {
+        TokenTree g = TokenTree::group(open.back().first.delimiter(), std::move(open.back().second),
+                                       open.back().first.span());
+        open.pop_back();
+        innermost().push_back(std::move(g));
+        break;
+      }
+      case Tag::Ident: {
+        bool raw = u8() == 1;
+        Span s = span();
+        innermost().push_back(TokenTree::ident(text(), s, raw));
+        break;
+      }
+      case Tag::Punct: {
+        char ch = static_cast<char>(u8());
+        Spacing spacing = u8() == 1 ? Spacing::Joint : Spacing::Alone;
+        innermost().push_back(TokenTree::punct(ch, spacing, span()));
+        break;
+      }
+      case Tag::Literal: {
+        Span s = span();
+        innermost().push_back(TokenTree::literal(text(), s));
+        break;
+      }
+      case Tag::SourceRun: {
+        syntax::Result<TokenStream> run = syntax::lex_with_span(text(), Span::call_site());
+        EXPECT_TRUE(run.ok());
+        if (run.ok()) {
+          for (TokenTree& t : run.value()) innermost().push_back(std::move(t));
+        }
+        break;
+      }
+      default: ADD_FAILURE() << "input reference in an output without input"; return top;
+    }
+  }
+  return top;
+}
+
+// Records of an output buffer, for the expected side of the cases below.
+struct Out {
+  Bytes b;
+  Out() { b.u32(kWireVersion); }
+  Out& run(std::string_view text) {
+    b.tag(Tag::SourceRun).text(text);
+    return *this;
+  }
+  Out& ident(std::string_view text, Span s = Span::call_site()) {
+    b.tag(Tag::Ident).u8(0).u32(s.location).u32(s.resolution).text(text);
+    return *this;
+  }
+  Out& punct(char ch, bool joint) {
+    b.tag(Tag::Punct).u8(static_cast<std::uint8_t>(ch)).u8(joint ? 1 : 0).u32(0).u32(0);
+    return *this;
+  }
+  Out& literal(std::string_view text) {
+    b.tag(Tag::Literal).u32(0).u32(0).text(text);
+    return *this;
+  }
+  Out& group(Delimiter d) {
+    b.tag(Tag::Group).u8(static_cast<std::uint8_t>(d)).u32(0).u32(0);
+    return *this;
+  }
+  Out& end() {
+    b.tag(Tag::End);
+    return *this;
+  }
+};
+
+TEST(EncodeTest, CallSiteTokensGoOutAsSourceTextThatLexesBackToThem) {
+  const Spacing joint = Spacing::Joint;
+  struct Case {
+    const char* name;
+    TokenStream tokens;
+    Out expected;
+  };
+  const Case cases[] = {
+      {"joint punctuation against what it joins, alone punctuation spaced",
+       {id("a"), punct(':', joint), punct(':'), id("b"), punct('+', joint), punct('='),
+        punct('.', joint), punct('.', joint), punct('='), punct('+'), punct('='), punct('!')},
+       Out().run("a :: b += ..= + = !")},
+      {"lifetimes: the quote joint with a plain name",
+       {punct('&'), punct('\'', joint), id("a"), punct('\'', joint), id("static"), punct('<'),
+        punct('\'', joint), id("_"), punct('>')},
+       Out().run("& 'a 'static < '_ >")},
+      {"joint punctuation before a lifetime keeps its own record",
+       {punct('&', joint), punct('\'', joint), id("a")},
+       Out().punct('&', true).run("'a")},
+      {"a quote that is not a lifetime's keeps its own record",
+       {punct('\'', joint), id("r", true), punct('\'')},
+       Out().punct('\'', true).run("r#r").punct('\'', false)},
+      {"raw identifiers",
+       {id("type", true), id("match", true), id("self")},
+       Out().run("r#type r#match self")},
+      {"literals keep their text; a negative one keeps its own record",
+       {lit("1u8"), lit("\"a b\""), lit("b'x'"), lit("r#\"raw\"#"), lit("'c'"), lit("1.5e3"),
+        lit("-1"), lit("2")},
+       Out().run("1u8 \"a b\" b'x' r#\"raw\"# 'c' 1.5e3").literal("-1").run("2")},
+      {"`$crate` keeps its own record",
+       {id("$crate"), punct(':', joint), punct(':'), id("x")},
+       Out().ident("$crate").run(":: x")},
+      {"joint punctuation that text would turn into a comment",
+       {punct('/', joint), punct('/'), punct('/', joint), punct('*'), punct('*', joint),
+        punct('/')},
+       Out().punct('/', true).run("/").punct('/', true).run("* */")},
+      {"joint punctuation before an identifier or at the end",
+       {punct('#', joint), id("x"), punct('+', joint)},
+       Out().punct('#', true).run("x").punct('+', true)},
+      {"other spans end the run",
+       {id("a"), TokenTree::ident("b", Span::from_index(4)), id("c")},
+       Out().run("a").ident("b", Span::from_index(4)).run("c")},
+      {"generated groups go into the run whole",
+       {id("a"), group(Delimiter::Parenthesis, {group(Delimiter::Bracket, {punct('#')}), id("b")}),
+        group(Delimiter::Brace, {}), punct(';')},
+       Out().run("a ([# ] b ) {} ;")},
+      {"a group with a token that cannot be text is a record with runs inside",
+       {id("a"), group(Delimiter::Parenthesis, {id("b"), id("$crate"), punct(',')}), id("c")},
+       Out()
+           .run("a")
+           .group(Delimiter::Parenthesis)
+           .run("b")
+           .ident("$crate")
+           .run(",")
+           .end()
+           .run("c")},
+      {"none-delimited groups are records with runs inside",
+       {id("a"), group(Delimiter::None, {id("b"), punct('\'', joint), id("c")}), id("d")},
+       Out().run("a").group(Delimiter::None).run("b 'c").end().run("d")},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = encode_output(c.tokens);
+    EXPECT_EQ(bytes, c.expected.b.str()) << c.name;
+    EXPECT_EQ(syntax::canonical_dump(rebuild_output(bytes)), syntax::canonical_dump(c.tokens))
+        << c.name;
+    EXPECT_EQ(dump_output(bytes), syntax::to_string(c.tokens)) << c.name;
+  }
 }
 
 TEST(EncodeTest, OutputIsVersioned) {

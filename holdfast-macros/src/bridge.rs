@@ -21,7 +21,7 @@
 //! ```
 //!
 //! Tags: `END` 0, `GROUP` 1, `IDENT` 2, `PUNCT` 3, `LITERAL` 4 (and for output only
-//! `COPY_INPUT` 5, `MOVE_INPUT` 6). Delimiters: parenthesis 0, brace 1, bracket 2, none 3.
+//! `COPY_INPUT` 5, `MOVE_INPUT` 6, `SOURCE_RUN` 7). Delimiters: parenthesis 0, brace 1, bracket 2, none 3.
 //! Flags are 0 or 1. Streams come in the macro's argument order: an attribute sends its
 //! arguments, then the item; a derive sends the item.
 //!
@@ -44,6 +44,7 @@
 //!         | LITERAL, span, text                  parsed with `str::parse::<Literal>`
 //!         | COPY_INPUT, u32 tree                 a clone of kept input tree `tree`
 //!         | MOVE_INPUT, u32 tree                 kept input tree `tree` itself; the last use
+//!         | SOURCE_RUN, text                     tokens with the call-site span, as source text
 //! span    = u32 location, u32 resolution         span numbers as above
 //! ```
 //!
@@ -57,6 +58,15 @@
 //! order, none missing), go out as the original `proc_macro` object, with its exact spans
 //! and literal forms. The last reference to a tree, counting span uses too, is a
 //! `MOVE_INPUT`; earlier ones are `COPY_INPUT`.
+//!
+//! Consecutive generated trees with the call-site span and no input tree behind them come
+//! as one `SOURCE_RUN`: their source text, which the Rust side turns into tokens with one
+//! `TokenStream::from_str` (whose tokens get the call-site span). The core writes the text
+//! so that it lexes back to exactly those trees: joint punctuation against what it joins, a
+//! space after every other token. `$crate`, negative literals and joint punctuation that
+//! text cannot keep joint go out as records of their own; a group goes into a run whole
+//! only when it is delimited and everything in it can, else it is a `GROUP` record with
+//! runs inside.
 //!
 //! An `IDENT` with the text `$crate` is rebuilt from an input `$crate` when the input has
 //! one, since older compilers refuse `Ident::new("$crate", _)`.
@@ -77,7 +87,7 @@ use std::os::raw::c_int;
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 /// Version of the byte format; `kWireVersion` in `src/bridge/wire.hpp` must match.
-pub(crate) const WIRE_VERSION: u32 = 1;
+pub(crate) const WIRE_VERSION: u32 = 2;
 
 const END: u8 = 0;
 const GROUP: u8 = 1;
@@ -86,6 +96,7 @@ const PUNCT: u8 = 3;
 const LITERAL: u8 = 4;
 const COPY_INPUT: u8 = 5;
 const MOVE_INPUT: u8 = 6;
+const SOURCE_RUN: u8 = 7;
 
 const STATUS_OK: c_int = 0;
 const STATUS_INTERNAL_ERROR: c_int = 1;
@@ -414,7 +425,41 @@ impl Inputs {
 struct OpenGroup {
     delimiter: Delimiter,
     span: Span,
-    contents: Vec<TokenTree>,
+    contents: Contents,
+}
+
+/// A stream being built: single trees, and the streams of source-text runs between them.
+#[derive(Default)]
+struct Contents {
+    trees: Vec<TokenTree>,
+    pieces: Vec<TokenStream>,
+}
+
+impl Contents {
+    fn push(&mut self, tree: TokenTree) {
+        self.trees.push(tree);
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush_trees();
+        self.pieces.push(stream);
+    }
+
+    fn flush_trees(&mut self) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.pieces.push(trees.into_iter().collect());
+        }
+    }
+
+    /// One call into the compiler for the trees, one more to join the pieces.
+    fn into_stream(mut self) -> TokenStream {
+        if self.pieces.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        self.flush_trees();
+        self.pieces.into_iter().collect()
+    }
 }
 
 fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
@@ -432,7 +477,7 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
         call_site: Span::call_site(),
         last_pair: None,
     };
-    let mut top = Vec::new();
+    let mut top = Contents::default();
     let mut open: Vec<OpenGroup> = Vec::new();
     while !reader.at_end() {
         let tree = match reader.u8() {
@@ -442,7 +487,7 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
                 open.push(OpenGroup {
                     delimiter,
                     span,
-                    contents: Vec::new(),
+                    contents: Contents::default(),
                 });
                 continue;
             }
@@ -451,7 +496,7 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
                     Some(closed) => closed,
                     None => internal_error("`END` outside any group"),
                 };
-                let mut group = Group::new(closed.delimiter, closed.contents.into_iter().collect());
+                let mut group = Group::new(closed.delimiter, closed.contents.into_stream());
                 group.set_span(closed.span);
                 TokenTree::Group(group)
             }
@@ -481,6 +526,18 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
                 literal.set_span(span);
                 TokenTree::Literal(literal)
             }
+            SOURCE_RUN => {
+                let text = reader.text();
+                let run: TokenStream = match text.parse() {
+                    Ok(run) => run,
+                    Err(_) => internal_error(&format!("`{}` does not lex", text)),
+                };
+                match open.last_mut() {
+                    Some(group) => group.contents.push_stream(run),
+                    None => top.push_stream(run),
+                }
+                continue;
+            }
             COPY_INPUT => inputs.copy(reader.u32()),
             MOVE_INPUT => inputs.take(reader.u32()),
             tag => internal_error(&format!("unknown record tag {}", tag)),
@@ -493,5 +550,5 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
     if !open.is_empty() {
         internal_error("unclosed group at the end of the output");
     }
-    top.into_iter().collect()
+    top.into_stream()
 }

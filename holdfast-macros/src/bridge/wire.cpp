@@ -1,9 +1,11 @@
 #include "bridge/wire.hpp"
 
 #include <cstddef>
+#include <unordered_set>
 #include <utility>
 
 #include "bridge/internal_error.hpp"
+#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 
 namespace holdfast::bridge {
@@ -91,6 +93,12 @@ class Writer {
     u32(span.resolution);
   }
 
+  // Raw bytes, without a length: the inside of a record whose length is patched later.
+  void bytes(std::string_view text) { bytes_.append(text); }
+  void patch_u32(std::size_t position, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes_[position + i] = static_cast<char>(value >> (8 * i));
+  }
+
   std::size_t size() const { return bytes_.size(); }
   void truncate(std::size_t size) { bytes_.resize(size); }
   std::string take() { return std::move(bytes_); }
@@ -108,7 +116,7 @@ void check_version(std::uint32_t version) {
 
 Tag read_tag(Reader& in) {
   std::uint8_t tag = in.u8();
-  if (tag > static_cast<std::uint8_t>(Tag::MoveInput)) {
+  if (tag > static_cast<std::uint8_t>(Tag::SourceRun)) {
     internal_error("internal error: unknown record tag " + std::to_string(tag) +
                    " in token buffer");
   }
@@ -259,20 +267,62 @@ void write_input_reference(Writer& out, std::uint32_t tree) {
   out.u32(tree);
 }
 
+// A generated leaf with the call-site span: what a source-text run may hold.
+bool is_call_site_leaf(const TokenTree& tree) {
+  return !tree.is_group() && tree.origin() == syntax::kNoOrigin && tree.span().is_call_site();
+}
+
+// Whether the text of `tree` followed by the text of `next` with nothing between lexes
+// back to `tree` as joint punctuation and to `next`. A `'` joins only a lifetime's name;
+// other punctuation joins punctuation, except the pairs that open a comment.
+bool joins_in_text(const TokenTree& tree, const TokenTree& next) {
+  char ch = tree.punct_char();
+  if (ch == '\'') return next.is_ident() && !next.raw() && next.text() != "$crate";
+  if (!next.is_punct()) return false;
+  char after = next.punct_char();
+  return after != '\'' && !(ch == '/' && (after == '/' || after == '*'));
+}
+
+// Whether `stream[index]` lexes back to itself inside a source-text run. Text cannot hold
+// `$crate` (it lexes as `$` and `crate`) nor a negative literal (`-` and a literal); joint
+// punctuation must be followed by what it joins, which must itself be in the run. The
+// look-ahead is over a chain of joint punctuation, so it stays short and linear.
+bool in_call_site_run(const TokenStream& stream, std::size_t index) {
+  for (std::size_t i = index; i < stream.size(); ++i) {
+    const TokenTree& tree = stream[i];
+    if (!is_call_site_leaf(tree)) return false;
+    if (tree.is_ident()) return tree.text() != "$crate";
+    if (tree.is_literal()) return tree.text().empty() || tree.text()[0] != '-';
+    if (!tree.joint()) return tree.punct_char() != '\'';
+    if (i + 1 == stream.size() || !joins_in_text(tree, stream[i + 1])) return false;
+  }
+  return false;
+}
+
 class OutputEncoder {
  public:
   std::string encode(const TokenStream& output) {
+    find_text_groups(output);
     out_.u32(kWireVersion);
     frames_.push_back(Frame{&output, 0, nullptr, 0, false, 0});
     while (!frames_.empty()) {
       Frame& frame = frames_.back();
       if (frame.next == frame.stream->size()) {
+        end_run();
         Frame finished = frame;
         frames_.pop_back();
         if (finished.group != nullptr) finish_group(finished);
         continue;
       }
-      const TokenTree& tree = (*frame.stream)[frame.next++];
+      const TokenStream& stream = *frame.stream;
+      std::size_t index = frame.next++;
+      const TokenTree& tree = stream[index];
+      if (in_run(stream, index)) {
+        add_to_run(tree);
+        note_rebuilt();
+        continue;
+      }
+      end_run();
       if (tree.is_group()) {
         open_group(tree);
       } else if (tree.origin() != syntax::kNoOrigin) {
@@ -334,8 +384,114 @@ class OutputEncoder {
 
   void note_rebuilt() { frames_.back().unchanged = false; }
 
+  // Consecutive generated leaves with the call-site span go out as one source-text run,
+  // which the Rust side turns into tokens with one `TokenStream::from_str`: one call into
+  // the compiler for the run instead of one per token. The text is written so that lexing
+  // it gives back exactly these tokens; a token whose text form would lex differently is
+  // left out of the run and written as a record of its own.
+  //
+  // A group goes into a run whole when it and everything in it could: delimited (text has
+  // no none-delimited groups), generated, with the call-site span, and each child in a run.
+  bool in_run(const TokenStream& stream, std::size_t index) const {
+    const TokenTree& tree = stream[index];
+    if (tree.is_group()) return text_groups_.count(&tree) != 0;
+    return in_call_site_run(stream, index);
+  }
+
+  static bool can_be_text_group(const TokenTree& group) {
+    return group.delimiter() != Delimiter::None && group.origin() == syntax::kNoOrigin &&
+           group.span().is_call_site() && group.span_open().is_call_site() &&
+           group.span_close().is_call_site();
+  }
+
+  // The groups that go into runs whole, children before parents, in one pass.
+  void find_text_groups(const TokenStream& output) {
+    struct Open {
+      const TokenStream* stream;
+      std::size_t next;
+      const TokenTree* group;
+      bool all_in_run;
+    };
+    std::vector<Open> open{{&output, 0, nullptr, false}};
+    while (!open.empty()) {
+      Open& top = open.back();
+      if (top.next == top.stream->size()) {
+        Open finished = top;
+        open.pop_back();
+        if (finished.group == nullptr) continue;
+        bool whole = finished.all_in_run && can_be_text_group(*finished.group);
+        if (whole) text_groups_.insert(finished.group);
+        if (!whole) open.back().all_in_run = false;
+        continue;
+      }
+      std::size_t index = top.next++;
+      const TokenTree& tree = (*top.stream)[index];
+      if (tree.is_group()) {
+        open.push_back(Open{&tree.stream(), 0, &tree, true});
+      } else if (!in_call_site_run(*top.stream, index)) {
+        top.all_in_run = false;
+      }
+    }
+  }
+
+  void add_to_run(const TokenTree& tree) {
+    if (run_start_ == kNoRun) {
+      out_.tag(Tag::SourceRun);
+      run_start_ = out_.size();
+      out_.u32(0);  // the length, filled in by `end_run`
+    }
+    if (!tree.is_group()) {
+      add_leaf_text(tree);
+      return;
+    }
+    // A group's text, its contents in order, without recursion.
+    std::vector<std::pair<const TokenTree*, std::size_t>> open{{&tree, 0}};
+    add_text(syntax::open_text(tree.delimiter()), false);
+    while (!open.empty()) {
+      auto& [group, next] = open.back();
+      if (next == group->stream().size()) {
+        add_text(syntax::close_text(group->delimiter()), true);
+        open.pop_back();
+        continue;
+      }
+      const TokenTree& child = group->stream()[next++];
+      if (child.is_group()) {
+        add_text(syntax::open_text(child.delimiter()), false);
+        open.emplace_back(&child, 0);
+      } else {
+        add_leaf_text(child);
+      }
+    }
+  }
+
+  // Joint punctuation is written against what follows, which is how the lexer makes it
+  // joint (a lifetime's `'` against its name); everything else is followed by a space.
+  void add_leaf_text(const TokenTree& leaf) {
+    if (space_before_next_) out_.u8(' ');
+    if (leaf.is_ident() && leaf.raw()) out_.bytes("r#");
+    out_.bytes(leaf.text());
+    space_before_next_ = !(leaf.is_punct() && leaf.joint());
+  }
+
+  void add_text(std::string_view text, bool space_after) {
+    if (space_before_next_) out_.u8(' ');
+    out_.bytes(text);
+    space_before_next_ = space_after;
+  }
+
+  void end_run() {
+    if (run_start_ == kNoRun) return;
+    out_.patch_u32(run_start_, static_cast<std::uint32_t>(out_.size() - run_start_ - 4));
+    run_start_ = kNoRun;
+    space_before_next_ = false;
+  }
+
+  static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
   Writer out_;
   std::vector<Frame> frames_;
+  std::size_t run_start_ = kNoRun;
+  bool space_before_next_ = false;
+  std::unordered_set<const TokenTree*> text_groups_;
 };
 
 // One record of an output buffer, as the reader below sees it.
@@ -385,6 +541,7 @@ class OutputReader {
         break;
       case Tag::CopyInput:
       case Tag::MoveInput: record.tree = in_.u32(); break;
+      case Tag::SourceRun: record.text = in_.text(); break;
     }
     return true;
   }
@@ -449,6 +606,38 @@ std::string encode_output(const TokenStream& output) {
   return bytes;
 }
 
+// A run's tokens as `dump_output` prints records, nesting walked with a stack.
+template <class Leaf, class Start>
+void dump_lexed(const TokenStream& tokens, Leaf& leaf, Start& start_token, std::string& out,
+                bool& space_before, bool with_spans) {
+  std::vector<std::pair<const TokenTree*, std::size_t>> open;
+  const TokenStream* stream = &tokens;
+  std::size_t next = 0;
+  for (;;) {
+    if (next == stream->size()) {
+      if (open.empty()) return;
+      out += syntax::close_text(open.back().first->delimiter());
+      space_before = true;
+      next = open.back().second;
+      open.pop_back();
+      stream = open.empty() ? &tokens : &open.back().first->stream();
+      continue;
+    }
+    const TokenTree& token = (*stream)[next++];
+    if (!token.is_group()) {
+      leaf(token.to_string(), token.is_punct() && token.joint(), token.span());
+      continue;
+    }
+    start_token();
+    out += syntax::open_text(token.delimiter());
+    if (with_spans) out += span_text(token.span());
+    space_before = with_spans;
+    open.emplace_back(&token, next);
+    stream = &token.stream();
+    next = 0;
+  }
+}
+
 std::string dump_output(std::string_view bytes, bool with_spans) {
   std::string out;
   std::vector<Delimiter> open;
@@ -456,6 +645,12 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
   auto start_token = [&]() {
     if (space_before) out += ' ';
     space_before = true;
+  };
+  auto leaf = [&](std::string_view text, bool joint, Span span) {
+    start_token();
+    out += text;
+    if (with_spans) out += span_text(span);
+    if (joint && !with_spans) space_before = false;
   };
   OutputReader reader(bytes);
   OutputRecord record;
@@ -467,35 +662,31 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
         if (with_spans) out += span_text(record.span);
         open.push_back(record.delimiter);
         space_before = with_spans;
-        continue;
+        break;
       case Tag::End:
         if (open.empty()) internal_error("internal error: `End` outside any group in output");
         out += syntax::close_text(open.back());
         open.pop_back();
         space_before = true;
-        continue;
+        break;
       case Tag::Ident:
-        start_token();
-        if (record.flag) out += "r#";
-        out += record.text;
+        leaf((record.flag ? "r#" : "") + std::string(record.text), false, record.span);
         break;
-      case Tag::Punct:
-        start_token();
-        out += record.ch;
-        break;
-      case Tag::Literal:
-        start_token();
-        out += record.text;
-        break;
+      case Tag::Punct: leaf(std::string(1, record.ch), record.flag, record.span); break;
+      case Tag::Literal: leaf(record.text, false, record.span); break;
       case Tag::CopyInput:
       case Tag::MoveInput:
         start_token();
         out += "#" + std::to_string(record.tree);
         if (record.tag == Tag::CopyInput) out += '+';
-        continue;
+        break;
+      case Tag::SourceRun: {
+        Result<TokenStream> tokens = syntax::lex_with_span(record.text, Span::call_site());
+        if (!tokens) internal_error("internal error: source-text run does not lex in output");
+        dump_lexed(tokens.value(), leaf, start_token, out, space_before, with_spans);
+        break;
+      }
     }
-    if (with_spans) out += span_text(record.span);
-    if (record.tag == Tag::Punct && record.flag && !with_spans) space_before = false;
   }
   if (!open.empty()) internal_error("internal error: unclosed group in output");
   return out;

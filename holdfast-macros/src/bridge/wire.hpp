@@ -16,7 +16,7 @@
 
 namespace holdfast::bridge {
 
-inline constexpr std::uint32_t kWireVersion = 1;
+inline constexpr std::uint32_t kWireVersion = 2;
 
 // Record tags; the two directions share them.
 enum class Tag : std::uint8_t {
@@ -27,6 +27,7 @@ enum class Tag : std::uint8_t {
   Literal = 4,
   CopyInput = 5,
   MoveInput = 6,
+  SourceRun = 7,
 };
 
 // Which macro an entry call expands; the Rust side sends the number.
@@ -53,7 +54,8 @@ syntax::Result<std::vector<syntax::TokenStream>> decode_input(std::string_view b
 std::string encode_output(const syntax::TokenStream& output);
 
 // An output buffer as text, for tests and tools. Tokens are printed like
-// `syntax::to_string`; a copied input tree is `#k+`, a moved one `#k`. With spans, every
+// `syntax::to_string`; a copied input tree is `#k+`, a moved one `#k`; a source-text run
+// is lexed and printed token by token, like rebuilt tokens. With spans, every
 // written token is followed by `@n` (a span of the Rust side's table) or
 // `@location/resolution`, and tokens are always separated by spaces.
 std::string dump_output(std::string_view bytes, bool with_spans = false);
