@@ -14,6 +14,7 @@
 #include "syntax/spans.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
+#include "testing/token_diff.hpp"
 
 namespace holdfast::syntax {
 namespace {
@@ -81,15 +82,18 @@ TEST(QuoteTest, TemplateTokensTakeTheSpanAndValuesKeepTheirs) {
   EXPECT_EQ(out[0].origin(), kNoOrigin);
 }
 
-// A template is lexed once and kept; each use still gets its own span and its own values,
-// in repetitions and separators too.
+// A Template is lexed once and kept; each use still gets its own span and its own values,
+// in repetitions and separators too, and gives what `quote` gives.
 TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
   constexpr std::string_view kText = "struct S { #(#names: u8),* } [#x]";
+  static const Template kReused(kText);
   const Span spans[] = {kTemplate, Span::from_index(200), Span::call_site(), kTemplate};
   for (Span span : spans) {
     TokenStream a = input("a"), b = input("b"), x = input("1");
     std::vector<TokenStream> names = {a, b};
-    TokenStream out = quote(span, kText, {{"names", names}, {"x", x}});
+    TokenStream out = kReused.at(span, {{"names", names}, {"x", x}});
+    EXPECT_EQ(testing::first_difference(quote(span, kText, {{"names", names}, {"x", x}}), out),
+              std::nullopt);
     EXPECT_EQ(to_string(out), "struct S {a : u8 , b : u8} [1]");
     ASSERT_EQ(out.size(), 4u);
     const TokenStream& fields = out[2].stream();
