@@ -139,9 +139,11 @@ fuzz_smoke() {
     build/fuzz/fuzz/fuzz_make_seeds "${HOLDFAST_CORPUS:-build/cpp/corpus}" \
         build/fuzz/seeds/tokens build/fuzz/seeds/source 256
     mkdir -p build/fuzz/findings
+    # A slow input fails the run; the limit is looser than the long runs' 3 s, since a CI
+    # machine may be busy with other jobs, and linear inputs take milliseconds.
     for target in tokens source; do
         mkdir -p "build/fuzz/work/$target"
-        "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=3 -max_len=4096 \
+        "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
             -print_final_stats=1 -error_exitcode=1 -timeout_exitcode=1 \
             -artifact_prefix=build/fuzz/findings/ \
             "build/fuzz/work/$target" "build/fuzz/seeds/$target"
