@@ -357,7 +357,9 @@ fn declared_name(line: &str) -> Option<String> {
         "using ",
     ] {
         if let Some(rest) = line.strip_prefix(keyword) {
-            if keyword == "using " && rest.starts_with("namespace") {
+            // A using-declaration (`using a::b;`, also `using namespace`) may be repeated;
+            // only an alias (`using Name = ...`) defines a name.
+            if keyword == "using " && !rest.contains('=') {
                 return None;
             }
             return first_identifier(rest);

@@ -208,7 +208,7 @@ TEST(AstAccessorsTest, GroupedItemsAndMetaFragmentsAreLookedThrough) {
   Result<Syntax> item = parse_item_tokens(outer);
   ASSERT_TRUE(item.ok());
   std::string levels;
-  for (auto at = std::optional<ast::Item>(ast::Item(item.value())); at; at = at->grouped()) {
+  for (auto at = ast::Optional<ast::Item>(ast::Item(item.value())); at; at = at->grouped()) {
     levels += text_of_list(at->attrs().copy()) +
               (at->syntax().is(SyntaxKind::ItemGroup) ? " group|" : " struct|");
   }

@@ -27,7 +27,7 @@ void each_node(const Syntax& root, F&& visit) {
 
 std::size_t read(const TokenTree& t) { return t.text().size(); }
 template <class V>
-std::size_t read(const std::optional<V>& v) {
+std::size_t read(const ast::Optional<V>& v) {
   return v ? 1 : 0;
 }
 std::size_t read(const Syntax* s) { return s ? 1 : 0; }
@@ -47,7 +47,7 @@ std::size_t read_where(ast::WhereClause w) {
   return n;
 }
 
-std::size_t read_fields(const std::optional<ast::FieldList>& fields) {
+std::size_t read_fields(const ast::Optional<ast::FieldList>& fields) {
   if (!fields) return 0;
   std::size_t n = 0;
   for (ast::Field f : fields->fields()) {

@@ -122,7 +122,7 @@ Syntax receiver_as_param(ast::SelfParam receiver) {
   pattern.push_back(Syntax::token(TokenTree::ident("__self", receiver.self_token().span())));
   SyntaxList param = receiver.attrs().copy();
   param.push_back(Syntax::node(SyntaxKind::IdentPat, std::move(pattern)));
-  param.push_back(Syntax::token(TokenTree::punct(':', Spacing::Alone, Span::call_site())));
+  param.push_back(Syntax::punct(':', Spacing::Alone, Span::call_site()));
   param.push_back(type->syntax());
   return Syntax::node(SyntaxKind::FnParam, std::move(param));
 }

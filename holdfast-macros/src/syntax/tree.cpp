@@ -15,6 +15,10 @@ std::string_view kind_name(SyntaxKind kind) {
   return kNames[static_cast<std::size_t>(kind)];
 }
 
+Syntax Syntax::punct(char ch, Spacing spacing, Span span) {
+  return token(TokenTree::punct(ch, spacing, span));
+}
+
 Syntax Syntax::token(TokenTree token) {
   Syntax s;
   s.kind_ = SyntaxKind::Token;

@@ -33,6 +33,8 @@ class Syntax {
  public:
   // A leaf; `token` must not be a group.
   static Syntax token(TokenTree token);
+  // A punctuation leaf.
+  static Syntax punct(char ch, Spacing spacing, Span span);
   // A group with parsed contents; the header's own stream is ignored.
   static Syntax group(const TokenTree& header, std::vector<Syntax> children);
   static Syntax node(SyntaxKind kind, std::vector<Syntax> children = {});

@@ -51,7 +51,7 @@ void determine_lifetime_name(std::string& name, Syntax& item) {
 
 Syntax make_lifetime(std::string_view text, Span span) {
   syntax::SyntaxList children;
-  children.push_back(Syntax::token(TokenTree::punct('\'', syntax::Spacing::Joint, span)));
+  children.push_back(Syntax::punct('\'', syntax::Spacing::Joint, span));
   children.push_back(Syntax::token(TokenTree::ident(std::string(text.substr(1)), span)));
   return Syntax::node(SyntaxKind::Lifetime, std::move(children));
 }
@@ -72,8 +72,7 @@ Syntax insert_lifetime_and_bound(Syntax& generics, Syntax lifetime, const Syntax
   if (!orig_ty.ok() || !p.expect_end().ok()) internal_error(kUnreachable);
   syntax::SyntaxList predicate;
   predicate.push_back(std::move(orig_ty).value());
-  predicate.push_back(
-      Syntax::token(TokenTree::punct(':', syntax::Spacing::Alone, Span::call_site())));
+  predicate.push_back(Syntax::punct(':', syntax::Spacing::Alone, Span::call_site()));
   predicate.push_back(Syntax::node(SyntaxKind::Bounds, std::move(lifetime)));
   return Syntax::node(SyntaxKind::TypePredicate, std::move(predicate));
 }

@@ -50,10 +50,6 @@ const Syntax* leading_self_segment(const Syntax& path) {
   return &first.syntax();
 }
 
-Syntax punct(char ch, Spacing spacing, Span span) {
-  return Syntax::token(TokenTree::punct(ch, spacing, span));
-}
-
 // Angle-bracketed arguments that hold something and have no `::` before them yet.
 bool needs_turbofish(ast::GenericArgs args) { return !args.has_colons() && !args.is_empty(); }
 
@@ -79,7 +75,7 @@ std::optional<Syntax> take_last_arguments(Syntax& path) {
 // Whether there is a last segment among `segments` (as PathMut::take_after_first_segment
 // gives them) and it carries no arguments.
 bool last_segment_is_bare(const SyntaxList& segments) {
-  std::optional<ast::PathSegment> last;
+  ast::Optional<ast::PathSegment> last;
   for (ast::PathSegment segment :
        ast::Children<ast::PathSegment>(segments.data(), segments.data() + segments.size())) {
     last = segment;
@@ -145,9 +141,9 @@ void ReplaceReceiver::self_to_qself(Syntax& path_node) const {
   }
   Span span = syntax::segment_ident(*self_segment).span();
   SyntaxList qself;
-  qself.push_back(punct('<', Spacing::Alone, span));
+  qself.push_back(Syntax::punct('<', Spacing::Alone, span));
   qself.push_back(self_ty(span));
-  qself.push_back(punct('>', Spacing::Alone, span));
+  qself.push_back(Syntax::punct('>', Spacing::Alone, span));
   // `Self` gives way to the qualifier; the `::` after it stays, now after `>`.
   ast::PathMut(*path).replace_first_segment(Syntax::node(SyntaxKind::QSelf, std::move(qself)));
 }

@@ -51,7 +51,7 @@ Result<void> replace_self(Syntax& item) {
 Syntax& inner_item(Syntax& item, syntax::SyntaxList& attrs) {
   auto level = ast::ItemMut::cast(item);
   if (!level) return item;
-  for (auto at = std::optional<ast::Item>(*level); at; at = at->grouped()) {
+  for (auto at = ast::Optional<ast::Item>(*level); at; at = at->grouped()) {
     for (ast::Attribute attr : at->attrs()) attrs.push_back(attr.syntax());
   }
   return level->inner_mut().syntax_mut();

@@ -30,12 +30,14 @@ const Syntax& View::group_child(Delimiter delimiter, std::string_view view,
   misuse(view, what);
 }
 
-bool View::has_keyword(std::string_view keyword) const {
-  for (const Syntax& c : node_->children()) {
+bool has_keyword(const Syntax& node, std::string_view keyword) {
+  for (const Syntax& c : node.children()) {
     if (c.is_ident(keyword)) return true;
   }
   return false;
 }
+
+bool View::has_keyword(std::string_view keyword) const { return ast::has_keyword(*node_, keyword); }
 
 namespace {
 
@@ -81,7 +83,7 @@ const TokenTree& Lifetime::ident() const { return first_ident(syntax(), "Lifetim
 
 std::string Lifetime::text() const { return "'" + ident().text(); }
 
-std::optional<Visibility> Visibility::fragment() const {
+Optional<Visibility> Visibility::fragment() const {
   const Syntax* group = fragment_group(syntax());
   if (!group) return std::nullopt;
   const Syntax* inner = group->child(SyntaxKind::Visibility);
@@ -217,21 +219,18 @@ bool GenericArgs::is_empty() const {
 void GenericArgsMut::add_colons(Span span) const {
   if (has_colons()) misuse("GenericArgs", "no `::` yet");
   SyntaxList& c = syntax_mut().children_mut();
-  c.insert(c.begin(), Syntax::token(TokenTree::punct(':', Spacing::Alone, span)));
-  c.insert(c.begin(), Syntax::token(TokenTree::punct(':', Spacing::Joint, span)));
+  c.insert(c.begin(), Syntax::punct(':', Spacing::Alone, span));
+  c.insert(c.begin(), Syntax::punct(':', Spacing::Joint, span));
 }
 
-namespace {
-
-// The Path of a `$p:path` fragment at the front of `path`, or null. Only the first child
-// can be one: the fragment starts the path, and segments can follow it.
+// Only the first child can be a fragment: the fragment starts the path, and segments can
+// follow it.
 const Syntax* grouped_path(const Syntax& path) {
   const SyntaxList& c = path.children();
   if (c.empty() || !c.front().is_group(Delimiter::None)) return nullptr;
-  return c.front().child(SyntaxKind::Path);
+  if (const Syntax* inner = c.front().child(SyntaxKind::Path)) return inner;
+  misuse("Path", "a path inside its fragment group");
 }
-
-}  // namespace
 
 PathSegments::iterator PathSegments::begin() const {
   if (flat_) return iterator(flattened_.data(), own_.end());
@@ -282,13 +281,13 @@ bool Path::is_ident(std::string_view name) const {
 
 bool Path::starts_with_fragment() const { return grouped_path(syntax()) != nullptr; }
 
-std::optional<Path> Path::whole_fragment() const {
+Optional<Path> Path::whole_fragment() const {
   const Syntax* inner = grouped_path(syntax());
   if (!inner || syntax().children().size() != 1) return std::nullopt;
   return Path(*inner);
 }
 
-std::optional<PathSegmentMut> PathMut::last_own_segment_mut() const {
+Optional<PathSegmentMut> PathMut::last_own_segment_mut() const {
   SyntaxList& c = syntax_mut().children_mut();
   for (auto it = c.rbegin(); it != c.rend(); ++it) {
     if (it->is(SyntaxKind::PathSegment)) return PathSegmentMut(*it);
@@ -326,8 +325,8 @@ SyntaxList PathMut::take_after_first_segment() const {
 void PathMut::append_segments(SyntaxList segments, Span span) const {
   if (segments.empty()) return;
   SyntaxList& c = syntax_mut().children_mut();
-  c.push_back(Syntax::token(TokenTree::punct(':', Spacing::Joint, span)));
-  c.push_back(Syntax::token(TokenTree::punct(':', Spacing::Alone, span)));
+  c.push_back(Syntax::punct(':', Spacing::Joint, span));
+  c.push_back(Syntax::punct(':', Spacing::Alone, span));
   c.insert(c.end(), std::make_move_iterator(segments.begin()),
            std::make_move_iterator(segments.end()));
 }
@@ -339,12 +338,12 @@ void PathMut::replace(Syntax path) const {
 
 bool Type::can_cast(const Syntax& s) { return is_type(s); }
 
-std::optional<Path> Type::path() const {
+Optional<Path> Type::path() const {
   if (!syntax().is(SyntaxKind::TypePath)) return std::nullopt;
   return Path(required(SyntaxKind::Path, "TypePath", "a Path"));
 }
 
-std::optional<Type> Type::element() const {
+Optional<Type> Type::element() const {
   switch (kind()) {
     case SyntaxKind::TypeReference:
     case SyntaxKind::TypePtr: return required_view<Type>("a reference or pointer type", "a type");
@@ -370,7 +369,7 @@ bool Type::is_mut() const {
   return has_keyword("mut");
 }
 
-std::optional<Lifetime> Type::lifetime() const {
+Optional<Lifetime> Type::lifetime() const {
   if (!syntax().is(SyntaxKind::TypeReference)) return std::nullopt;
   return optional_view<Lifetime>();
 }

@@ -44,7 +44,7 @@ class Visibility : public View {
   // No `pub` at all.
   bool is_inherited() const;
   // The Visibility inside a `$v:vis` fragment, or none.
-  std::optional<Visibility> fragment() const;
+  Optional<Visibility> fragment() const;
   // The `pub` of a bare `pub`, looking through a fragment; none for `pub(...)` or nothing.
   const TokenTree* bare_pub() const;
 };
@@ -135,7 +135,7 @@ class PathSegmentMut : public PathSegment, MutView {
  public:
   HF_AST_MUT_VIEW(PathSegmentMut, PathSegment)
   void set_ident(TokenTree ident) const;
-  std::optional<GenericArgsMut> generic_args_mut() const {
+  Optional<GenericArgsMut> generic_args_mut() const {
     const Syntax* args = generic_args();
     if (!args) return std::nullopt;
     return GenericArgsMut(mut(*args));
@@ -198,6 +198,9 @@ class PathSegments {
   bool flat_ = false;
 };
 
+// The Path of a `$p:path` fragment at the front of `path`, or null.
+const Syntax* grouped_path(const Syntax& path);
+
 class Path : public View {
  public:
   HF_AST_NODE_VIEW(Path, Path)
@@ -211,7 +214,7 @@ class Path : public View {
   bool starts_with_fragment() const;
   // The Path of a `$p:path` fragment that is the whole of this path; none without a
   // fragment or when segments follow it.
-  std::optional<Path> whole_fragment() const;
+  Optional<Path> whole_fragment() const;
 };
 
 class PathMut : public Path, MutView {
@@ -219,7 +222,7 @@ class PathMut : public Path, MutView {
   HF_AST_MUT_VIEW(PathMut, Path)
   // Replaces the whole path by `path`, a Path node.
   void replace(Syntax path) const;
-  std::optional<PathMut> whole_fragment_mut() const {
+  Optional<PathMut> whole_fragment_mut() const {
     auto inner = whole_fragment();
     if (!inner) return std::nullopt;
     return PathMut(mut(inner->syntax()));
@@ -229,7 +232,7 @@ class PathMut : public Path, MutView {
     SyntaxList& c = syntax_mut().children_mut();
     return Children<PathSegmentMut, Syntax>(c.data(), c.data() + c.size());
   }
-  std::optional<PathSegmentMut> last_own_segment_mut() const;
+  Optional<PathSegmentMut> last_own_segment_mut() const;
   // Replaces the first own segment by `node` (a QSelf, say); what follows it stays.
   void replace_first_segment(Syntax node) const;
   // Takes off what follows the first own segment: the segments after it, each with the
@@ -245,13 +248,13 @@ class Type : public View {
  public:
   HF_AST_FAMILY_VIEW(Type)
   // The Path of a TypePath, or none.
-  std::optional<Path> path() const;
+  Optional<Path> path() const;
   // The element of `&T`, `*const T`, `[T]`, `[T; N]`, `(T)` and a `$t:ty` fragment, or none.
-  std::optional<Type> element() const;
+  Optional<Type> element() const;
   // `&mut T`, `*mut T`.
   bool is_mut() const;
   // The Lifetime of a reference, or none.
-  std::optional<Lifetime> lifetime() const;
+  Optional<Lifetime> lifetime() const;
 };
 
 class TypeMut : public Type, MutView {

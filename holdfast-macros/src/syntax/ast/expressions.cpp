@@ -102,13 +102,13 @@ Expr OperandExpr::operand() const {
   }
 }
 
-std::optional<Expr> RangeExpr::start() const {
+Optional<Expr> RangeExpr::start() const {
   SyntaxSlice p = parts(syntax());
   if (p.empty() || !Expr::can_cast(p[0])) return std::nullopt;
   return Expr(p[0]);
 }
 
-std::optional<Expr> RangeExpr::end() const {
+Optional<Expr> RangeExpr::end() const {
   SyntaxSlice p = parts(syntax());
   if (p.size() < 2 || !Expr::can_cast(p[p.size() - 1])) return std::nullopt;
   return Expr(p[p.size() - 1]);
@@ -134,7 +134,7 @@ Children<Expr> CallLike::args() const {
   return Children<Expr>(c.data(), c.data() + c.size());
 }
 
-std::optional<PathSegment> CallLike::method() const {
+Optional<PathSegment> CallLike::method() const {
   if (!syntax().is(SyntaxKind::MethodCallExpr)) return std::nullopt;
   return PathSegment(required(SyntaxKind::PathSegment, "MethodCallExpr", "a PathSegment"));
 }
@@ -146,7 +146,7 @@ const TokenTree& StructExprField::name() const {
   misuse("StructExprField", "a name");
 }
 
-std::optional<Expr> StructExprField::value() const {
+Optional<Expr> StructExprField::value() const {
   const Syntax& last = last_child(syntax(), "a name");
   if (!Expr::can_cast(last)) return std::nullopt;
   return Expr(last);
@@ -171,7 +171,7 @@ const Syntax* StructExpr::base() const { return braces().child(SyntaxKind::Struc
 
 const Syntax& ClosureParam::pattern() const { return first_after_attrs(syntax(), "a pattern"); }
 
-std::optional<Type> ClosureParam::ty() const {
+Optional<Type> ClosureParam::ty() const {
   const Syntax& last = last_child(syntax(), "a pattern");
   if (&last == &pattern()) return std::nullopt;
   if (!Type::can_cast(last)) misuse("ClosureParam", "a type");
@@ -186,7 +186,7 @@ Children<ClosureParam> ClosureExpr::params() const {
 
 const Syntax& ClosureExpr::body() const { return last_child(syntax(), "a body"); }
 
-std::optional<Type> ClosureExpr::return_type() const {
+Optional<Type> ClosureExpr::return_type() const {
   const Syntax* ret = syntax().child(SyntaxKind::ReturnType);
   if (!ret) return std::nullopt;
   for (const Syntax& c : ret->children()) {
@@ -197,7 +197,7 @@ std::optional<Type> ClosureExpr::return_type() const {
 
 const Syntax& MatchArm::pattern() const { return first_after_attrs(syntax(), "a pattern"); }
 
-std::optional<Expr> MatchArm::guard() const {
+Optional<Expr> MatchArm::guard() const {
   const Syntax* guard = syntax().child(SyntaxKind::MatchGuard);
   if (!guard) return std::nullopt;
   for (const Syntax& c : guard->children()) {
@@ -206,7 +206,7 @@ std::optional<Expr> MatchArm::guard() const {
   misuse("MatchGuard", "a condition");
 }
 
-std::optional<Expr> MatchArm::body() const {
+Optional<Expr> MatchArm::body() const {
   bool after_arrow = false;
   for (const Syntax& c : syntax().children()) {
     if (after_arrow && Expr::can_cast(c)) return Expr(c);

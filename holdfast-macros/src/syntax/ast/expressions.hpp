@@ -53,8 +53,8 @@ class OperandExpr : public View {
 class RangeExpr : public View {
  public:
   HF_AST_NODE_VIEW(RangeExpr, RangeExpr)
-  std::optional<Expr> start() const;
-  std::optional<Expr> end() const;
+  Optional<Expr> start() const;
+  Optional<Expr> end() const;
   bool is_inclusive() const;
 };
 
@@ -66,7 +66,7 @@ class CallLike : public View {
   Expr callee() const;
   Children<Expr> args() const;
   // The method's PathSegment (its name and any turbofish); none for a CallExpr.
-  std::optional<PathSegment> method() const;
+  Optional<PathSegment> method() const;
 };
 
 class StructExprField : public View {
@@ -75,7 +75,7 @@ class StructExprField : public View {
   // The field's name or index.
   const TokenTree& name() const;
   // None for the shorthand `name`.
-  std::optional<Expr> value() const;
+  Optional<Expr> value() const;
 };
 
 class StructExpr : public View {
@@ -92,7 +92,7 @@ class ClosureParam : public View {
  public:
   HF_AST_NODE_VIEW(ClosureParam, ClosureParam)
   const Syntax& pattern() const;
-  std::optional<Type> ty() const;
+  Optional<Type> ty() const;
 };
 
 class ClosureExpr : public View {
@@ -101,7 +101,7 @@ class ClosureExpr : public View {
   Children<ClosureParam> params() const;
   // The expression after the parameters (a block when a return type is given).
   const Syntax& body() const;
-  std::optional<Type> return_type() const;
+  Optional<Type> return_type() const;
   bool is_move() const { return has_keyword("move"); }
   bool is_async() const { return has_keyword("async"); }
 };
@@ -112,10 +112,10 @@ class MatchArm : public View {
   AttrList attrs() const { return leading_attrs(syntax().children()); }
   const Syntax& pattern() const;
   // The condition of `if guard`, none without a guard.
-  std::optional<Expr> guard() const;
+  Optional<Expr> guard() const;
   // The expression after `=>`; none for an arm that has no `=>`, as after a never
   // pattern (`Some(!),`).
-  std::optional<Expr> body() const;
+  Optional<Expr> body() const;
 };
 
 class MatchExpr : public View {

@@ -4,14 +4,6 @@
 
 namespace holdfast::syntax::ast {
 
-namespace {
-
-Syntax punct(char ch, Span span) {
-  return Syntax::token(TokenTree::punct(ch, Spacing::Alone, span));
-}
-
-}  // namespace
-
 bool GenericParam::can_cast(const Syntax& s) {
   return s.is(SyntaxKind::LifetimeParam) || s.is(SyntaxKind::TypeParam) ||
          s.is(SyntaxKind::ConstParam);
@@ -24,14 +16,14 @@ const TokenTree& GenericParam::ident() const {
   return required_view<Name>("generic parameter", "a Name").ident();
 }
 
-std::optional<Lifetime> GenericParam::lifetime() const {
+Optional<Lifetime> GenericParam::lifetime() const {
   if (!is_lifetime()) return std::nullopt;
   return required_view<Lifetime>("LifetimeParam", "a Lifetime");
 }
 
 const Syntax* GenericParam::bounds() const { return syntax().child(SyntaxKind::Bounds); }
 
-std::optional<Type> GenericParam::const_type() const {
+Optional<Type> GenericParam::const_type() const {
   if (!is_const()) return std::nullopt;
   return required_view<Type>("ConstParam", "a type");
 }
@@ -40,9 +32,9 @@ void GenericsMut::insert(std::size_t index, Syntax param, Span span) const {
   if (!GenericParam::can_cast(param)) wrong_kind("a generic parameter", param.kind());
   SyntaxList& c = syntax_mut().children_mut();
   if (c.empty()) {
-    c.push_back(punct('<', span));
+    c.push_back(Syntax::punct('<', Spacing::Alone, span));
     c.push_back(std::move(param));
-    c.push_back(punct('>', span));
+    c.push_back(Syntax::punct('>', Spacing::Alone, span));
     return;
   }
   // Before the parameter at `index`, followed by a comma.
@@ -50,7 +42,7 @@ void GenericsMut::insert(std::size_t index, Syntax param, Span span) const {
   for (std::size_t i = 0; i < c.size(); ++i) {
     if (!GenericParam::can_cast(c[i])) continue;
     if (seen++ != index) continue;
-    c.insert(c.begin() + static_cast<std::ptrdiff_t>(i), punct(',', span));
+    c.insert(c.begin() + static_cast<std::ptrdiff_t>(i), Syntax::punct(',', Spacing::Alone, span));
     c.insert(c.begin() + static_cast<std::ptrdiff_t>(i), std::move(param));
     return;
   }
@@ -73,19 +65,19 @@ void GenericsMut::push_back(Syntax param, Span span) const {
   bool after_param = close > 0 && GenericParam::can_cast(c[close - 1]);
   auto at = c.begin() + static_cast<std::ptrdiff_t>(close);
   at = c.insert(at, std::move(param));
-  if (after_param) c.insert(at, punct(',', span));
+  if (after_param) c.insert(at, Syntax::punct(',', Spacing::Alone, span));
 }
 
 bool WherePredicate::can_cast(const Syntax& s) {
   return s.is(SyntaxKind::LifetimePredicate) || s.is(SyntaxKind::TypePredicate);
 }
 
-std::optional<Type> WherePredicate::bounded_type() const {
+Optional<Type> WherePredicate::bounded_type() const {
   if (!syntax().is(SyntaxKind::TypePredicate)) return std::nullopt;
   return required_view<Type>("TypePredicate", "a bounded type");
 }
 
-std::optional<Lifetime> WherePredicate::bounded_lifetime() const {
+Optional<Lifetime> WherePredicate::bounded_lifetime() const {
   if (!syntax().is(SyntaxKind::LifetimePredicate)) return std::nullopt;
   return required_view<Lifetime>("LifetimePredicate", "a bounded lifetime");
 }
@@ -104,7 +96,7 @@ void WhereClauseMut::push_back(Syntax predicate, Span span) const {
   if (!WherePredicate::can_cast(predicate)) wrong_kind("a where predicate", predicate.kind());
   ensure_keyword(span);
   SyntaxList& c = syntax_mut().children_mut();
-  if (WherePredicate::can_cast(c.back())) c.push_back(punct(',', span));
+  if (WherePredicate::can_cast(c.back())) c.push_back(Syntax::punct(',', Spacing::Alone, span));
   c.push_back(std::move(predicate));
 }
 

@@ -18,11 +18,11 @@ class GenericParam : public View {
   // The declared identifier: the lifetime's (without its `'`) or the Name's.
   const TokenTree& ident() const;
   // The Lifetime of a LifetimeParam, none otherwise.
-  std::optional<Lifetime> lifetime() const;
+  Optional<Lifetime> lifetime() const;
   // The Bounds after `:` of a lifetime or type parameter, or none.
   const Syntax* bounds() const;
   // The type of a ConstParam, none otherwise.
-  std::optional<Type> const_type() const;
+  Optional<Type> const_type() const;
 };
 
 // `<...>` after a name, or an empty node when there is none.
@@ -49,9 +49,9 @@ class WherePredicate : public View {
  public:
   HF_AST_FAMILY_VIEW(WherePredicate)
   // The bounded type of a TypePredicate, none for a lifetime predicate.
-  std::optional<Type> bounded_type() const;
+  Optional<Type> bounded_type() const;
   // The bounded lifetime of a LifetimePredicate, none for a type predicate.
-  std::optional<Lifetime> bounded_lifetime() const;
+  Optional<Lifetime> bounded_lifetime() const;
   // The Bounds after `:`.
   const Syntax& bounds() const;
 };

@@ -62,7 +62,7 @@ bool Item::can_cast(const Syntax& s) { return is_item(s); }
 
 AttrList Item::attrs() const { return leading_attrs(syntax().children()); }
 
-std::optional<Item> Item::grouped() const {
+Optional<Item> Item::grouped() const {
   if (!syntax().is(SyntaxKind::ItemGroup)) return std::nullopt;
   const Syntax* found = nullptr;
   for (const Syntax& c : syntax().children()) {
@@ -85,15 +85,15 @@ Visibility Item::visibility() const {
   return Visibility(inner().required(SyntaxKind::Visibility, "item", "a Visibility"));
 }
 
-std::optional<Name> Item::name() const { return inner().optional_view<Name>(); }
+Optional<Name> Item::name() const { return inner().optional_view<Name>(); }
 
-std::optional<Generics> Item::generics() const {
+Optional<Generics> Item::generics() const {
   Item item = inner();
   if (!kind_has_generics(item.kind())) return std::nullopt;
   return item.required_view<Generics>(kind_name(item.kind()), "Generics");
 }
 
-std::optional<WhereClause> Item::where_clause() const {
+Optional<WhereClause> Item::where_clause() const {
   Item item = inner();
   if (!kind_has_generics(item.kind())) return std::nullopt;
   return item.required_view<WhereClause>(kind_name(item.kind()), "a WhereClause");
@@ -248,12 +248,12 @@ Children<Param> Fn::params() const {
   return Children<Param>(c.data(), c.data() + c.size());
 }
 
-std::optional<SelfParam> Fn::receiver() const {
+Optional<SelfParam> Fn::receiver() const {
   auto first = params().first();
   return first ? first->as_self() : std::nullopt;
 }
 
-std::optional<Type> Fn::return_type() const {
+Optional<Type> Fn::return_type() const {
   const Syntax* ret = syntax().child(SyntaxKind::ReturnType);
   if (!ret) return std::nullopt;
   for (const Syntax& c : ret->children()) {

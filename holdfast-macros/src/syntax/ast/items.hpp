@@ -20,15 +20,15 @@ class Item : public View {
   // The item itself: the one inside an ItemGroup, otherwise this one.
   Item inner() const;
   // The item directly inside an ItemGroup (which may be a group again); none for others.
-  std::optional<Item> grouped() const;
+  Optional<Item> grouped() const;
   // The kind of `inner()`: Struct, Enum, Fn, Impl, ...
   SyntaxKind inner_kind() const { return inner().kind(); }
   Visibility visibility() const;
   // The declared Name, none for impls, `use`, extern blocks and macro items.
-  std::optional<Name> name() const;
+  Optional<Name> name() const;
   // The Generics and WhereClause of the kinds that have them, none for the others.
-  std::optional<Generics> generics() const;
-  std::optional<WhereClause> where_clause() const;
+  Optional<Generics> generics() const;
+  Optional<WhereClause> where_clause() const;
   // The items of an impl, trait, module with a body or extern block; empty otherwise.
   Children<Item> items() const;
   // The inner attributes of such a body; empty otherwise.
@@ -57,7 +57,7 @@ class Field : public View {
   AttrList attrs() const { return leading_attrs(syntax().children()); }
   Visibility visibility() const;
   // The Name of a named field, none for a tuple field.
-  std::optional<Name> name() const { return optional_view<Name>(); }
+  Optional<Name> name() const { return optional_view<Name>(); }
   // The `:` after the name of a named field, none for a tuple field.
   const Syntax* colon() const;
   Type ty() const;
@@ -71,7 +71,7 @@ class Variant : public View {
   Name name() const;
   const TokenTree& ident() const { return name().ident(); }
   // None for a unit variant.
-  std::optional<FieldList> fields() const { return optional_view<FieldList>(); }
+  Optional<FieldList> fields() const { return optional_view<FieldList>(); }
   // The expression after `=`, or none.
   const Syntax* discriminant() const;
 };
@@ -94,7 +94,7 @@ class Struct : public Declaration {
  public:
   HF_AST_NODE_VIEW_ON(Struct, Struct, Declaration)
   // None for a unit struct.
-  std::optional<FieldList> fields() const { return optional_view<FieldList>(); }
+  Optional<FieldList> fields() const { return optional_view<FieldList>(); }
 };
 
 class Enum : public Declaration {
@@ -114,9 +114,9 @@ class SelfParam : public View {
   bool is_reference() const;
   // `mut self`, `&mut self`.
   bool is_mut() const { return has_keyword("mut"); }
-  std::optional<Lifetime> lifetime() const { return optional_view<Lifetime>(); }
+  Optional<Lifetime> lifetime() const { return optional_view<Lifetime>(); }
   // The type of `self: Type`, none for the short forms.
-  std::optional<Type> ty() const { return optional_view<Type>(); }
+  Optional<Type> ty() const { return optional_view<Type>(); }
   // The `mut` of `mut self` (the binding's, not a reference's), none otherwise.
   const Syntax* binding_mut() const;
 };
@@ -129,7 +129,7 @@ class FnParam : public View {
   // The pattern: the first node after the attributes.
   const Syntax& pattern() const;
   // The pattern when it binds one name (`x`, `mut x`), none otherwise.
-  std::optional<IdentPat> ident_pattern() const { return IdentPat::cast(pattern()); }
+  Optional<IdentPat> ident_pattern() const { return IdentPat::cast(pattern()); }
   Type ty() const;
 };
 
@@ -138,8 +138,8 @@ class Param : public View {
  public:
   HF_AST_FAMILY_VIEW(Param)
   AttrList attrs() const { return leading_attrs(syntax().children()); }
-  std::optional<SelfParam> as_self() const { return SelfParam::cast(syntax()); }
-  std::optional<FnParam> as_fn_param() const { return FnParam::cast(syntax()); }
+  Optional<SelfParam> as_self() const { return SelfParam::cast(syntax()); }
+  Optional<FnParam> as_fn_param() const { return FnParam::cast(syntax()); }
 };
 
 class Fn : public Declaration {
@@ -147,11 +147,11 @@ class Fn : public Declaration {
   HF_AST_NODE_VIEW_ON(Fn, Fn, Declaration)
   Children<Param> params() const;
   // The first parameter when it is a receiver, none otherwise.
-  std::optional<SelfParam> receiver() const;
+  Optional<SelfParam> receiver() const;
   // The type after `->`, none for `()` written as nothing.
-  std::optional<Type> return_type() const;
+  Optional<Type> return_type() const;
   // None for a declaration ending in `;`.
-  std::optional<Block> body() const { return optional_view<Block>(); }
+  Optional<Block> body() const { return optional_view<Block>(); }
   // "unsafe", "const", "async", ... written before `fn`.
   bool has_qualifier(std::string_view keyword) const;
   bool is_unsafe() const { return has_qualifier("unsafe"); }
@@ -166,7 +166,7 @@ class Impl : public View {
   Generics generics() const;
   WhereClause where_clause() const;
   // The trait of `impl Trait for Type`, none for an inherent impl.
-  std::optional<Path> trait_path() const { return optional_view<Path>(); }
+  Optional<Path> trait_path() const { return optional_view<Path>(); }
   Type self_type() const;
   // `impl !Trait for Type`.
   bool is_negative() const;
@@ -200,7 +200,7 @@ template <class Read, class Self>
 class ItemEdits : public Read, protected MutView {
  public:
   explicit ItemEdits(Syntax& s) : Read(s) {}
-  static std::optional<Self> cast(Syntax& s) {
+  static Optional<Self> cast(Syntax& s) {
     if (!Read::can_cast(s)) return std::nullopt;
     return Self(s);
   }
@@ -251,7 +251,7 @@ class FieldListMut : public FieldList, MutView {
 class VariantMut : public Variant, MutView {
  public:
   HF_AST_MUT_VIEW(VariantMut, Variant)
-  std::optional<FieldListMut> fields_mut() const {
+  Optional<FieldListMut> fields_mut() const {
     auto fields = this->fields();
     if (!fields) return std::nullopt;
     return FieldListMut(mut(fields->syntax()));
@@ -271,7 +271,7 @@ class ItemMut : public ItemEdits<Item, ItemMut> {
 class StructMut : public ItemEdits<Struct, StructMut> {
  public:
   using ItemEdits::ItemEdits;
-  std::optional<FieldListMut> fields_mut() const {
+  Optional<FieldListMut> fields_mut() const {
     auto fields = this->fields();
     if (!fields) return std::nullopt;
     return FieldListMut(mut(fields->syntax()));
@@ -294,7 +294,7 @@ class SelfParamMut : public SelfParam, MutView {
 class FnParamMut : public FnParam, MutView {
  public:
   HF_AST_MUT_VIEW(FnParamMut, FnParam)
-  std::optional<IdentPatMut> ident_pattern_mut() const {
+  Optional<IdentPatMut> ident_pattern_mut() const {
     auto pat = ident_pattern();
     if (!pat) return std::nullopt;
     return IdentPatMut(mut(pat->syntax()));
@@ -308,17 +308,17 @@ class FnParamMut : public FnParam, MutView {
 class FnMut : public ItemEdits<Fn, FnMut> {
  public:
   using ItemEdits::ItemEdits;
-  std::optional<BlockMut> body_mut() const {
+  Optional<BlockMut> body_mut() const {
     auto body = this->body();
     if (!body) return std::nullopt;
     return BlockMut(mut(body->syntax()));
   }
-  std::optional<SelfParamMut> receiver_mut() const {
+  Optional<SelfParamMut> receiver_mut() const {
     auto receiver = this->receiver();
     if (!receiver) return std::nullopt;
     return SelfParamMut(mut(receiver->syntax()));
   }
-  std::optional<TypeMut> return_type_mut() const {
+  Optional<TypeMut> return_type_mut() const {
     auto ret = this->return_type();
     if (!ret) return std::nullopt;
     return TypeMut(mut(ret->syntax()));

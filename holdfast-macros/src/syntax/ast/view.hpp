@@ -11,7 +11,7 @@
 // Conventions, the same for every view:
 // - a child the kind always has is returned as a view; when the tree does not have it
 //   (an edited or hand-built tree), that is an internal error, never undefined behaviour;
-// - a child the kind may lack is a `std::optional` view;
+// - a child the kind may lack is an `ast::Optional` view (syntax/ast/optional.hpp);
 // - a child without a view of its own (an argument group, a bound list, a pattern) is
 //   a `const Syntax&` when the kind always has it, a `const Syntax*` (null: absent) when not;
 // - repeated children are a `Children<V>` range of views, in order;
@@ -32,6 +32,7 @@
 #include <optional>
 #include <string_view>
 
+#include "syntax/ast/optional.hpp"
 #include "syntax/tree.hpp"
 
 namespace holdfast::syntax::ast {
@@ -41,6 +42,9 @@ namespace holdfast::syntax::ast {
 [[noreturn]] void misuse(std::string_view view, std::string_view what);
 // A view made from an element of another kind.
 [[noreturn]] void wrong_kind(std::string_view view, SyntaxKind actual);
+
+// Whether one of the node's children is the identifier `keyword`.
+bool has_keyword(const Syntax& node, std::string_view keyword);
 
 // The children of `node` that `V` accepts, as views, in order. `V` needs
 // `static bool can_cast(const Syntax&)` and a constructor from the element.
@@ -86,7 +90,7 @@ class Children {
     return n;
   }
   // The first view, or none.
-  std::optional<V> first() const {
+  Optional<V> first() const {
     if (empty()) return std::nullopt;
     return *begin();
   }
@@ -116,7 +120,7 @@ class View {
     misuse(view, what);
   }
   template <class V>
-  std::optional<V> optional_view() const {
+  Optional<V> optional_view() const {
     for (const Syntax& c : node_->children()) {
       if (V::can_cast(c)) return V(c);
     }
@@ -144,7 +148,7 @@ class MutView {
 
 // `cast` and the checked constructor of a view, from its `can_cast`.
 #define HF_AST_VIEW_CASTS(Self, Base)                                       \
-  static std::optional<Self> cast(const Syntax& s) {                        \
+  static Optional<Self> cast(const Syntax& s) {                             \
     if (!can_cast(s)) return std::nullopt;                                  \
     return Self(s);                                                         \
   }                                                                         \
@@ -165,12 +169,12 @@ class MutView {
   HF_AST_VIEW_CASTS(Self, ::holdfast::syntax::ast::View)
 
 // A mutable view `SelfMut` over the same kinds as its read view `Read`.
-#define HF_AST_MUT_VIEW(SelfMut, Read)            \
-  explicit SelfMut(Syntax& s) : Read(s) {}        \
-  static std::optional<SelfMut> cast(Syntax& s) { \
-    if (!Read::can_cast(s)) return std::nullopt;  \
-    return SelfMut(s);                            \
-  }                                               \
+#define HF_AST_MUT_VIEW(SelfMut, Read)           \
+  explicit SelfMut(Syntax& s) : Read(s) {}       \
+  static Optional<SelfMut> cast(Syntax& s) {     \
+    if (!Read::can_cast(s)) return std::nullopt; \
+    return SelfMut(s);                           \
+  }                                              \
   Syntax& syntax_mut() const { return mut(syntax()); }
 
 }  // namespace holdfast::syntax::ast

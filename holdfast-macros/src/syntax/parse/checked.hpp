@@ -5,7 +5,9 @@
 // the typed views report it (ast::misuse), never a read past the children.
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "syntax/ast/view.hpp"
 #include "syntax/tree.hpp"
@@ -53,6 +55,20 @@ inline const Syntax* after_punct(const Syntax& node, char punct, std::string_vie
     return &c[i + 1];
   }
   return nullptr;
+}
+
+// The nodes of a range of views, for accessors that hand out plain nodes.
+template <class Range>
+std::vector<const Syntax*> nodes_of(const Range& views) {
+  std::vector<const Syntax*> out;
+  for (const auto& v : views) out.push_back(&v.syntax());
+  return out;
+}
+
+// The node of an optional view, or null.
+template <class V>
+const Syntax* node_of(const ast::Optional<V>& view) {
+  return view ? &view->syntax() : nullptr;
 }
 
 }  // namespace holdfast::syntax::checked

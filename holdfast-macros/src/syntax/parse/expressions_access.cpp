@@ -10,19 +10,9 @@ namespace holdfast::syntax {
 // behaviour.
 namespace {
 
-template <class Range>
-std::vector<const Syntax*> nodes_of(const Range& views) {
-  std::vector<const Syntax*> out;
-  for (const auto& v : views) out.push_back(&v.syntax());
-  return out;
-}
-
-template <class V>
-const Syntax* node_of(const std::optional<V>& view) {
-  return view ? &view->syntax() : nullptr;
-}
-
 using checked::missing;
+using checked::node_of;
+using checked::nodes_of;
 
 const Syntax* first_of(const Syntax& e, SyntaxKind kind) { return e.child(kind); }
 
@@ -46,12 +36,7 @@ const TokenTree& last_token(const Syntax& e, std::string_view what) {
   return last.token();
 }
 
-bool has_keyword(const Syntax& e, std::string_view keyword) {
-  for (const Syntax& c : e.children()) {
-    if (c.is_ident(keyword)) return true;
-  }
-  return false;
-}
+using ast::has_keyword;
 
 // The first child node that is an expression, after `skip` such nodes.
 const Syntax* expr_child(const Syntax& e, std::size_t skip = 0) {

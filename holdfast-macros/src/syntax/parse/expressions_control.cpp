@@ -19,12 +19,6 @@ constexpr ExprMode kScrutinee{true, false, false};
 // Match guards end at `=>`, so a struct literal can appear (`A if x == S {} => ...`).
 constexpr ExprMode kGuard{false, false, true};
 
-Result<void> push_block(Parser& p, SyntaxList& out) {
-  HF_TRY(Syntax block, parse_block(p));
-  out.push_back(std::move(block));
-  return {};
-}
-
 Result<void> push_expr(Parser& p, ExprMode mode, SyntaxList& out) {
   HF_TRY(Syntax e, parse_expr_mode(p, mode));
   out.push_back(std::move(e));

@@ -161,7 +161,7 @@ const Syntax* generic_param_default(const Syntax& param) {
 }
 
 const Syntax& const_param_type(const Syntax& param) {
-  std::optional<ast::Type> type = ast::GenericParam(param).const_type();
+  ast::Optional<ast::Type> type = ast::GenericParam(param).const_type();
   if (!type) checked::missing(param, "a type");
   return type->syntax();
 }

@@ -1,25 +1,13 @@
 // The free accessors of item trees, through the typed views (syntax/ast/items.hpp), which
 // check the shapes they read.
 #include "syntax/ast/items.hpp"
+#include "syntax/parse/checked.hpp"
 #include "syntax/parse/items.hpp"
 
 namespace holdfast::syntax {
 
-namespace {
-
-template <class Range>
-std::vector<const Syntax*> nodes_of(const Range& views) {
-  std::vector<const Syntax*> out;
-  for (const auto& v : views) out.push_back(&v.syntax());
-  return out;
-}
-
-template <class V>
-const Syntax* node_of(const std::optional<V>& view) {
-  return view ? &view->syntax() : nullptr;
-}
-
-}  // namespace
+using checked::node_of;
+using checked::nodes_of;
 
 bool is_item(const Syntax& node) {
   switch (node.kind()) {

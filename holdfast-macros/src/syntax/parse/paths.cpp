@@ -245,18 +245,7 @@ Result<Syntax> parse_path(Parser& p, PathStyle style) {
   return parse_path_rest(p, style, std::move(children));
 }
 
-namespace {
-
-// The Path inside a `$p:path` group that makes up the start of `path`, or null.
-const Syntax* grouped_path(const Syntax& path) {
-  if (path.children().empty() || !path.children().front().is_group(Delimiter::None)) {
-    return nullptr;
-  }
-  const Syntax& group = path.children().front();
-  return &checked::group_content(group, "a path inside its fragment group");
-}
-
-}  // namespace
+using ast::grouped_path;
 
 bool path_has_leading_colon(const Syntax& path) {
   if (const Syntax* inner = grouped_path(path)) return path_has_leading_colon(*inner);

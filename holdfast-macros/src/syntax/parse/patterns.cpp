@@ -54,11 +54,11 @@ Result<Syntax> parse_literal_pattern(Parser& p) {
   return Syntax::node(SyntaxKind::LitPat, std::move(children));
 }
 
-bool peek_range_op(const Parser& p) {
+bool peek_range_pat_op(const Parser& p) {
   return p.peek_punct("..=") || p.peek_punct("...") || p.peek_punct("..");
 }
 
-void bump_range_op(Parser& p, SyntaxList& out) {
+void bump_range_pat_op(Parser& p, SyntaxList& out) {
   if (!p.eat_punct("..=", out) && !p.eat_punct("...", out)) p.eat_punct("..", out);
 }
 
@@ -89,7 +89,7 @@ Result<Syntax> parse_range_after(Parser& p, Syntax lower) {
   SyntaxList children;
   children.push_back(std::move(lower));
   bool half_open = p.peek_punct("..") && !p.peek_punct("..=") && !p.peek_punct("...");
-  bump_range_op(p, children);
+  bump_range_pat_op(p, children);
   if (peek_range_bound(p)) {
     HF_TRY(Syntax upper, parse_range_bound(p));
     children.push_back(std::move(upper));
@@ -103,7 +103,7 @@ Result<Syntax> parse_range_after(Parser& p, Syntax lower) {
 Result<Syntax> parse_leading_dots(Parser& p) {
   SyntaxList children;
   bool inclusive = p.peek_punct("..=");
-  bump_range_op(p, children);
+  bump_range_pat_op(p, children);
   if (!peek_range_bound(p)) {
     if (inclusive) return p.error_expected("a pattern");
     return Syntax::node(SyntaxKind::RestPat, std::move(children));
@@ -193,7 +193,7 @@ Result<void> parse_struct_pat_body(Parser& p, SyntaxList& out) {
 }
 
 // After a path: `path(...)`, `path { ... }`, a range, or the path itself.
-Result<Syntax> parse_after_path(Parser& p, Syntax path) {
+Result<Syntax> parse_pat_after_path(Parser& p, Syntax path) {
   SyntaxList children;
   children.push_back(std::move(path));
   if (p.peek_group(Delimiter::Parenthesis)) {
@@ -215,7 +215,7 @@ Result<Syntax> parse_path_pattern_after(Parser& p, Syntax path) {
     HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
     return Syntax::node(SyntaxKind::MacroPat, std::move(call));
   }
-  return parse_after_path(p, std::move(path));
+  return parse_pat_after_path(p, std::move(path));
 }
 
 Result<Syntax> parse_path_pattern(Parser& p) {
@@ -322,7 +322,7 @@ bool can_be_range_bound(const Syntax& pat) {
 
 Result<Syntax> parse_pattern_no_alt(Parser& p) {
   HF_TRY(Syntax pat, parse_pattern_no_range(p));
-  if (peek_range_op(p) && can_be_range_bound(pat)) return parse_range_after(p, std::move(pat));
+  if (peek_range_pat_op(p) && can_be_range_bound(pat)) return parse_range_after(p, std::move(pat));
   return pat;
 }
 
@@ -354,16 +354,7 @@ bool is_pattern(const Syntax& pat) {
   }
 }
 
-namespace {
-
-bool has_keyword(const Syntax& node, std::string_view keyword) {
-  for (const Syntax& c : node.children()) {
-    if (c.is_ident(keyword)) return true;
-  }
-  return false;
-}
-
-}  // namespace
+using ast::has_keyword;
 
 const TokenTree& ident_pat_name(const Syntax& pat) {
   for (const Syntax& c : pat.children()) {

@@ -26,12 +26,6 @@ bool peek_let_group(const Parser& p) {
 
 // --- statements ----------------------------------------------------------------------
 
-Result<void> push_block(Parser& p, SyntaxList& out) {
-  HF_TRY(Syntax block, parse_block(p));
-  out.push_back(std::move(block));
-  return {};
-}
-
 // `let pat [: T] [= init [else { ... }]];`; inside a `$s:stmt` fragment the `;` is
 // outside the group, so `semicolon` is false there.
 Result<Syntax> parse_let_stmt(Parser& p, SyntaxList attrs, bool semicolon) {
@@ -209,6 +203,12 @@ const Syntax* let_stmt_else(const Syntax& stmt) {
 
 const Syntax& macro_stmt_call(const Syntax& stmt) {
   return checked::child(stmt, SyntaxKind::MacroCall);
+}
+
+Result<void> push_block(Parser& p, SyntaxList& out) {
+  HF_TRY(Syntax block, parse_block(p));
+  out.push_back(std::move(block));
+  return {};
 }
 
 }  // namespace holdfast::syntax

@@ -61,7 +61,7 @@ Result<Syntax> parse_type_group(Parser& p) {
   return Syntax::node(SyntaxKind::TypeGroup, std::move(group));
 }
 
-Result<Syntax> parse_reference(Parser& p) {
+Result<Syntax> parse_reference_type(Parser& p) {
   HF_NEST(p);
   SyntaxList children;
   p.bump_into(children);
@@ -195,7 +195,7 @@ Result<Syntax> parse_type_with(Parser& p, bool allow_plus) {
   if (t->is_group(Delimiter::None)) return parse_type_group(p);
   if (t->is_group(Delimiter::Parenthesis)) return parse_paren_type_or_bounds(p, allow_plus);
   if (t->is_group(Delimiter::Bracket)) return parse_bracket_type(p);
-  if (t->is_punct('&')) return parse_reference(p);
+  if (t->is_punct('&')) return parse_reference_type(p);
   if (t->is_punct('*')) return parse_pointer(p);
   if (t->is_punct('!')) return parse_leaf_type(p, SyntaxKind::TypeNever);
   if (t->is_ident("_")) return parse_leaf_type(p, SyntaxKind::TypeInfer);
@@ -396,9 +396,9 @@ const Syntax* type_path(const Syntax& type) {
 }
 
 const Syntax* type_element(const Syntax& type) {
-  std::optional<ast::Type> view = ast::Type::cast(type);
+  ast::Optional<ast::Type> view = ast::Type::cast(type);
   if (!view) return nullptr;
-  std::optional<ast::Type> element = view->element();
+  ast::Optional<ast::Type> element = view->element();
   return element ? &element->syntax() : nullptr;
 }
 
