@@ -27,9 +27,12 @@ use std::thread;
 use plan::{BuildEnv, Plan, Source};
 
 /// Beyond this many units the CPU that each one adds (its share of the standard headers
-/// and of the templates every file instantiates) buys little wall time: measured with
-/// bench/build_cost.py at default jobs on 15 cores, 2 units took 2.0x the syn stack's CPU
-/// and 1.7x its wall time, 3 units 2.0x and 1.35x, 6 units 2.7x and 1.15x.
+/// and of the templates every file instantiates, about 1.3 s at -Og) buys less wall time
+/// than it costs: compiling the core alone on 15 cores, 1 unit took 8.2 s CPU / 8.2 s wall,
+/// 2 units 10.6 s / 6.0 s, 3 units 12.2 s / 4.9 s, 4 units 12.3-13.5 s / 3.5-3.9 s, 6 units
+/// 15.5 s / 2.9 s; a whole clean build (bench/build_cost.py) with 4 units took 0.89x the
+/// wall time of 3 units and 1.10x the CPU. Beside other crates, spare cores are few, so
+/// CPU time is what counts.
 const MAX_UNITS: usize = 3;
 
 fn main() {
