@@ -48,21 +48,25 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
   // Walked before anything borrows from the item: the walk takes the tree mutably.
   Syntax lifetime = projection_lifetime(item);
 
+  const Syntax& item_generics = *syntax::item_generics(item);
+  const Syntax& item_where_clause = *syntax::item_where_clause(item);
   SourceItem source{item,
                     std::move(attrs),
                     syntax::item_visibility(item),
                     syntax::ast::Item(item).name()->ident(),
-                    *syntax::item_generics(item),
-                    *syntax::item_where_clause(item)};
+                    item_generics,
+                    item_where_clause,
+                    syntax::split_for_impl(item_generics, item_where_clause)};
   HF_TRY(Args args, parse_args(source.attrs));
   HF_CHECK(check_not_item_name(args, source.ident));
 
-  const syntax::SplitGenerics split = syntax::split_for_impl(source.generics, source.where_clause);
   Syntax generics = source.generics;
-  Syntax bound = insert_lifetime_and_bound(generics, lifetime, split.type_generics, source.ident);
+  Syntax bound =
+      insert_lifetime_and_bound(generics, lifetime, source.split.type_generics, source.ident);
   Syntax where_clause = source.where_clause;
   syntax::append_where_predicate(where_clause, std::move(bound), Span::call_site());
 
+  syntax::SplitGenerics projected_split = syntax::split_for_impl(generics, source.where_clause);
   const TokenTree& ident = source.ident;
   ProjectedType projected{
       determine_visibility(source.vis),
@@ -74,6 +78,7 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
       std::move(lifetime),
       std::move(generics),
       std::move(where_clause),
+      std::move(projected_split),
   };
   return Context{std::move(source),
                  std::move(projected),

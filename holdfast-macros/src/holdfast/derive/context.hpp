@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "holdfast/args.hpp"
+#include "syntax/generics_helpers.hpp"
 #include "syntax/result.hpp"
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
@@ -29,6 +30,9 @@ struct SourceItem {
   // Its WhereClause, as written: possibly without predicates, and then printing nothing
   // (or a bare `where` if the user wrote one), which is valid wherever a clause may stand.
   const syntax::Syntax& where_clause;
+  // `generics` and `where_clause` in the forms an impl for the item takes; made once for
+  // the whole expansion, since most generated impls need them.
+  syntax::SplitGenerics split;
 };
 
 // How the generated projection types are named and parameterised.
@@ -47,6 +51,8 @@ struct ProjectedType {
   syntax::Syntax generics;
   // A WhereClause node: the item's predicates, then `Item<..>: 'pin`; never empty.
   syntax::Syntax where_clause;
+  // `generics` with the item's where clause, in the forms an impl takes.
+  syntax::SplitGenerics split;
 };
 
 struct Context {

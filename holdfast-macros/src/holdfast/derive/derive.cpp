@@ -28,9 +28,9 @@ namespace {
 Result<Syntax> self_type(const Syntax& item) {
   const syntax::SplitGenerics split =
       syntax::split_for_impl(*syntax::item_generics(item), *syntax::item_where_clause(item));
+  static const syntax::Template kSelfType("#ident #ty_generics");
   const TokenStream tokens =
-      syntax::quote(Span::call_site(), "#ident #ty_generics",
-                    {{"ident", *syntax::item_name(item)}, {"ty_generics", split.type_generics}});
+      kSelfType({{"ident", *syntax::item_name(item)}, {"ty_generics", split.type_generics}});
   syntax::Parser p(tokens);
   HF_TRY(Syntax ty, syntax::parse_type(p));
   HF_CHECK(p.expect_end());

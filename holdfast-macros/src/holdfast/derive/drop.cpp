@@ -8,7 +8,6 @@ namespace holdfast::derive {
 
 namespace {
 
-using syntax::quote;
 using syntax::Span;
 using syntax::TokenStream;
 
@@ -23,8 +22,8 @@ using syntax::TokenStream;
 // `PinnedDrop` argument, so a missing `#[pinned_drop]` impl is reported there; `unsafe`
 // carries the call-site span, so the user's `#![forbid(unsafe_code)]` does not reject it.
 TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
-  syntax::SplitGenerics split = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
-  TokenStream unsafe_keyword = quote(Span::call_site(), "unsafe");
+  const syntax::SplitGenerics& split = cx.source.split;
+  const syntax::TokenTree unsafe_keyword = syntax::TokenTree::ident("unsafe", Span::call_site());
   static const syntax::Template kDropCallingPinnedDrop(R"(
       impl #impl_generics _holdfast::__private::Drop for #orig_ident #ty_generics #where_clause {
           #[allow(clippy::missing_inline_in_public_items)]
@@ -51,7 +50,7 @@ TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
 // `#[pinned_drop]` impl for the type conflict; its `drop` is never called and does nothing,
 // so being `unsafe` (the trait's signature) asks nothing of any caller.
 TokenStream drop_guard(const Context& cx) {
-  syntax::SplitGenerics split = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
+  const syntax::SplitGenerics& split = cx.source.split;
   static const syntax::Template kDropGuard(R"(
       trait #trait_ident {}
       #[allow(clippy::drop_bounds, drop_bounds)]

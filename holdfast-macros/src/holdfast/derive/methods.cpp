@@ -8,7 +8,6 @@
 
 namespace holdfast::derive {
 
-using syntax::quote;
 using syntax::Span;
 using syntax::Template;
 using syntax::TokenStream;
@@ -20,12 +19,13 @@ namespace {
 // by value: every field must be `Sized`) points at the `project_replace` argument.
 TokenStream replace_signature(const Context& cx, Span replace_span,
                               const syntax::Syntax& orig_ty_generics) {
-  const TokenStream head = quote(replace_span, R"(
+  static const Template kHead(R"(
       fn project_replace(
           self: _holdfast::__private::Pin<&mut Self>,
           __replacement: Self,
       ) ->
   )");
+  const TokenStream head = kHead.at(replace_span);
   static const Template kSignature("#vis #head #owned_name #orig_ty_generics");
   return kSignature({{"vis", cx.projected.vis},
                      {"head", head},
@@ -38,10 +38,8 @@ TokenStream replace_signature(const Context& cx, Span replace_span,
 TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
                            const TokenStream& project_ref_body,
                            const TokenStream& project_replace_body) {
-  const syntax::SplitGenerics orig =
-      syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
-  const syntax::SplitGenerics proj =
-      syntax::split_for_impl(cx.projected.generics, cx.source.where_clause);
+  const syntax::SplitGenerics& orig = cx.source.split;
+  const syntax::SplitGenerics& proj = cx.projected.split;
   const bool is_enum = cx.kind == TypeKind::Enum;
 
   // SAFETY of `project` and `project_ref`: `get_unchecked_mut` hands out the `&mut` of a

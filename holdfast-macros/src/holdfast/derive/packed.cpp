@@ -76,8 +76,8 @@ std::vector<TokenStream> field_references(const Syntax& fields_or_struct) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Syntax* name = syntax::field_decl_name(*list[i]);
     syntax::TokenTree index = syntax::index_literal(i, Span::call_site());
-    refs.push_back(name ? syntax::quote(Span::call_site(), "&this.#name", {{"name", *name}})
-                        : syntax::quote(Span::call_site(), "&this.#index", {{"index", index}}));
+    static const syntax::Template kFieldRef("&this.#field");
+    refs.push_back(name ? kFieldRef({{"field", *name}}) : kFieldRef({{"field", index}}));
   }
   return refs;
 }
@@ -90,19 +90,19 @@ std::vector<TokenStream> field_references(const Syntax& fields_or_struct) {
 // them errors that no inner `allow` can lower), so if the struct's layout is packed in any
 // way the attribute scan missed, this function does not compile.
 TokenStream check_function(const SourceItem& source, const Syntax& fields) {
-  syntax::SplitGenerics split = syntax::split_for_impl(source.generics, source.where_clause);
+  const syntax::SplitGenerics& split = source.split;
   std::vector<TokenStream> refs = field_references(fields);
-  return syntax::quote(Span::call_site(), R"(
+  static const syntax::Template kCheckFunction(R"(
       #[forbid(unaligned_references, safe_packed_borrows)]
       fn __assert_not_repr_packed #impl_generics (this: &#ident #ty_generics) #where_clause {
           #(let _ = #field_refs;)*
       }
-  )",
-                       {{"impl_generics", split.impl_generics},
-                        {"ident", source.ident},
-                        {"ty_generics", split.type_generics},
-                        {"where_clause", split.where_clause},
-                        {"field_refs", refs}});
+  )");
+  return kCheckFunction({{"impl_generics", split.impl_generics},
+                         {"ident", source.ident},
+                         {"ty_generics", split.type_generics},
+                         {"where_clause", split.where_clause},
+                         {"field_refs", refs}});
 }
 
 }  // namespace

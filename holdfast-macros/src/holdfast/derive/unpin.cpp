@@ -13,7 +13,6 @@ namespace holdfast::derive {
 
 namespace {
 
-using syntax::quote;
 using syntax::Span;
 using syntax::Syntax;
 using syntax::TokenStream;
@@ -30,8 +29,8 @@ void append_predicate(Syntax& where, const TokenStream& predicate) {
 std::vector<TokenStream> phantom_data_of_type_params(const Syntax& generics) {
   std::vector<TokenStream> out;
   for (const Syntax* param : syntax::type_params(generics)) {
-    out.push_back(quote(Span::call_site(), "_holdfast::__private::PhantomData<#name>",
-                        {{"name", syntax::generic_param_name(*param)}}));
+    static const syntax::Template kPhantom("_holdfast::__private::PhantomData<#name>");
+    out.push_back(kPhantom({{"name", syntax::generic_param_name(*param)}}));
   }
   return out;
 }
@@ -72,16 +71,15 @@ TokenStream conditional_unpin(const Context& cx) {
   const SourceItem& source = cx.source;
   const ProjectedType& projected = cx.projected;
   TokenTree struct_ident = syntax::format_ident("__", source.ident, "");
-  syntax::SplitGenerics proj = syntax::split_for_impl(projected.generics, source.where_clause);
-  syntax::SplitGenerics orig = syntax::split_for_impl(source.generics, source.where_clause);
+  const syntax::SplitGenerics& proj = projected.split;
+  const syntax::SplitGenerics& orig = source.split;
 
+  static const syntax::Template kFieldsUnpin(
+      "_holdfast::__private::PinnedFieldsOf<#struct_ident #proj_ty_generics>: "
+      "_holdfast::__private::Unpin");
   Syntax full_where_clause = source.where_clause;
-  append_predicate(
-      full_where_clause,
-      quote(Span::call_site(),
-            "_holdfast::__private::PinnedFieldsOf<#struct_ident #proj_ty_generics>: "
-            "_holdfast::__private::Unpin",
-            {{"struct_ident", struct_ident}, {"proj_ty_generics", proj.type_generics}}));
+  append_predicate(full_where_clause, kFieldsUnpin({{"struct_ident", struct_ident},
+                                                    {"proj_ty_generics", proj.type_generics}}));
 
   std::vector<TokenStream> phantoms = phantom_data_of_type_params(source.generics);
   std::vector<TokenStream> field_idents = numbered_idents("__field", cx.pinned_field_types.size());
@@ -132,12 +130,12 @@ syntax::SplitGenerics impl_generics_with(const Context& cx, const TokenStream& p
 // `impl Unpin` conflicts with this impl. Every token the template writes carries the span
 // of the `UnsafeUnpin` argument, so problems with the impl are reported there.
 TokenStream unsafe_unpin(const Context& cx, Span argument) {
-  syntax::SplitGenerics impl = impl_generics_with(
-      cx, quote(argument,
-                "_holdfast::__private::PinnedFieldsOf<"
-                "_holdfast::__private::Wrapper<#lifetime, Self>>: _holdfast::UnsafeUnpin",
-                {{"lifetime", cx.projected.lifetime}}));
-  syntax::SplitGenerics orig = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
+  static const syntax::Template kPredicate(
+      "_holdfast::__private::PinnedFieldsOf<"
+      "_holdfast::__private::Wrapper<#lifetime, Self>>: _holdfast::UnsafeUnpin");
+  syntax::SplitGenerics impl =
+      impl_generics_with(cx, kPredicate.at(argument, {{"lifetime", cx.projected.lifetime}}));
+  const syntax::SplitGenerics& orig = cx.source.split;
   static const syntax::Template kUnsafeUnpinImpl(R"(
       impl #impl_generics _holdfast::__private::Unpin
           for #orig_ident #orig_ty_generics #where_clause {}
@@ -157,14 +155,14 @@ TokenStream unsafe_unpin(const Context& cx, Span argument) {
 // nothing, since it never applies. The keyword carries the call-site span, as every
 // generated `unsafe` does: the user's `#![forbid(unsafe_code)]` then does not reject it.
 TokenStream not_unpin(const Context& cx, Span argument) {
-  syntax::SplitGenerics impl = impl_generics_with(
-      cx, quote(Span::call_site(),
-                "_holdfast::__private::PinnedFieldsOf<"
-                "_holdfast::__private::Wrapper<#lifetime, _holdfast::__private::PhantomPinned>>: "
-                "_holdfast::__private::Unpin",
-                {{"lifetime", cx.projected.lifetime}}));
-  syntax::SplitGenerics orig = syntax::split_for_impl(cx.source.generics, cx.source.where_clause);
-  TokenStream unsafe_keyword = quote(Span::call_site(), "unsafe");
+  static const syntax::Template kPredicate(
+      "_holdfast::__private::PinnedFieldsOf<"
+      "_holdfast::__private::Wrapper<#lifetime, _holdfast::__private::PhantomPinned>>: "
+      "_holdfast::__private::Unpin");
+  syntax::SplitGenerics impl =
+      impl_generics_with(cx, kPredicate({{"lifetime", cx.projected.lifetime}}));
+  const syntax::SplitGenerics& orig = cx.source.split;
+  const TokenTree unsafe_keyword = TokenTree::ident("unsafe", Span::call_site());
   static const syntax::Template kNotUnpinImpls(R"(
       #[doc(hidden)]
       impl #impl_generics _holdfast::__private::Unpin
