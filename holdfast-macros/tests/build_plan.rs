@@ -261,6 +261,8 @@ struct Repetition {
   int x;
 };
 using Alias = int;
+using checked::node_of;
+using namespace std::literals;
 template <class T>
 bool has_keyword(const T& node) {
   return false;
@@ -361,4 +363,56 @@ fn unit_count_follows_jobs_up_to_the_limit() {
         plan.jobs = jobs;
         assert_eq!(plan.unit_count(4), expected);
     }
+}
+
+// Each file-local name that two of the core's files share keeps them in different units,
+// and so can add a unit and its share of the standard headers to every clean build. The
+// core as it stands fits in one unit; a name repeated across files fails here first.
+#[test]
+fn core_sources_fit_one_unit() {
+    fn collect(dir: &std::path::Path, out: &mut Vec<std::path::PathBuf>) {
+        for entry in std::fs::read_dir(dir).unwrap() {
+            let path = entry.unwrap().path();
+            if path.is_dir() {
+                collect(&path, out);
+            } else if path.extension().map_or(false, |e| e == "cpp") {
+                out.push(path);
+            }
+        }
+    }
+    let mut files = Vec::new();
+    collect(
+        &std::path::Path::new(env!("CARGO_MANIFEST_DIR")).join("src"),
+        &mut files,
+    );
+    let sources: Vec<Source> = files
+        .iter()
+        .map(|path| {
+            let text = std::fs::read_to_string(path).unwrap();
+            Source {
+                size: text.len() as u64,
+                local_names: plan::local_names(&text),
+            }
+        })
+        .collect();
+    let mut owners = std::collections::BTreeMap::<&String, Vec<String>>::new();
+    for (path, source) in files.iter().zip(&sources) {
+        for name in &source.local_names {
+            owners
+                .entry(name)
+                .or_default()
+                .push(path.display().to_string());
+        }
+    }
+    let shared: Vec<String> = owners
+        .into_iter()
+        .filter(|(_, files)| files.len() > 1)
+        .map(|(name, files)| format!("{} in {}", name, files.join(", ")))
+        .collect();
+    assert!(
+        shared.is_empty(),
+        "file-local names in more than one file: {:?}",
+        shared
+    );
+    assert_eq!(plan::group_units(&sources, 1).len(), 1);
 }
