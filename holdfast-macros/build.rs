@@ -45,6 +45,8 @@ fn main() {
     let flag_list = std::fs::read_to_string(&flag_list_path)
         .unwrap_or_else(|e| panic!("{}: {}", flag_list_path.display(), e));
     let plan = plan::plan(&build_env, &flag_list).unwrap_or_else(|e| panic!("{}", e));
+    let (compiler, version) = find_compiler(&plan);
+    let plan = plan.for_compiler(&version);
 
     let mut sources = Vec::new();
     collect(&src, &mut sources);
@@ -65,7 +67,6 @@ fn main() {
         .filter(|p| p.extension().map_or(false, |e| e == "cpp"))
         .collect();
 
-    let compiler = find_compiler(&plan);
     let units = write_units(&plan, &files, &out);
     let include_dir = src.to_string_lossy().into_owned();
     let objects = compile_all(&plan, &compiler, &include_dir, &units, &files, &out);
@@ -87,8 +88,9 @@ fn main() {
     }
 }
 
-/// The first compiler command of the plan that runs, or a build error naming them.
-fn find_compiler(plan: &Plan) -> Vec<String> {
+/// The first compiler command of the plan that runs, with what it printed for
+/// `--version` (which tells GCC from Clang), or a build error naming the commands tried.
+fn find_compiler(plan: &Plan) -> (Vec<String>, String) {
     let mut tried = Vec::new();
     for candidate in &plan.candidates {
         let (program, words) = candidate.split_first().expect("a compiler command");
@@ -98,7 +100,11 @@ fn find_compiler(plan: &Plan) -> Vec<String> {
             probe.arg("--version");
         }
         match probe.output() {
-            Ok(_) => return candidate.clone(),
+            Ok(output) => {
+                let mut version = String::from_utf8_lossy(&output.stdout).into_owned();
+                version.push_str(&String::from_utf8_lossy(&output.stderr));
+                return (candidate.clone(), version);
+            }
             Err(e) if e.kind() == ErrorKind::NotFound => tried.push(candidate.join(" ")),
             Err(e) => panic!(
                 "cannot run the C++ compiler `{}`: {}",

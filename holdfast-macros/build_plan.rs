@@ -74,8 +74,12 @@ pub struct Plan {
     /// in `CXX` is the first word of its command.
     pub candidates: Vec<Vec<String>>,
     pub style: Style,
-    /// Flags for every translation unit, the user's `CXXFLAGS` last.
+    /// Flags for every translation unit, the user's `CXXFLAGS` last. For GCC-style
+    /// compilers these are GCC's; `for_compiler` switches to Clang's once the compiler's
+    /// `--version` says which it is.
     pub flags: Vec<String>,
+    /// The same for Clang (also Apple's), whose optimisation levels differ from GCC's.
+    pub clang_flags: Option<Vec<String>>,
     /// The archiver command and whether it is `lib.exe`-style (`/OUT:`).
     pub archiver: Vec<String>,
     pub object_extension: &'static str,
@@ -141,10 +145,15 @@ pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
         ));
     }
 
+    let mut clang_flags = None;
     let mut flags = match style {
         Style::Gnu => {
-            let mut f = flag_set(list, "gnu")?;
-            f.extend(flag_set(list, "gnu-opt")?);
+            let common = flag_set(list, "gnu")?;
+            let mut clang = common.clone();
+            clang.extend(flag_set(list, "clang-opt")?);
+            clang_flags = Some(clang);
+            let mut f = common;
+            f.extend(flag_set(list, "gcc-opt")?);
             f
         }
         Style::Msvc => {
@@ -157,7 +166,11 @@ pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
         }
     };
     if let Some(user) = &env.cxxflags {
-        flags.extend(user.split_whitespace().map(str::to_string));
+        let user: Vec<String> = user.split_whitespace().map(str::to_string).collect();
+        flags.extend(user.iter().cloned());
+        if let Some(clang) = &mut clang_flags {
+            clang.extend(user);
+        }
     }
 
     let libcxx_requested = flags.iter().any(|f| f == "-stdlib=libc++");
@@ -190,6 +203,7 @@ pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
         candidates,
         style,
         flags,
+        clang_flags,
         archiver,
         object_extension: if style == Style::Msvc { "obj" } else { "o" },
         archive_name: if style == Style::Msvc {
@@ -202,7 +216,23 @@ pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
     })
 }
 
+/// Whether a compiler's `--version` output is Clang's (`clang version ...`, `Apple clang
+/// version ...`); GCC's names GCC or the command (`g++ (Debian 12.2.0-14) 12.2.0`).
+pub fn is_clang(version_output: &str) -> bool {
+    version_output.to_ascii_lowercase().contains("clang")
+}
+
 impl Plan {
+    /// The plan for the compiler that `--version` described: Clang takes its own flags.
+    pub fn for_compiler(mut self, version_output: &str) -> Plan {
+        if self.style == Style::Gnu && is_clang(version_output) {
+            if let Some(clang) = self.clang_flags.take() {
+                self.flags = clang;
+            }
+        }
+        self
+    }
+
     /// The arguments that compile `source` into `object` (after the compiler's words).
     pub fn compile_args(&self, include_dir: &str, source: &str, object: &str) -> Vec<String> {
         let mut args = self.flags.clone();

@@ -93,7 +93,7 @@ fn gnu_style_flags_and_commands() {
     // Systems with only one of the usual compilers still build.
     assert_eq!(plan.candidates, [["c++"], ["g++"], ["clang++"]]);
     let mut expected = set("gnu");
-    expected.extend(set("gnu-opt"));
+    expected.extend(set("gcc-opt"));
     assert_eq!(plan.flags, expected);
     assert!(has(&plan.flags, "-std=c++17"));
     assert!(
@@ -237,9 +237,9 @@ fn refusals_and_messages() {
 
 #[test]
 fn flag_list_format() {
-    let list = "# comment\ngnu: -a -b # trailing\n  gnu-opt:   -O1\n";
+    let list = "# comment\ngnu: -a -b # trailing\n  gcc-opt:   -O1\n";
     assert_eq!(plan::flag_set(list, "gnu").unwrap(), ["-a", "-b"]);
-    assert_eq!(plan::flag_set(list, "gnu-opt").unwrap(), ["-O1"]);
+    assert_eq!(plan::flag_set(list, "gcc-opt").unwrap(), ["-O1"]);
 }
 
 #[test]
@@ -415,4 +415,49 @@ fn core_sources_fit_one_unit() {
         shared
     );
     assert_eq!(plan::group_units(&sources, 1).len(), 1);
+}
+
+// GCC and Clang share a command line but not their optimisation levels (Clang reads -Og as
+// -O1): the compiler's `--version` decides, and the user's CXXFLAGS stay last either way.
+#[test]
+fn gcc_and_clang_take_their_own_optimisation_flags() {
+    let gcc_version = "g++ (Debian 12.2.0-14+deb12u1) 12.2.0\nCopyright (C) 2022 Free Software Foundation, Inc.\n";
+    let clang_versions = [
+        "Debian clang version 14.0.6\nTarget: x86_64-pc-linux-gnu\n",
+        "Apple clang version 15.0.0 (clang-1500.1.0.2.5)\nTarget: arm64-apple-darwin23.2.0\n",
+    ];
+    let mut e = env("x86_64-unknown-linux-gnu");
+    e.cxxflags = Some("-g".to_string());
+    let with = |common: &str, opt: &str| {
+        let mut f = set(common);
+        f.extend(set(opt));
+        f.push("-g".to_string());
+        f
+    };
+    let plan = plan::plan(&e, FLAGS).unwrap();
+    assert_eq!(
+        plan.clone().for_compiler(gcc_version).flags,
+        with("gnu", "gcc-opt")
+    );
+    for version in clang_versions {
+        assert!(plan::is_clang(version), "{}", version);
+        assert_eq!(
+            plan.clone().for_compiler(version).flags,
+            with("gnu", "clang-opt")
+        );
+    }
+    assert!(!plan::is_clang(gcc_version));
+    assert_ne!(set("gcc-opt"), set("clang-opt"));
+
+    // cl.exe keeps its flags whatever it prints.
+    let msvc = plan::plan(&env("x86_64-pc-windows-msvc"), FLAGS).unwrap();
+    assert_eq!(msvc.clone().for_compiler("clang").flags, msvc.flags);
+    let mut macos = env("aarch64-apple-darwin");
+    macos.cxxflags = None;
+    let plan = plan::plan(&macos, FLAGS).unwrap();
+    assert_eq!(plan.for_compiler(clang_versions[1]).flags, {
+        let mut f = set("gnu");
+        f.extend(set("clang-opt"));
+        f
+    });
 }
