@@ -5,19 +5,16 @@
 
 #include "bridge/internal_error.hpp"
 #include "pinned_drop/validate.hpp"
+#include "syntax/ast/build.hpp"
+#include "syntax/ast/generics.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
-#include "syntax/parse/attributes.hpp"
-#include "syntax/parse/generics.hpp"
-#include "syntax/parse/items.hpp"
-#include "syntax/parse/paths.hpp"
 #include "syntax/quote.hpp"
 #include "utils/receiver.hpp"
 
 namespace holdfast::pinned_drop {
 
 namespace ast = syntax::ast;
-using syntax::Parser;
 using syntax::Result;
 using syntax::Spacing;
 using syntax::Span;
@@ -55,26 +52,9 @@ ast::BlockMut body_of(const ast::FnMut& fn) {
   return *block;
 }
 
-Syntax parse_quoted_path(const TokenStream& tokens) {
-  Parser p(tokens);
-  Result<Syntax> path = syntax::parse_path(p, syntax::PathStyle::Type);
-  if (!path.ok() || !p.at_end()) internal_error(kUnreachable);
-  return std::move(path).value();
-}
-
-Syntax parse_quoted_item(const TokenStream& tokens) {
-  Parser p(tokens);
-  Result<Syntax> item = syntax::parse_item(p);
-  if (!item.ok() || !p.at_end()) internal_error(kUnreachable);
-  return std::move(item).value();
-}
-
 void append_doc_hidden(Syntax& item) {
-  TokenStream tokens = syntax::quote(Span::call_site(), "#[doc(hidden)]");
-  Parser p(tokens);
-  Result<Syntax> attr = syntax::parse_attribute(p, false);
-  if (!attr.ok()) internal_error(kUnreachable);
-  ast::ItemMut(item).push_attr(std::move(attr).value());
+  ast::ItemMut(item).push_attr(
+      ast::quote_node(ast::Piece::Attribute, Span::call_site(), "#[doc(hidden)]"));
 }
 
 // Names resolve as if the user had written the absolute path (the call-site span), while
@@ -84,7 +64,7 @@ void replace_trait_path(Syntax& item) {
   auto trait = impl.trait_path();
   if (!trait) internal_error(kUnreachable);
   Span span = Span::call_site().located_at(*trait->syntax().first_span());
-  impl.set_trait_path(parse_quoted_path(syntax::quote(span, "::holdfast::__private::PinnedDrop")));
+  impl.set_trait_path(ast::quote_node(ast::Piece::Path, span, "::holdfast::__private::PinnedDrop"));
 }
 
 // The impl's generics followed by the method's own lifetimes, which its signature may
@@ -97,11 +77,9 @@ Syntax merged_generics(const Syntax& impl_generics, const Syntax& method_generic
   for (ast::GenericParam param : ast::Generics(impl_generics).params()) {
     if (!param.is_lifetime()) params.push_back(&param.syntax());
   }
-  TokenStream tokens = syntax::quote(Span::call_site(), "<#(#params),*>", {{"params", params}});
-  Parser p(tokens);
-  Result<Syntax> generics = syntax::parse_generics(p);
-  if (!generics.ok()) internal_error(kUnreachable);
-  return std::move(generics).value();
+  Syntax merged = Syntax::node(SyntaxKind::Generics);
+  for (const Syntax* param : params) ast::GenericsMut(merged).push_back(*param, Span::call_site());
+  return merged;
 }
 
 // The impl's where clause followed by the method's predicates.
@@ -134,7 +112,7 @@ Result<Syntax> make_inner_fn(const Syntax& item, const Syntax& method, const Tok
   Syntax inner = method;
   ast::FnMut fn = fn_of(inner);
   body_of(fn).push_front_stmt(
-      parse_quoted_item(syntax::quote(Span::call_site(), "fn #ident() {}", {{"ident", ident}})));
+      ast::quote_node(ast::Piece::Item, Span::call_site(), "fn #ident() {}", {{"ident", ident}}));
   fn.rename(ident);
   ast::Impl impl = impl_of(item);
   fn.set_generics(merged_generics(impl.generics().syntax(), fn.generics().syntax()));
@@ -161,7 +139,7 @@ void make_outer_unsafe(const ast::FnMut& method) {
 
 // The rewritten body is only printed, never walked again, so it stays one unparsed group.
 void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const TokenTree& self) {
-  TokenStream body = syntax::quote(Span::call_site(), R"({
+  static const syntax::Template kOuterBody(R"({
       #[allow(
           clippy::missing_const_for_fn,
           clippy::needless_pass_by_value,
@@ -170,8 +148,8 @@ void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const 
       )]
       #inner_fn
       __drop_inner(#self);
-  })",
-                                   {{"inner_fn", inner_fn}, {"self", self}});
+  })");
+  TokenStream body = kOuterBody({{"inner_fn", inner_fn}, {"self", self}});
   body_of(method).syntax_mut() = Syntax::opaque(body.front());
 }
 

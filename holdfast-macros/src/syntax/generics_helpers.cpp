@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bridge/internal_error.hpp"
 #include "syntax/ast/generics.hpp"
 #include "syntax/parse_pieces.hpp"
 
@@ -54,6 +55,15 @@ SplitGenerics split_for_impl(const Syntax& generics, const Syntax& where) {
       Syntax::node(SyntaxKind::GenericArgs, map_params(generics, as_argument)),
       where,
   };
+}
+
+Syntax item_type(const TokenTree& ident, const Syntax& type_generics) {
+  TokenStream tokens{ident};
+  print_to(type_generics, tokens);
+  Result<Syntax> type = parse_type_tokens(tokens);
+  // A name and parameter names always read as a type.
+  if (!type.ok()) internal_error(kUnreachable);
+  return std::move(type).value();
 }
 
 void make_where_clause(Syntax& where, Span span) {

@@ -24,6 +24,10 @@ struct SplitGenerics {
 // The forms of `generics` and `where` for an impl of the item that declared them.
 SplitGenerics split_for_impl(const Syntax& generics, const Syntax& where);
 
+// The type that the item named `ident` is with its own parameters, `Item<'a, T, N>`, from
+// the `type_generics` of split_for_impl.
+Syntax item_type(const TokenTree& ident, const Syntax& type_generics);
+
 // Gives an empty WhereClause its `where` keyword (with `span`), so predicates can follow;
 // a clause that has one is left alone.
 void make_where_clause(Syntax& where, Span span);

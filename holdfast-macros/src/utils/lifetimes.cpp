@@ -6,8 +6,8 @@
 
 #include "bridge/internal_error.hpp"
 #include "syntax/ast/generics.hpp"
+#include "syntax/generics_helpers.hpp"
 #include "syntax/parse/generics.hpp"
-#include "syntax/parse/types.hpp"
 #include "syntax/visit.hpp"
 
 namespace holdfast {
@@ -64,14 +64,8 @@ void insert_lifetime(Syntax& generics, Syntax lifetime) {
 Syntax insert_lifetime_and_bound(Syntax& generics, Syntax lifetime, const Syntax& type_generics,
                                  const TokenTree& orig_ident) {
   insert_lifetime(generics, lifetime);
-  syntax::TokenStream tokens{orig_ident};
-  syntax::print_to(type_generics, tokens);
-  syntax::Parser p(tokens);
-  auto orig_ty = syntax::parse_type(p);
-  // The item's own name and parameter names always read as a type.
-  if (!orig_ty.ok() || !p.expect_end().ok()) internal_error(kUnreachable);
   syntax::SyntaxList predicate;
-  predicate.push_back(std::move(orig_ty).value());
+  predicate.push_back(syntax::item_type(orig_ident, type_generics));
   predicate.push_back(Syntax::punct(':', syntax::Spacing::Alone, Span::call_site()));
   predicate.push_back(Syntax::node(SyntaxKind::Bounds, std::move(lifetime)));
   return Syntax::node(SyntaxKind::TypePredicate, std::move(predicate));

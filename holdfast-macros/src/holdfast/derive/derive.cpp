@@ -9,39 +9,25 @@
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/parser.hpp"
-#include "syntax/parse/types.hpp"
-#include "syntax/quote.hpp"
 #include "utils/receiver.hpp"
 
 namespace holdfast::derive {
 
 namespace ast = syntax::ast;
 using syntax::Result;
-using syntax::Span;
 using syntax::Syntax;
 using syntax::SyntaxKind;
 using syntax::TokenStream;
 
 namespace {
 
-// `Item<'a, T, N>`, the type the item's `Self` stands for.
-Result<Syntax> self_type(const Syntax& item) {
+// The field types are copied into the projection types, where `Self` would mean the
+// projection type: so `Self` in the item (`Item<'a, T, N>`) becomes the item's own type
+// first. The walk starts at the item, the one item it enters.
+Result<void> replace_self(Syntax& item) {
   const syntax::SplitGenerics split =
       syntax::split_for_impl(*syntax::item_generics(item), *syntax::item_where_clause(item));
-  static const syntax::Template kSelfType("#ident #ty_generics");
-  const TokenStream tokens =
-      kSelfType({{"ident", *syntax::item_name(item)}, {"ty_generics", split.type_generics}});
-  syntax::Parser p(tokens);
-  HF_TRY(Syntax ty, syntax::parse_type(p));
-  HF_CHECK(p.expect_end());
-  return ty;
-}
-
-// The field types are copied into the projection types, where `Self` would mean the
-// projection type: so `Self` in the item becomes the item's own type first. The walk
-// starts at the item, the one item it enters.
-Result<void> replace_self(Syntax& item) {
-  HF_TRY(const Syntax self_ty, self_type(item));
+  const Syntax self_ty = syntax::item_type(ast::Item(item).name()->ident(), split.type_generics);
   ReplaceReceiver replace(self_ty);
   return replace.visit(item);
 }
