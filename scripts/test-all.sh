@@ -2,8 +2,9 @@
 # Every test of every layer: the C++ core on its own (unit tests, corpus round trip), then
 # the Rust crates with the current toolchain (behaviour and diagnostics tests), then the
 # same crates with the oldest Rust that holdfast supports; then formatting and clippy, the
-# C++ tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
-# the coverage-guided fuzzer (when clang is installed). A failed stage does not stop the
+# packages as a user receives them and the documentation, the C++ tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of the coverage-guided
+# fuzzer (when clang is installed). A failed stage does not stop the
 # later ones, so one run shows every layer; the exit status is that of the first failure.
 #
 #   bash scripts/test-all.sh
@@ -109,6 +110,17 @@ clippy() {
     cargo clippy --workspace --all-targets --locked -- -D warnings
 }
 
+# What a user receives: both crates packaged as they would be published, their file lists
+# checked (no test, benchmark or fuzz file; every source the build reads), and a small user
+# crate built and run against the unpacked packages with the current and the oldest
+# supported Rust (scripts/package-check.sh). Then the documentation as users read it, with
+# rustdoc's warnings (broken links among them) as errors.
+packages_and_docs() {
+    HOLDFAST_MSRV_BIN=$msrv_bin bash scripts/package-check.sh
+    RUSTDOCFLAGS=-Dwarnings cargo doc --workspace --no-deps --locked
+    check_lock_version
+}
+
 # The C++ unit tests, the corpus round trip, the broken-input test and the inputs of past
 # fuzz findings, built with AddressSanitizer, UndefinedBehaviorSanitizer (any report stops
 # the test) and the standard library's precondition checks (-D_GLIBCXX_ASSERTIONS). Debug:
@@ -184,6 +196,8 @@ run_stage "Quiet output: clippy pedantic and nursery on holdfast-quiet" quiet_ou
 run_stage "Rust AddressSanitizer: holdfast's behaviour tests" rust_address_sanitizer
 run_stage "Formatting: clang-format --dry-run -Werror, cargo fmt --check" formatting
 run_stage "Clippy: cargo clippy --workspace --all-targets -- -D warnings" clippy
+run_stage "Packages and docs: cargo package, a user crate on 1.95 and 1.63, cargo doc -Dwarnings" \
+    packages_and_docs
 run_stage "C++ core under ASan + UBSan (-D_GLIBCXX_ASSERTIONS): build/asan, ctest" \
     cpp_sanitizers
 run_stage "Fuzzing: libFuzzer smoke run of fuzz_tokens and fuzz_source" fuzz_smoke
