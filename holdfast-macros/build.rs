@@ -10,8 +10,11 @@
 //! `build_plan.rs` (tested by `tests/build_plan.rs`); the flags are in `cxxflags.txt`,
 //! which the CMake build reads too.
 //!
-//! Honours `CXX`, `CXXFLAGS` and `AR` (also as `CXX_<target>` and so on), and cargo's
-//! `TARGET`, `HOST` and `NUM_JOBS`.
+//! The core runs inside the compiler, so it is built for the host, with the host's
+//! compiler: `CXX`, `CXXFLAGS` and `AR` are read in their host forms (`CXX_<host>`,
+//! `HOST_CXX`, ...) as the `cc` crate reads them, with cargo's `HOST` and `NUM_JOBS`.
+//! `HOLDFAST_STATIC_CXX_RUNTIME` chooses how the C++ runtime is linked.
+//! docs/building.md has the details.
 
 #[path = "build_plan.rs"]
 mod plan;
@@ -47,6 +50,9 @@ fn main() {
     let plan = plan::plan(&build_env, &flag_list).unwrap_or_else(|e| panic!("{}", e));
     let (compiler, version) = find_compiler(&plan);
     let plan = plan.for_compiler(&version);
+    for note in &build_env.notes {
+        println!("cargo:warning=holdfast-macros: {}", note);
+    }
 
     let mut sources = Vec::new();
     collect(&src, &mut sources);
@@ -81,10 +87,27 @@ fn main() {
         .unwrap_or_else(|e| panic!("cannot run the archiver `{}`: {} (set AR)", ar, e));
     assert!(status.success(), "`{}` failed to archive the C++ core", ar);
 
-    println!("cargo:rustc-link-search=native={}", out.display());
-    println!("cargo:rustc-link-lib=static=holdfast_core");
-    if let Some(runtime) = plan.runtime_library {
-        println!("cargo:rustc-link-lib=dylib={}", runtime);
+    let static_runtime = plan
+        .runtime_probe()
+        .and_then(|args| find_static_runtime(&compiler, &args));
+    let directives = plan
+        .link_directives(&out.to_string_lossy(), static_runtime.as_deref())
+        .unwrap_or_else(|e| panic!("{}", e));
+    for line in directives {
+        println!("cargo:{}", line);
+    }
+}
+
+/// Where the compiler's static runtime library is, if it has one.
+fn find_static_runtime(compiler: &[String], args: &[String]) -> Option<String> {
+    let (program, words) = compiler.split_first().expect("a compiler command");
+    let output = Command::new(program).args(words).args(args).output().ok()?;
+    let printed = String::from_utf8_lossy(&output.stdout).trim().to_string();
+    let path = Path::new(&printed);
+    if output.status.success() && path.is_absolute() && path.is_file() {
+        Some(printed)
+    } else {
+        None
     }
 }
 

@@ -13,49 +13,200 @@ use std::collections::BTreeSet;
 #[derive(Clone, Debug, Default)]
 pub struct BuildEnv {
     pub target: String,
+    /// The machine the macro runs on, for which the core is built: cargo's `HOST`.
     pub host: String,
-    /// `CXX_<target>` (with `-` or `_`), else `CXX`.
+    /// The first of `CXX_<host>`, `CXX_<host with _>`, `HOST_CXX`, `CXX` that is set;
+    /// `CXX` only when not cross-compiling and when it names no other platform.
     pub cxx: Option<String>,
-    /// `CXXFLAGS_<target>` (with `-` or `_`), else `CXXFLAGS`.
+    /// The same for `CXXFLAGS`.
     pub cxxflags: Option<String>,
-    /// `AR_<target>` (with `-` or `_`), else `AR`.
+    /// The same for `AR`.
     pub ar: Option<String>,
     pub num_jobs: Option<String>,
     /// `CARGO_CFG_TARGET_FEATURE`: `crt-static` picks the static MSVC runtime.
     pub target_features: String,
+    /// `HOLDFAST_STATIC_CXX_RUNTIME`: `1` links the C++ runtime statically, `0`
+    /// dynamically; unset, statically on Linux where the compiler has the static library.
+    pub static_runtime: Option<String>,
+    /// Variables passed over, and why: build.rs prints them as warnings, since a setting
+    /// that is silently not applied is hard to track down.
+    pub notes: Vec<String>,
+}
+
+/// The variable that chooses how the C++ runtime is linked.
+pub const STATIC_RUNTIME_VAR: &str = "HOLDFAST_STATIC_CXX_RUNTIME";
+
+/// The names `base` is read under for a build for `host`, first match first: the order of
+/// the `cc` crate's host builds. The plain name is the target's when cross-compiling.
+/// Cargo gives a proc macro's build script its own platform as `TARGET`, so `cross` is
+/// false in practice even under `--target`: hence `foreign_platform` as well.
+pub fn host_var_names(base: &str, host: &str, cross: bool) -> Vec<String> {
+    let mut names = vec![
+        format!("{}_{}", base, host),
+        format!("{}_{}", base, host.replace('-', "_")),
+        format!("HOST_{}", base),
+    ];
+    if !cross {
+        names.push(base.to_string());
+    }
+    names
 }
 
 impl BuildEnv {
     /// Reads the variables through `var` (`std::env::var` in build.rs).
     pub fn from_vars(var: &dyn Fn(&str) -> Option<String>) -> BuildEnv {
         let target = var("TARGET").unwrap_or_default();
-        let per_target = |name: &str| {
-            var(&format!("{}_{}", name, target))
-                .or_else(|| var(&format!("{}_{}", name, target.replace('-', "_"))))
-                .or_else(|| var(name))
-                .filter(|v| !v.trim().is_empty())
+        let host = var("HOST")
+            .filter(|h| !h.is_empty())
+            .unwrap_or_else(|| target.clone());
+        let cross = !target.is_empty() && target != host;
+        let mut notes = Vec::new();
+        let mut for_host = |base: &str| {
+            for name in host_var_names(base, &host, cross) {
+                let value = match var(&name).filter(|v| !v.trim().is_empty()) {
+                    Some(value) => value,
+                    None => continue,
+                };
+                if name == base {
+                    if let Some(platform) = foreign_platform(&value, &host) {
+                        notes.push(format!(
+                            "{}=`{}` is for {}, not for this machine ({}), where the \
+                             macro runs: the C++ core is built without it (set HOST_{} \
+                             for the core)",
+                            base, value, platform, host, base
+                        ));
+                        return None;
+                    }
+                }
+                return Some(value);
+            }
+            None
         };
+        let cxx = for_host("CXX");
+        let cxxflags = for_host("CXXFLAGS");
+        let ar = for_host("AR");
         BuildEnv {
-            cxx: per_target("CXX"),
-            cxxflags: per_target("CXXFLAGS"),
-            ar: per_target("AR"),
-            host: var("HOST").unwrap_or_default(),
+            cxx,
+            cxxflags,
+            ar,
             num_jobs: var("NUM_JOBS"),
             target_features: var("CARGO_CFG_TARGET_FEATURE").unwrap_or_default(),
+            static_runtime: var(STATIC_RUNTIME_VAR),
+            notes,
             target,
+            host,
         }
     }
 
-    /// The variables build.rs must rerun on.
+    /// The variables build.rs must rerun on: every one it reads but cargo's own, which
+    /// cargo accounts for itself (and a new `-j`, that is `NUM_JOBS`, should not rebuild
+    /// the core).
     pub fn watched_vars(&self) -> Vec<String> {
         let mut names = Vec::new();
         for base in ["CXX", "CXXFLAGS", "AR"] {
-            names.push(base.to_string());
-            names.push(format!("{}_{}", base, self.target));
-            names.push(format!("{}_{}", base, self.target.replace('-', "_")));
+            // The plain name even when it is not read: the answer to "cross-compiling?"
+            // may change with it.
+            let mut for_base = host_var_names(base, &self.host, true);
+            for_base.push(base.to_string());
+            names.extend(for_base);
         }
+        names.push(STATIC_RUNTIME_VAR.to_string());
         names
     }
+}
+
+/// The platform that a compiler or archiver command, or a list of flags, is for when that
+/// is not `host`: Clang's `--target=aarch64-linux-gnu` (or `-target ...`), or a cross
+/// toolchain's name (`aarch64-linux-gnu-g++`, `x86_64-w64-mingw32-ar`). None when it
+/// names `host` or no platform at all; a platform it cannot read counts as the host's.
+pub fn foreign_platform(command: &str, host: &str) -> Option<String> {
+    let words: Vec<&str> = command.split_whitespace().collect();
+    let mut named = None;
+    for (i, word) in words.iter().enumerate() {
+        if let Some(t) = word
+            .strip_prefix("--target=")
+            .or_else(|| word.strip_prefix("-target="))
+        {
+            named = Some(t.to_string());
+        } else if *word == "--target" || *word == "-target" {
+            named = words.get(i + 1).map(|t| t.to_string());
+        }
+    }
+    let named = named.or_else(|| {
+        words
+            .iter()
+            .filter(|w| !w.starts_with('-'))
+            .find_map(|w| toolchain_prefix(w))
+    })?;
+    if same_platform(&named, host) {
+        None
+    } else {
+        Some(named)
+    }
+}
+
+/// `aarch64-linux-gnu` of `/usr/bin/aarch64-linux-gnu-g++-12`; None for a tool name with
+/// no platform in it (`g++`, `clang++-14`, `llvm-ar`).
+fn toolchain_prefix(word: &str) -> Option<String> {
+    let name = word.rsplit(['/', '\\']).next().unwrap_or(word);
+    let name = name.to_ascii_lowercase();
+    let mut name = name.strip_suffix(".exe").unwrap_or(&name);
+    // A version suffix: `-12`, `-14.0`.
+    if let Some((head, version)) = name.rsplit_once('-') {
+        if !version.is_empty() && version.chars().all(|c| c.is_ascii_digit() || c == '.') {
+            name = head;
+        }
+    }
+    let tools = [
+        "-g++", "-c++", "-clang++", "-gcc", "-clang", "-cc", "-gcc-ar", "-llvm-ar", "-ar",
+    ];
+    let prefix = tools.iter().find_map(|tool| name.strip_suffix(tool))?;
+    // A platform has at least an architecture and a system: `llvm-ar` and `gcc-ar` have
+    // none.
+    if prefix.contains('-') {
+        Some(prefix.to_string())
+    } else {
+        None
+    }
+}
+
+/// Whether two platform names (Rust's or GNU's or Clang's spelling) are one platform:
+/// the same architecture family, system and C library.
+fn same_platform(a: &str, b: &str) -> bool {
+    fn arch(t: &str) -> String {
+        let first = t.split('-').next().unwrap_or(t);
+        match first {
+            "amd64" | "x86_64" | "x86_64h" => "x86_64".to_string(),
+            "i386" | "i486" | "i586" | "i686" | "x86" => "x86".to_string(),
+            "arm64" | "arm64e" | "aarch64" => "aarch64".to_string(),
+            a if a.starts_with("arm") || a.starts_with("thumb") => "arm".to_string(),
+            a if a.starts_with("riscv64") => "riscv64".to_string(),
+            a if a.starts_with("riscv32") => "riscv32".to_string(),
+            a => a.to_string(),
+        }
+    }
+    fn system(t: &str) -> Option<&'static str> {
+        let systems: [(&[&str], &'static str); 7] = [
+            (&["android"], "android"),
+            (&["linux"], "linux"),
+            (&["darwin", "apple", "macos"], "apple"),
+            (&["windows", "mingw", "cygwin", "msvc", "win32"], "windows"),
+            (&["freebsd"], "freebsd"),
+            (&["netbsd"], "netbsd"),
+            (&["openbsd"], "openbsd"),
+        ];
+        systems
+            .iter()
+            .find(|(words, _)| words.iter().any(|w| t.contains(w)))
+            .map(|(_, system)| *system)
+    }
+    let (a, b) = (a.to_ascii_lowercase(), b.to_ascii_lowercase());
+    arch(&a) == arch(&b)
+        && match (system(&a), system(&b)) {
+            (Some(x), Some(y)) => x == y,
+            _ => true,
+        }
+        && a.contains("musl") == b.contains("musl")
 }
 
 /// How a compiler is driven.
@@ -85,10 +236,25 @@ pub struct Plan {
     pub object_extension: &'static str,
     /// `libholdfast_core.a` or `holdfast_core.lib`.
     pub archive_name: &'static str,
-    /// The C++ runtime library to link dynamically; none where the compiler's objects name
-    /// it themselves (MSVC).
+    /// The C++ runtime library; none where the compiler's objects name it themselves
+    /// (MSVC, whose runtime follows Rust's C runtime: `crt-static`).
     pub runtime_library: Option<&'static str>,
+    pub runtime_linking: Linking,
     pub jobs: usize,
+}
+
+/// How the C++ runtime library is linked into the macro's shared object.
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub enum Linking {
+    Dynamic,
+    /// Statically, or the build fails: `HOLDFAST_STATIC_CXX_RUNTIME=1`.
+    Static,
+    /// Statically where the compiler has the static library, else dynamically: the
+    /// default on Linux. The macro then loads into the compiler whatever `libstdc++.so.6`
+    /// the machine has (linked dynamically, the core built by GCC 12 needs the one of GCC
+    /// 11 or later); where `libstdc++.a` is a package apart (Fedora, RHEL), the build
+    /// works as before.
+    StaticIfFound,
 }
 
 /// The flag sets of `cxxflags.txt`: `<set>: <flags>` lines.
@@ -111,9 +277,14 @@ fn is_msvc_style(program: &str) -> bool {
     stem == "cl" || stem == "clang-cl"
 }
 
-/// The compiler, flags and runtime library for `env`, from the flag list `list`.
+/// The compiler, flags and runtime library for `env`, from the flag list `list`. The core
+/// is built for the host: that is where a proc macro runs.
 pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
-    let target = env.target.as_str();
+    let target = if env.host.is_empty() {
+        env.target.as_str()
+    } else {
+        env.host.as_str()
+    };
     let msvc_target = target.contains("-msvc");
     let candidates: Vec<Vec<String>> = match &env.cxx {
         Some(cxx) => vec![cxx.split_whitespace().map(str::to_string).collect()],
@@ -139,7 +310,7 @@ pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
     };
     if msvc_target && style == Style::Gnu {
         return Err(format!(
-            "target `{}` links with the MSVC toolchain, but CXX names `{}`, which is not \
+            "the host `{}` links with the MSVC toolchain, but CXX names `{}`, which is not \
              cl.exe or clang-cl",
             target, program
         ));
@@ -188,6 +359,44 @@ pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
         Some("stdc++")
     };
 
+    let requested = match env.static_runtime.as_deref().map(str::trim) {
+        None | Some("") | Some("auto") => None,
+        Some("1") | Some("yes") | Some("on") | Some("true") => Some(true),
+        Some("0") | Some("no") | Some("off") | Some("false") => Some(false),
+        Some(other) => {
+            return Err(format!(
+                "{}=`{}`: expected 1 (link the C++ runtime statically), 0 (dynamically) \
+                 or nothing (statically where the compiler has the static library)",
+                STATIC_RUNTIME_VAR, other
+            ))
+        }
+    };
+    // Only libstdc++ comes as a static library that links into a shared object with no
+    // more than its own name: libc++ needs its ABI library too (libc++abi, libcxxrt on
+    // FreeBSD), and Apple ships none.
+    let runtime_linking = match (requested, runtime_library) {
+        (Some(false), _) => Linking::Dynamic,
+        // Linux is where it has been tried; elsewhere (Windows' GNU toolchain, the BSDs
+        // with GCC) it is to be asked for.
+        (None, Some("stdc++")) if target.contains("linux") => Linking::StaticIfFound,
+        (None, _) => Linking::Dynamic,
+        (Some(true), Some("stdc++")) => Linking::Static,
+        (Some(true), other) => {
+            return Err(match other {
+                None => format!(
+                    "{}=1: with the MSVC toolchain the C++ runtime follows Rust's C \
+                     runtime; build with `-C target-feature=+crt-static` instead",
+                    STATIC_RUNTIME_VAR
+                ),
+                Some(library) => format!(
+                    "{}=1: the static C++ runtime is offered with libstdc++ only, and \
+                     this build links lib{} (set it to 0 or leave it unset)",
+                    STATIC_RUNTIME_VAR, library
+                ),
+            })
+        }
+    };
+
     let archiver = match (&env.ar, style) {
         (Some(ar), _) => ar.split_whitespace().map(str::to_string).collect(),
         (None, Style::Msvc) => vec!["lib.exe".to_string()],
@@ -212,6 +421,7 @@ pub fn plan(env: &BuildEnv, list: &str) -> Result<Plan, String> {
             "libholdfast_core.a"
         },
         runtime_library,
+        runtime_linking,
         jobs,
     })
 }
@@ -259,6 +469,60 @@ impl Plan {
         args
     }
 
+    /// The arguments (after the compiler's words) that ask the compiler where its static
+    /// runtime library is, when it may be linked statically; the compiler prints the
+    /// path, or the bare name when it has no such file.
+    pub fn runtime_probe(&self) -> Option<Vec<String>> {
+        match (self.runtime_linking, self.runtime_library) {
+            (Linking::Dynamic, _) | (_, None) => None,
+            (_, Some(library)) => {
+                // The compile flags too: `-m32` or a sysroot change the library found.
+                let mut args = self.flags.clone();
+                args.push(format!("-print-file-name=lib{}.a", library));
+                Some(args)
+            }
+        }
+    }
+
+    /// Cargo's link directives (after `cargo:`) for the core archived in `out_dir`, with
+    /// the static runtime library at `static_runtime` (what `runtime_probe` found, if it
+    /// is a file).
+    pub fn link_directives(
+        &self,
+        out_dir: &str,
+        static_runtime: Option<&str>,
+    ) -> Result<Vec<String>, String> {
+        let mut lines = vec![
+            format!("rustc-link-search=native={}", out_dir),
+            "rustc-link-lib=static=holdfast_core".to_string(),
+        ];
+        let library = match self.runtime_library {
+            Some(library) => library,
+            None => return Ok(lines),
+        };
+        match (self.runtime_linking, static_runtime) {
+            (Linking::Static, Some(path)) | (Linking::StaticIfFound, Some(path)) => {
+                let dir = match path.rfind(['/', '\\']) {
+                    Some(i) => &path[..i],
+                    None => ".",
+                };
+                // The compiler's own directory first, so that its library is the one linked
+                // and not another in the linker's path.
+                lines.push(format!("rustc-link-search=native={}", dir));
+                lines.push(format!("rustc-link-lib=static={}", library));
+            }
+            (Linking::Static, None) => {
+                return Err(format!(
+                    "{}=1, but the C++ compiler has no lib{}.a (Fedora and RHEL: install \
+                     libstdc++-static); set it to 0 to link the shared library",
+                    STATIC_RUNTIME_VAR, library
+                ))
+            }
+            _ => lines.push(format!("rustc-link-lib=dylib={}", library)),
+        }
+        Ok(lines)
+    }
+
     /// How many translation units the core is compiled as: enough to keep `jobs`
     /// compilers busy, but few, since each one pays for the standard headers again.
     pub fn unit_count(&self, max_units: usize) -> usize {
@@ -280,7 +544,7 @@ pub fn missing_compiler_message(plan: &Plan, tried: &[String]) -> String {
         }
         Style::Gnu => {
             "install a C++17 compiler (g++ or clang++; on macOS, Xcode's command line \
-             tools), or set CXX to one"
+             tools), or set HOST_CXX or CXX to one"
         }
     };
     format!(

@@ -461,3 +461,349 @@ fn gcc_and_clang_take_their_own_optimisation_flags() {
         f
     });
 }
+
+/// The variables `pairs` as `BuildEnv::from_vars` reads them.
+fn from_pairs(pairs: &[(&str, &str)]) -> BuildEnv {
+    BuildEnv::from_vars(&|name| {
+        pairs
+            .iter()
+            .find(|(n, _)| *n == name)
+            .map(|(_, v)| v.to_string())
+    })
+}
+
+const LINUX: &str = "x86_64-unknown-linux-gnu";
+
+// The core is built for the host, where the macro runs: the host forms of the variables
+// in the `cc` crate's order, the plain ones only for a build that is not a cross build.
+#[test]
+fn host_forms_of_the_build_variables() {
+    let native = [("TARGET", LINUX), ("HOST", LINUX)];
+    let cross = [("TARGET", "aarch64-unknown-linux-gnu"), ("HOST", LINUX)];
+    type Vars<'a> = &'a [(&'a str, &'a str)];
+    // (cargo's variables, the user's, the compiler chosen)
+    let cases: &[(Vars, Vars, Option<&str>)] = &[
+        (&native, &[("CXX", "g++-12")], Some("g++-12")),
+        (
+            &native,
+            &[("CXX", "g++-12"), ("HOST_CXX", "clang++")],
+            Some("clang++"),
+        ),
+        (
+            &native,
+            &[
+                ("CXX", "g++-12"),
+                ("HOST_CXX", "clang++"),
+                ("CXX_x86_64_unknown_linux_gnu", "clang++-14"),
+            ],
+            Some("clang++-14"),
+        ),
+        (
+            &native,
+            &[
+                ("CXX_x86_64_unknown_linux_gnu", "clang++-14"),
+                ("CXX_x86_64-unknown-linux-gnu", "g++-12"),
+            ],
+            Some("g++-12"),
+        ),
+        // An empty variable counts as unset.
+        (
+            &native,
+            &[("HOST_CXX", " "), ("CXX", "g++-12")],
+            Some("g++-12"),
+        ),
+        // Cross-compiling, the plain name and the target's forms are the target's.
+        (
+            &cross,
+            &[
+                ("CXX", "g++-12"),
+                ("CXX_aarch64_unknown_linux_gnu", "aarch64-linux-gnu-g++"),
+                ("TARGET_CXX", "aarch64-linux-gnu-g++"),
+            ],
+            None,
+        ),
+        (
+            &cross,
+            &[("CXX", "g++-12"), ("HOST_CXX", "clang++")],
+            Some("clang++"),
+        ),
+        // A plain CXX for another platform: cargo gives a proc macro's build script the
+        // host as TARGET even under `--target`, so this is what protects the host build.
+        (
+            &native,
+            &[("CXX", "clang++ --target=aarch64-linux-gnu")],
+            None,
+        ),
+        (&native, &[("CXX", "ccache aarch64-linux-gnu-g++")], None),
+        // The host forms are taken as they are: they can only be meant for the host.
+        (
+            &native,
+            &[("HOST_CXX", "clang++ --target=x86_64-pc-linux-gnu")],
+            Some("clang++ --target=x86_64-pc-linux-gnu"),
+        ),
+    ];
+    for (cargo, user, expected) in cases {
+        let mut vars = cargo.to_vec();
+        vars.extend_from_slice(user);
+        let e = from_pairs(&vars);
+        assert_eq!(e.cxx.as_deref(), *expected, "{:?}", vars);
+        assert_eq!(e.host, LINUX);
+    }
+
+    // CXXFLAGS and AR in the same way; each passed-over variable is reported, with the
+    // host form to use instead.
+    let e = from_pairs(&[
+        ("TARGET", LINUX),
+        ("HOST", LINUX),
+        ("CXXFLAGS", "-O2 --target wasm32-unknown-unknown"),
+        ("AR", "x86_64-w64-mingw32-ar"),
+        ("HOST_CXXFLAGS", "-g"),
+    ]);
+    assert_eq!(e.cxxflags.as_deref(), Some("-g"));
+    assert_eq!(e.ar, None);
+    assert_eq!(e.notes.len(), 1, "{:?}", e.notes);
+    assert!(
+        e.notes[0].contains("AR=`x86_64-w64-mingw32-ar`") && e.notes[0].contains("HOST_AR"),
+        "{}",
+        e.notes[0]
+    );
+    let e = from_pairs(&[
+        ("TARGET", LINUX),
+        ("HOST", LINUX),
+        ("CXXFLAGS", "-O2 --target wasm32-unknown-unknown"),
+    ]);
+    assert_eq!(e.cxxflags, None);
+    assert!(e.notes[0].contains("HOST_CXXFLAGS"), "{:?}", e.notes);
+
+    // Platform choices follow the host too: no cl.exe for a Linux macro of a Windows build.
+    let e = from_pairs(&[("TARGET", "x86_64-pc-windows-msvc"), ("HOST", LINUX)]);
+    let plan = plan::plan(&e, FLAGS).unwrap();
+    assert_eq!(plan.candidates[0], ["c++"]);
+    assert_eq!(plan.style, Style::Gnu);
+    assert_eq!(plan.runtime_library, Some("stdc++"));
+    let e = from_pairs(&[("TARGET", LINUX), ("HOST", "x86_64-pc-windows-msvc")]);
+    assert_eq!(plan::plan(&e, FLAGS).unwrap().style, Style::Msvc);
+}
+
+// A variable that is read but not watched leaves a stale core behind when it changes.
+#[test]
+fn every_variable_read_is_watched() {
+    let cargo_own = ["TARGET", "HOST", "NUM_JOBS", "CARGO_CFG_TARGET_FEATURE"];
+    for (target, host) in [(LINUX, LINUX), ("aarch64-apple-darwin", LINUX)] {
+        let read = std::cell::RefCell::new(Vec::new());
+        let e = BuildEnv::from_vars(&|name| {
+            read.borrow_mut().push(name.to_string());
+            match name {
+                "TARGET" => Some(target.to_string()),
+                "HOST" => Some(host.to_string()),
+                _ => None,
+            }
+        });
+        let watched = e.watched_vars();
+        for name in read.into_inner() {
+            assert!(
+                cargo_own.contains(&name.as_str()) || watched.contains(&name),
+                "{} is read but not watched ({} on {})",
+                name,
+                target,
+                host
+            );
+        }
+        assert!(watched.iter().any(|w| w == plan::STATIC_RUNTIME_VAR));
+    }
+}
+
+#[test]
+fn commands_and_flags_for_another_platform() {
+    let cases = [
+        // (command or flags, host, the other platform it names)
+        (
+            "clang++ --target=aarch64-linux-gnu",
+            LINUX,
+            Some("aarch64-linux-gnu"),
+        ),
+        (
+            "clang++ -target wasm32-unknown-unknown",
+            LINUX,
+            Some("wasm32-unknown-unknown"),
+        ),
+        (
+            "-O2 --target aarch64-apple-darwin",
+            LINUX,
+            Some("aarch64-apple-darwin"),
+        ),
+        (
+            "/usr/bin/aarch64-linux-gnu-g++-12",
+            LINUX,
+            Some("aarch64-linux-gnu"),
+        ),
+        (
+            "ccache arm-linux-gnueabihf-g++",
+            LINUX,
+            Some("arm-linux-gnueabihf"),
+        ),
+        ("x86_64-w64-mingw32-g++", LINUX, Some("x86_64-w64-mingw32")),
+        ("x86_64-linux-musl-g++", LINUX, Some("x86_64-linux-musl")),
+        ("i686-linux-gnu-gcc-ar", LINUX, Some("i686-linux-gnu")),
+        // The host's own platform, however it is spelled.
+        ("x86_64-linux-gnu-g++-12", LINUX, None),
+        ("clang++ --target=x86_64-pc-linux-gnu", LINUX, None),
+        (
+            "clang++ --target=arm64-apple-macos11",
+            "aarch64-apple-darwin",
+            None,
+        ),
+        ("riscv64-linux-gnu-g++", "riscv64gc-unknown-linux-gnu", None),
+        ("x86_64-w64-mingw32-g++.exe", "x86_64-pc-windows-gnu", None),
+        // No platform named.
+        ("g++", LINUX, None),
+        ("ccache clang++-14", LINUX, None),
+        ("llvm-ar", LINUX, None),
+        ("gcc-ar-12", LINUX, None),
+        (
+            "C:\\LLVM\\bin\\clang-cl.exe",
+            "x86_64-pc-windows-msvc",
+            None,
+        ),
+        ("-O2 -march=native -fno-omit-frame-pointer", LINUX, None),
+    ];
+    for (command, host, expected) in cases {
+        assert_eq!(
+            plan::foreign_platform(command, host).as_deref(),
+            expected,
+            "{} on {}",
+            command,
+            host
+        );
+    }
+}
+
+// The C++ runtime, dynamic or static: HOLDFAST_STATIC_CXX_RUNTIME against what each
+// platform's runtime library allows.
+#[test]
+fn static_cxx_runtime() {
+    use plan::Linking;
+    let cases: &[(&str, Option<&str>, Result<Linking, &str>)] = &[
+        (LINUX, None, Ok(Linking::StaticIfFound)),
+        (LINUX, Some(""), Ok(Linking::StaticIfFound)),
+        (LINUX, Some("auto"), Ok(Linking::StaticIfFound)),
+        (LINUX, Some("1"), Ok(Linking::Static)),
+        (LINUX, Some("yes"), Ok(Linking::Static)),
+        (LINUX, Some("0"), Ok(Linking::Dynamic)),
+        (LINUX, Some("off"), Ok(Linking::Dynamic)),
+        (LINUX, Some("static"), Err("expected 1")),
+        (
+            "aarch64-unknown-linux-musl",
+            None,
+            Ok(Linking::StaticIfFound),
+        ),
+        // Elsewhere libstdc++ is linked statically only when asked.
+        ("x86_64-pc-windows-gnu", None, Ok(Linking::Dynamic)),
+        ("x86_64-pc-windows-gnu", Some("1"), Ok(Linking::Static)),
+        ("aarch64-apple-darwin", None, Ok(Linking::Dynamic)),
+        ("aarch64-apple-darwin", Some("0"), Ok(Linking::Dynamic)),
+        ("aarch64-apple-darwin", Some("1"), Err("libc++")),
+        ("x86_64-pc-windows-msvc", None, Ok(Linking::Dynamic)),
+        ("x86_64-pc-windows-msvc", Some("1"), Err("crt-static")),
+    ];
+    for (host, value, expected) in cases {
+        let e = BuildEnv {
+            static_runtime: value.map(str::to_string),
+            ..env(host)
+        };
+        match (plan::plan(&e, FLAGS), expected) {
+            (Ok(plan), Ok(linking)) => {
+                assert_eq!(plan.runtime_linking, *linking, "{} {:?}", host, value)
+            }
+            (Err(message), Err(part)) => {
+                assert!(message.contains(part), "{} {:?}: {}", host, value, message);
+                assert!(message.contains(plan::STATIC_RUNTIME_VAR), "{}", message);
+            }
+            (got, _) => panic!("{} {:?}: {:?}, expected {:?}", host, value, got, expected),
+        }
+    }
+
+    // Linux with -stdlib=libc++ links libc++, dynamically by default.
+    let e = BuildEnv {
+        cxxflags: Some("-stdlib=libc++".to_string()),
+        ..env(LINUX)
+    };
+    assert_eq!(
+        plan::plan(&e, FLAGS).unwrap().runtime_linking,
+        Linking::Dynamic
+    );
+
+    // The compiler is asked where its libstdc++.a is, with the flags that select it.
+    let plan = plan::plan(&env(LINUX), FLAGS).unwrap();
+    let probe = plan.runtime_probe().unwrap();
+    assert_eq!(probe.last().unwrap(), "-print-file-name=libstdc++.a");
+    assert_eq!(probe[..probe.len() - 1], plan.flags[..]);
+    let dynamic = BuildEnv {
+        static_runtime: Some("0".to_string()),
+        ..env(LINUX)
+    };
+    assert_eq!(plan::plan(&dynamic, FLAGS).unwrap().runtime_probe(), None);
+    let msvc = plan::plan(&env("x86_64-pc-windows-msvc"), FLAGS).unwrap();
+    assert_eq!(msvc.runtime_probe(), None);
+}
+
+#[test]
+fn link_directives() {
+    let core = [
+        "rustc-link-search=native=/out",
+        "rustc-link-lib=static=holdfast_core",
+    ];
+    let with =
+        |more: &[&str]| -> Vec<String> { core.iter().chain(more).map(|s| s.to_string()).collect() };
+    let plan_for = |host: &str, value: &str| {
+        let e = BuildEnv {
+            static_runtime: Some(value.to_string()),
+            ..env(host)
+        };
+        plan::plan(&e, FLAGS).unwrap()
+    };
+    let found = "/usr/lib/gcc/x86_64-linux-gnu/12/libstdc++.a";
+    let static_lines = with(&[
+        "rustc-link-search=native=/usr/lib/gcc/x86_64-linux-gnu/12",
+        "rustc-link-lib=static=stdc++",
+    ]);
+    let dynamic_lines = with(&["rustc-link-lib=dylib=stdc++"]);
+    let cases = [
+        ("auto", Some(found), Ok(static_lines.clone())),
+        ("auto", None, Ok(dynamic_lines.clone())),
+        ("1", Some(found), Ok(static_lines)),
+        ("1", None, Err("no libstdc++.a")),
+        ("0", None, Ok(dynamic_lines)),
+    ];
+    for (value, archive, expected) in cases {
+        let got = plan_for(LINUX, value).link_directives("/out", archive);
+        match (got, expected) {
+            (Ok(lines), Ok(expected)) => assert_eq!(lines, expected, "{} {:?}", value, archive),
+            (Err(message), Err(part)) => assert!(message.contains(part), "{}", message),
+            (got, expected) => panic!(
+                "{} {:?}: {:?}, expected {:?}",
+                value, archive, got, expected
+            ),
+        }
+    }
+
+    // MinGW's paths; macOS's libc++ and MSVC's runtime.
+    assert_eq!(
+        plan_for("x86_64-pc-windows-gnu", "1")
+            .link_directives("/out", Some("C:\\msys64\\mingw64\\lib\\libstdc++.a"))
+            .unwrap()[2],
+        "rustc-link-search=native=C:\\msys64\\mingw64\\lib"
+    );
+    assert_eq!(
+        plan_for("aarch64-apple-darwin", "auto")
+            .link_directives("/out", None)
+            .unwrap(),
+        with(&["rustc-link-lib=dylib=c++"])
+    );
+    assert_eq!(
+        plan_for("x86_64-pc-windows-msvc", "auto")
+            .link_directives("/out", None)
+            .unwrap(),
+        with(&[])
+    );
+}
