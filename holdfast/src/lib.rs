@@ -67,8 +67,8 @@
 //! # }
 //! ```
 //!
-//! `cargo run -p holdfast --example basic` runs this `Map` and a `Select` of two futures on
-//! a tiny executor.
+//! The repository's `cargo run -p holdfast --example basic` runs this `Map` and a `Select`
+//! of two futures on a tiny executor.
 //!
 //! # What is generated
 //!
@@ -91,6 +91,73 @@
 //! - a check that rejects `#[repr(packed)]`, whose fields may not be aligned enough to be
 //!   referenced.
 //!
+//! # Names of the generated items
+//!
+//! Unless you name them, the projection types of `S` are `__SProjection<'pin, ..>` (what
+//! `project` returns), `__SProjectionRef<'pin, ..>` (`project_ref`) and
+//! `__SProjectionOwned<..>` (`project_replace`), with the projection lifetime `'pin`
+//! followed by the parameters of `S`. They are declared inside an anonymous
+//! `const _: () = { .. };` block, so no code can name them: you see them in compiler
+//! messages and in the expansion, and you use them through their fields (`this.a`) and by
+//! inference (`let this = self.project();`). To write one in a signature, or to match on
+//! the projection of an enum, name it in the attribute:
+//!
+//! ```
+//! use std::pin::Pin;
+//!
+//! use holdfast::holdfast;
+//!
+//! #[holdfast(project = SProj, project_ref = SProjRef, project_replace = SOwned)]
+//! struct S<T> {
+//!     #[pin]
+//!     a: T,
+//!     b: u8,
+//! }
+//!
+//! // A named projection type is declared beside `S`, with `S`'s visibility (`pub(crate)`
+//! // for a `pub` type); `'pin` comes first, then the parameters of `S`.
+//! fn bump<'pin, T>(this: SProj<'pin, T>) -> Pin<&'pin mut T> {
+//!     *this.b += 1;
+//!     this.a
+//! }
+//!
+//! let mut s = Box::pin(S { a: 'x', b: 1 });
+//! assert_eq!(*bump(s.as_mut().project()), 'x');
+//! let SProjRef { b, .. } = s.as_ref().project_ref();
+//! assert_eq!(*b, 2);
+//! // The owned projection holds the unpinned fields by value (and a `PhantomData` for each
+//! // pinned one, which is dropped in place).
+//! let SOwned { b, .. } = s.as_mut().project_replace(S { a: 'y', b: 7 });
+//! assert_eq!(b, 2);
+//! ```
+//!
+//! The other generated items (the helper struct `__S` behind the `Unpin` impl, the trait
+//! `SMustNotImplDrop` that makes a plain `impl Drop` conflict) also live in that block;
+//! their names appear only in compiler messages, such as the conflicting implementation
+//! reported for an `impl Drop for S`. To see the whole expansion, use your editor's macro
+//! expansion (rust-analyzer: "Expand macro recursively" on the attribute) or, for
+//! debugging, `RUSTC_BOOTSTRAP=1 cargo rustc -- -Zunpretty=expanded` (an unstable flag of
+//! the compiler, unlocked for this one command; its output is for reading, not for
+//! building).
+//!
+//! # A C++ compiler, at build time only
+//!
+//! The macros' logic (parsing the item, generating the projection) is written in C++17.
+//! The build script of `holdfast-macros` compiles it with the system's C++ compiler (GCC,
+//! Clang, Apple Clang or MSVC; `CXX` chooses another) when your dependencies are built, and
+//! links it into the proc macro, which runs inside the Rust compiler. The code the macros
+//! generate is plain Rust, and `holdfast` itself is a `#![no_std]` Rust crate: nothing C++
+//! ends up in your binary, which links no C++ runtime because of holdfast. Cross-compiling
+//! needs a C++ compiler for the machine that builds, not for the target, since proc macros
+//! run on the build machine; the repository's `docs/building.md` says how to choose it.
+//!
+//! # Supported Rust versions
+//!
+//! holdfast builds with Rust 1.63 or newer (`rust-version = "1.63"`), and its tests run on
+//! 1.63 and on the current stable release. Raising the oldest supported version is a
+//! change that is named in the release notes and done in a minor release (0.x to 0.x+1
+//! before 1.0), never in a patch release.
+//!
 //! # Good to know
 //!
 //! - The projection types and methods of a `pub` type are `pub(crate)`: projecting is for
@@ -108,10 +175,286 @@
 #![warn(missing_docs)]
 #![deny(unsafe_op_in_unsafe_fn)]
 
-/// Generates pin projection for the struct or enum it is put on.
+/// Gives a struct or an enum safe pin projection.
 ///
-/// Mark the fields that are structurally pinned with `#[pin]`. See the
-/// [crate documentation](crate) for what is generated.
+/// Mark with `#[pin]` the fields that must stay pinned; every other field is projected to
+/// a plain reference. A future that counts how often it was polled:
+///
+/// ```
+/// use std::future::Future;
+/// use std::pin::Pin;
+/// use std::task::{Context, Poll};
+///
+/// use holdfast::holdfast;
+///
+/// #[holdfast]
+/// struct Counted<F> {
+///     #[pin]
+///     future: F,
+///     polls: u32,
+/// }
+///
+/// impl<F: Future> Future for Counted<F> {
+///     type Output = (F::Output, u32);
+///
+///     fn poll(self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<Self::Output> {
+///         let this = self.project();
+///         *this.polls += 1; // `polls` is a `&mut u32`
+///         match this.future.poll(cx) {
+///             // `future` is a `Pin<&mut F>`, which is what `poll` takes
+///             Poll::Ready(output) => Poll::Ready((output, *this.polls)),
+///             Poll::Pending => Poll::Pending,
+///         }
+///     }
+/// }
+///
+/// let mut counted = Box::pin(Counted { future: async { 'x' }, polls: 0 });
+/// # let waker = noop_waker();
+/// # let mut cx = Context::from_waker(&waker);
+/// assert_eq!(counted.as_mut().poll(&mut cx), Poll::Ready(('x', 1)));
+/// # fn noop_waker() -> std::task::Waker {
+/// #     struct Noop;
+/// #     impl std::task::Wake for Noop {
+/// #         fn wake(self: std::sync::Arc<Self>) {}
+/// #     }
+/// #     std::task::Waker::from(std::sync::Arc::new(Noop))
+/// # }
+/// ```
+///
+/// The attribute generates:
+///
+/// - `fn project(self: Pin<&mut Self>)`, returning a projection with a `Pin<&mut _>` for
+///   each `#[pin]` field and a `&mut _` for every other field;
+/// - `fn project_ref(self: Pin<&Self>)`, the same with `Pin<&_>` and `&_`;
+/// - with the `project_replace` argument, `fn project_replace(self: Pin<&mut Self>, value:
+///   Self)`, which replaces the value in place and returns its unpinned fields by value
+///   (the pinned ones are dropped in place);
+/// - the projection types, named `__SProjection` and so on unless you name them (see
+///   [the names of the generated items](crate#names-of-the-generated-items)). For an enum
+///   the projections are enums with the same variants;
+/// - an `Unpin` implementation that holds exactly when every `#[pin]` field is `Unpin`;
+///   with the `UnsafeUnpin` argument it holds when the type implements [`UnsafeUnpin`]
+///   instead (an `unsafe` promise by you), with `!Unpin` never;
+/// - a guard that makes a `Drop` implementation for the type a compile error, since
+///   `drop(&mut self)` could move pinned fields. For a destructor, pass the `PinnedDrop`
+///   argument and write it with [`macro@pinned_drop`];
+/// - a check that rejects `#[repr(packed)]`: fields of a packed struct may be unaligned,
+///   and references to pinned fields of it cannot be made.
+///
+/// `#[pin]` goes on fields of a struct (named or tuple) or of an enum's variants. The
+/// attribute refuses unions, unit structs, enums whose variants have no fields at all and
+/// enums with discriminants, with a message at the item. Packed layouts are refused too:
+///
+/// ```compile_fail
+/// use holdfast::holdfast;
+///
+/// #[holdfast]
+/// #[repr(packed)]
+/// struct Packed {
+///     #[pin]
+///     a: u32,
+/// }
+/// ```
+///
+/// # Arguments
+///
+/// Arguments go in the attribute, separated by commas, in any order:
+/// `#[holdfast(PinnedDrop, project = Proj, project_ref = ProjRef)]`. Each may be given once.
+/// A mistake in them is reported at the argument, and the item itself stays defined.
+///
+/// ## `project = Name`, `project_ref = Name`
+///
+/// Name the mutable and the shared projection type, so that they can be written in
+/// signatures and matched on. A struct gets `project` and `project_ref` whether or not its
+/// projection types are named; an enum gets each method only with its name, since there is
+/// no matching on a variant of a type without a name.
+///
+/// ```
+/// use std::future::Future;
+/// use std::pin::Pin;
+/// use std::task::{Context, Poll};
+///
+/// use holdfast::holdfast;
+///
+/// #[holdfast(project = StateProj, project_ref = StateRef)]
+/// enum State<F> {
+///     Running(#[pin] F),
+///     Done,
+/// }
+///
+/// fn is_done<F>(state: Pin<&State<F>>) -> bool {
+///     matches!(state.project_ref(), StateRef::Done)
+/// }
+///
+/// fn poll_state<F: Future>(state: Pin<&mut State<F>>, cx: &mut Context<'_>) -> Poll<F::Output> {
+///     match state.project() {
+///         StateProj::Running(future) => future.poll(cx), // future: Pin<&mut F>
+///         StateProj::Done => Poll::Pending,
+///     }
+/// }
+///
+/// let mut state = Box::pin(State::Running(async { 3 }));
+/// # let waker = noop_waker();
+/// # let mut cx = Context::from_waker(&waker);
+/// assert!(!is_done(state.as_ref()));
+/// assert_eq!(poll_state(state.as_mut(), &mut cx), Poll::Ready(3));
+/// state.set(State::Done);
+/// assert!(is_done(state.as_ref()));
+/// # fn noop_waker() -> std::task::Waker {
+/// #     struct Noop;
+/// #     impl std::task::Wake for Noop {
+/// #         fn wake(self: std::sync::Arc<Self>) {}
+/// #     }
+/// #     std::task::Waker::from(std::sync::Arc::new(Noop))
+/// # }
+/// ```
+///
+/// ## `project_replace`, `project_replace = Name`
+///
+/// Adds `fn project_replace(self: Pin<&mut Self>, replacement: Self) -> Owned`, which writes
+/// `replacement` in place of the pinned value and returns the old value's unpinned fields by
+/// value (its pinned fields are dropped where they lie, first to last; the owned type holds
+/// a `PhantomData` for each). Without a name the owned type is hidden, which serves structs;
+/// an enum needs the name, to match on the old variant. Every field must be `Sized`.
+///
+/// ```
+/// use std::pin::Pin;
+///
+/// use holdfast::holdfast;
+///
+/// #[holdfast(project_replace)]
+/// struct Slot<F, T> {
+///     #[pin]
+///     future: F,
+///     label: T,
+/// }
+///
+/// fn relabel<F: Default, T>(slot: Pin<&mut Slot<F, T>>, label: T) -> T {
+///     slot.project_replace(Slot { future: F::default(), label }).label
+/// }
+///
+/// // `PhantomPinned` stands for a future here: it must stay pinned, and has a `Default`.
+/// let mut slot = Box::pin(Slot { future: std::marker::PhantomPinned, label: "old" });
+/// assert_eq!(relabel(slot.as_mut(), "new"), "old");
+/// assert_eq!(*slot.as_ref().project_ref().label, "new");
+/// ```
+///
+/// On an enum, without a name:
+///
+/// ```compile_fail
+/// use holdfast::holdfast;
+///
+/// #[holdfast(project = StateProj, project_replace)] // error: requires a value on enums
+/// enum State<F> {
+///     Running(#[pin] F),
+///     Done,
+/// }
+/// ```
+///
+/// ## `UnsafeUnpin`
+///
+/// The type is `Unpin` exactly where you implement [`UnsafeUnpin`] for it, instead of
+/// where all `#[pin]` fields are `Unpin`. The impl is `unsafe`: it promises that nothing
+/// relies on the pinned fields staying put wherever it applies. Without an impl the type is
+/// never `Unpin`.
+///
+/// ```
+/// use holdfast::{holdfast, UnsafeUnpin};
+///
+/// #[holdfast(UnsafeUnpin)]
+/// struct Handle<T> {
+///     #[pin]
+///     inner: T,
+/// }
+///
+/// // SAFETY: with `T: Unpin`, the only pinned field does not care whether it moves.
+/// unsafe impl<T: Unpin> UnsafeUnpin for Handle<T> {}
+///
+/// fn assert_unpin<T: Unpin>() {}
+/// assert_unpin::<Handle<u8>>();
+/// ```
+///
+/// ## `!Unpin`
+///
+/// The type is never `Unpin`, whatever its fields, as if it held a `PhantomPinned`. Useful
+/// for a type whose address is handed out (an intrusive list node). Cannot be combined with
+/// `UnsafeUnpin`.
+///
+/// ```
+/// use holdfast::holdfast;
+///
+/// #[holdfast(!Unpin)]
+/// struct Node {
+///     next: *const Node,
+/// }
+///
+/// let node = Box::pin(Node { next: std::ptr::null() });
+/// // Shared access is all a pinned `Node` gives: `Pin::get_mut` needs `Node: Unpin`.
+/// assert!(node.as_ref().project_ref().next.is_null());
+/// ```
+///
+/// ```compile_fail,E0277
+/// # use holdfast::holdfast;
+/// # #[holdfast(!Unpin)]
+/// # struct Node {
+/// #     next: *const Node,
+/// # }
+/// fn assert_unpin<T: Unpin>() {}
+/// assert_unpin::<Node>(); // error: `PhantomPinned` cannot be unpinned
+/// ```
+///
+/// ## `PinnedDrop`
+///
+/// The type has a destructor, written with [`macro@pinned_drop`]; it receives the value
+/// pinned, so it can project. Cannot be combined with `project_replace`, which takes the
+/// old value apart without running its destructor.
+///
+/// ```
+/// use std::cell::Cell;
+/// use std::pin::Pin;
+///
+/// use holdfast::{holdfast, pinned_drop};
+///
+/// #[holdfast(PinnedDrop)]
+/// struct Guarded<'a, T> {
+///     #[pin]
+///     inner: T,
+///     closed: &'a Cell<bool>,
+/// }
+///
+/// #[pinned_drop]
+/// impl<T> PinnedDrop for Guarded<'_, T> {
+///     fn drop(self: Pin<&mut Self>) {
+///         self.project().closed.set(true);
+///     }
+/// }
+///
+/// let closed = Cell::new(false);
+/// drop(Box::pin(Guarded { inner: (), closed: &closed }));
+/// assert!(closed.get());
+/// ```
+///
+/// Without this argument, a `Drop` impl for the type is a compile error (a conflicting
+/// implementation of the generated `SMustNotImplDrop` trait):
+///
+/// ```compile_fail,E0119
+/// use holdfast::holdfast;
+///
+/// #[holdfast]
+/// struct S<T> {
+///     #[pin]
+///     inner: T,
+/// }
+///
+/// impl<T> Drop for S<T> {
+///     fn drop(&mut self) {} // could move `inner` out of its pin
+/// }
+/// ```
+///
+/// ## Visibility
+///
+/// The projection types and methods have the item's visibility, except that a `pub` item's
+/// are `pub(crate)`; each projected field keeps the field's own visibility.
 pub use holdfast_macros::holdfast;
 
 /// Marks the impl that gives a `#[holdfast(PinnedDrop)]` type drop code running on the
@@ -152,9 +495,43 @@ pub use holdfast_macros::holdfast;
 ///
 /// The method must be exactly `fn drop(self: Pin<&mut Self>)` (`mut self`, a path to `Pin`
 /// and a lifetime are fine), safe and returning `()`, and the impl must hold nothing else;
-/// anything else is a compile error that says what is wrong. The body stays safe code. A
-/// `#[pinned_drop]` impl for a type declared without the `PinnedDrop` argument conflicts
-/// with the one the macro writes for it.
+/// the attribute takes no arguments. Anything else is a compile error that says what is
+/// wrong, at the tokens at fault:
+///
+/// ```compile_fail
+/// use holdfast::{holdfast, pinned_drop};
+///
+/// #[holdfast(PinnedDrop)]
+/// struct S {
+///     #[pin]
+///     inner: u8,
+/// }
+///
+/// #[pinned_drop]
+/// impl PinnedDrop for S {
+///     fn drop(&mut self) {} // error: `drop` must take `self: Pin<&mut Self>`
+/// }
+/// ```
+///
+/// The body stays safe code. A `#[pinned_drop]` impl for a type declared without the
+/// `PinnedDrop` argument is a compile error too:
+///
+/// ```compile_fail
+/// use std::pin::Pin;
+///
+/// use holdfast::{holdfast, pinned_drop};
+///
+/// #[holdfast] // no `PinnedDrop` argument
+/// struct S {
+///     #[pin]
+///     inner: u8,
+/// }
+///
+/// #[pinned_drop]
+/// impl PinnedDrop for S {
+///     fn drop(self: Pin<&mut Self>) {}
+/// }
+/// ```
 ///
 /// The body is moved into a free function, where `self` becomes an ordinary parameter and
 /// `Self` the impl's self type. Inside macro arguments (`matches!`, `format!`, ...) that
@@ -173,7 +550,9 @@ pub use holdfast_macros::pinned_drop;
 /// about its fields at all. With `#[holdfast(UnsafeUnpin)]` the macro instead makes the type
 /// `Unpin` exactly when it implements this trait, and you write that impl:
 ///
-/// ```ignore
+/// ```
+/// use std::pin::Pin;
+///
 /// use holdfast::{holdfast, UnsafeUnpin};
 ///
 /// #[holdfast(UnsafeUnpin)]
@@ -185,6 +564,27 @@ pub use holdfast_macros::pinned_drop;
 ///
 /// // SAFETY: with `T: Unpin` the only pinned field does not care whether it moves.
 /// unsafe impl<T: Unpin> UnsafeUnpin for S<T> {}
+///
+/// // `S<u8>` is `Unpin`, so a pinned one gives `&mut` access to the whole value.
+/// let mut s = S { a: 1u8, b: 2 };
+/// let whole: &mut S<u8> = Pin::new(&mut s).get_mut();
+/// whole.a = 3;
+/// ```
+///
+/// Where the impl does not hold, the type is not `Unpin`:
+///
+/// ```compile_fail,E0277
+/// # use std::marker::PhantomPinned;
+/// # use holdfast::{holdfast, UnsafeUnpin};
+/// # #[holdfast(UnsafeUnpin)]
+/// # struct S<T> {
+/// #     #[pin]
+/// #     a: T,
+/// #     b: u8,
+/// # }
+/// # unsafe impl<T: Unpin> UnsafeUnpin for S<T> {}
+/// fn assert_unpin<T: Unpin>() {}
+/// assert_unpin::<S<PhantomPinned>>(); // error: the impl needs `PhantomPinned: Unpin`
 /// ```
 ///
 /// Without any impl the type is never `Unpin`. Implementing this trait for a type that is
