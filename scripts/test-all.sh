@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Every test of every layer: the C++ core on its own (unit tests, corpus round trip), then
 # the Rust crates with the current toolchain (behaviour and diagnostics tests), then the
-# same crates with the oldest Rust that holdfast supports; then formatting and clippy, the
-# packages as a user receives them and the documentation, the C++ tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of the coverage-guided
-# fuzzer (when clang is installed). A failed stage does not stop the
-# later ones, so one run shows every layer; the exit status is that of the first failure.
+# same crates with the oldest Rust that holdfast supports, and a cross build for wasm32;
+# then formatting and clippy, the packages as a user receives them and the documentation,
+# the C++ tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
+# run of the coverage-guided fuzzer (when clang is installed). A failed stage does not stop
+# the later ones, so one run shows every layer; the exit status is that of the first failure.
 #
 #   bash scripts/test-all.sh
 #
@@ -74,6 +74,31 @@ rust_oldest_supported() {
     HOLDFAST_UI_FILTER=packed/ "$msrv_bin/cargo" test -p holdfast-ui --test compile_fail \
         --locked --target-dir target/msrv -- --exact ui
     check_lock_version
+}
+
+# A cross build: the macro runs inside the compiler, so its C++ core is built for the host
+# even then, with the host's compiler. The plain CXX and CXXFLAGS here are the target's, as
+# a cross build sets them (and would stop the core's build at `<cstdint>`): build.rs must
+# pass them over. The macro's shared object must not need libstdc++.so (linked statically
+# by default). Debian's wasm32 standard library is its rustc's, so the oldest supported
+# toolchain builds it; the examples use the macro and link for the target.
+cross_build() {
+    local sysroot shared
+    sysroot=$("$msrv_bin/rustc" --print sysroot)
+    if [[ ! -d $sysroot/lib/rustlib/wasm32-unknown-unknown ]]; then
+        echo "error: $msrv_bin/rustc has no wasm32 standard library" \
+            "(Debian: apt-get install libstd-rust-dev-wasm32 lld-14)" >&2
+        return 1
+    fi
+    CXX="clang++ --target=wasm32-unknown-unknown" CXXFLAGS=--target=wasm32-unknown-unknown \
+        RUSTC=$msrv_bin/rustc RUSTDOC=$msrv_bin/rustdoc "$msrv_bin/cargo" build -p holdfast \
+        --lib --examples --locked --target wasm32-unknown-unknown --target-dir target/cross
+    shared=$(ls -t target/cross/debug/deps/libholdfast_macros-*.so | head -n 1)
+    readelf -d "$shared" | grep NEEDED
+    if readelf -d "$shared" | grep -q 'libstdc++'; then
+        echo "error: $shared needs the shared libstdc++" >&2
+        return 1
+    fi
 }
 
 # The generated code under strict lints: holdfast-quiet denies every warning and names the
@@ -192,6 +217,8 @@ run_stage "C++ core: CMake build in build/cpp, ctest" cpp_core
 run_stage "Rust: cargo test --workspace (behaviour and diagnostics tests)" rust_current
 run_stage "Oldest supported Rust: cargo test (files that must compile, packed-layout refusals)" \
     rust_oldest_supported
+run_stage "Cross build: holdfast for wasm32 with the target's CXX, static C++ runtime" \
+    cross_build
 run_stage "Quiet output: clippy pedantic and nursery on holdfast-quiet" quiet_output
 run_stage "Rust AddressSanitizer: holdfast's behaviour tests" rust_address_sanitizer
 run_stage "Formatting: clang-format --dry-run -Werror, cargo fmt --check" formatting
