@@ -27,6 +27,7 @@ class ContextFixture {
   ContextFixture(std::string_view text, void (*edit)(syntax::TokenStream&)) : source_(text) {
     tokens_ = source_.tokens();
     if (edit) edit(tokens_);
+    names_.emplace(tokens_);
     syntax::Parser p(tokens_);
     auto item = syntax::parse_item(p);
     EXPECT_TRUE(item.ok()) << text;
@@ -37,7 +38,7 @@ class ContextFixture {
                                 : derive::TypeKind::Struct;
     syntax::SyntaxList attrs;
     for (const syntax::Syntax* attr : syntax::item_attributes(*item_)) attrs.push_back(*attr);
-    auto cx = derive::Context::make(*item_, std::move(attrs), kind);
+    auto cx = derive::Context::make(*item_, std::move(attrs), kind, *names_);
     if (!cx.ok()) {
       error_ = source_.describe(cx.error());
       return;
@@ -83,6 +84,7 @@ class ContextFixture {
 
   Source source_;
   syntax::TokenStream tokens_;
+  std::optional<InputNames> names_;
   std::optional<syntax::Syntax> item_;
   std::optional<derive::Context> cx_;
   std::string error_;

@@ -25,7 +25,7 @@ std::string checked(const ContextFixture& fixture) {
     fields = syntax::item_fields(fixture.item());
     if (!fields) fields = &fixture.item();
   }
-  auto result = ensure_not_packed(cx->source, fields);
+  auto result = ensure_not_packed(cx->source, cx->names, fields);
   if (!result.ok()) return fixture.source().describe(result.error());
   return testing::text_of(result.value());
 }

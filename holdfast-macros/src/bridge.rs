@@ -29,7 +29,9 @@
 //! (a group before its contents), starting at 0. The Rust side keeps the trees themselves
 //! (moved out of the input streams, not cloned), indexed by that number.
 //!
-//! *Span numbers.* Span 0 is `Span::call_site()`. Input tree `k` has the span numbers
+//! *Span numbers.* Span 0 is `Span::call_site()`, span `0xFFFF_FFFF` is `Span::mixed_site()`
+//! (names resolved at the macro crate's edition, for paths that must mean the same in every
+//! edition of the user's crate). Input tree `k` has the span numbers
 //! `1 + 3k` (its `span()`), `2 + 3k` (`span_open()`) and `3 + 3k` (`span_close()`); a leaf's
 //! three numbers all mean its span. Spans never cross: the Rust side reads them from the
 //! kept tree only when the output uses them, so an expansion pays for the spans it uses.
@@ -87,7 +89,10 @@ use std::os::raw::c_int;
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 /// Version of the byte format; `kWireVersion` in `src/bridge/wire.hpp` must match.
-pub(crate) const WIRE_VERSION: u32 = 2;
+pub(crate) const WIRE_VERSION: u32 = 3;
+
+/// The span number that stands for `Span::mixed_site()`, outside the table.
+const MIXED_SITE: u32 = u32::MAX;
 
 const END: u8 = 0;
 const GROUP: u8 = 1;
@@ -381,6 +386,9 @@ impl Inputs {
     fn numbered_span(&self, number: u32) -> Span {
         if number == 0 {
             return self.call_site;
+        }
+        if number == MIXED_SITE {
+            return Span::mixed_site();
         }
         let index = (number - 1) / 3;
         match (self.kept(index), (number - 1) % 3) {

@@ -144,12 +144,13 @@
 //!
 //! The macros' logic (parsing the item, generating the projection) is written in C++17.
 //! The build script of `holdfast-macros` compiles it with the system's C++ compiler (GCC,
-//! Clang, Apple Clang or MSVC; `CXX` chooses another) when your dependencies are built, and
-//! links it into the proc macro, which runs inside the Rust compiler. The code the macros
-//! generate is plain Rust, and `holdfast` itself is a `#![no_std]` Rust crate: nothing C++
-//! ends up in your binary, which links no C++ runtime because of holdfast. Cross-compiling
-//! needs a C++ compiler for the machine that builds, not for the target, since proc macros
-//! run on the build machine; the repository's `docs/building.md` says how to choose it.
+//! Clang, Apple Clang or MSVC; `CXX` or `HOST_CXX` chooses another) when your dependencies
+//! are built, and links it into the proc macro, which runs inside the Rust compiler. The
+//! code the macros generate is plain Rust, and `holdfast` itself is a `#![no_std]` Rust
+//! crate: nothing C++ ends up in your binary, which links no C++ runtime because of
+//! holdfast. Cross-compiling needs a C++ compiler for the machine that builds, not for the
+//! target, since proc macros run on the build machine; the repository's
+//! `docs/building.md` says how to choose it and how the C++ runtime is linked.
 //!
 //! # Supported Rust versions
 //!
@@ -645,65 +646,56 @@ pub mod __private {
         unsafe fn drop(self: Pin<&mut Self>);
     }
 
-    /// For generated code: a field type that is `Unpin` whatever `T` is.
-    ///
-    /// The `Unpin` impl of a `#[holdfast]` type `S` depends on a generated helper struct
-    /// `__S` that holds the pinned field types. The helper must name every parameter of the
-    /// impl, so its first field is `AlwaysUnpin<'pin, (PhantomData<T>, ..)>` over the
-    /// projection lifetime and all type parameters: that field never takes part in the
-    /// condition. Never constructed.
-    pub struct AlwaysUnpin<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
-
-    impl<T: ?Sized> Unpin for AlwaysUnpin<'_, T> {}
-
     /// For generated code: a type that is `Unpin` exactly when `T` is, and `UnsafeUnpin`
     /// exactly when `T` is.
     ///
-    /// It puts the lifetime `'a` into a bound such as `Wrapper<'pin, PhantomPinned>: Unpin`
-    /// or `Wrapper<'pin, Self>: UnsafeUnpin`. A where-clause that names no parameter of the
-    /// impl is checked once, when the impl is written, so one that is false (the whole point
-    /// of a `!Unpin` type) would be a compile error there instead of simply never holding.
+    /// The `Unpin` impl of a `#[holdfast]` type has one bound `Wrapper<'pin, F>: Unpin` for
+    /// each pinned field type `F`. The lifetime `'a` puts an impl parameter into every such
+    /// bound (and into `Wrapper<'pin, PhantomPinned>: Unpin` or
+    /// `Wrapper<'pin, Self>: UnsafeUnpin`): a where-clause that names no parameter of the
+    /// impl is checked once, where the impl is written, so one that is false (a pinned
+    /// `PhantomPinned`, the whole point of a `!Unpin` type) would be a compile error there
+    /// instead of simply never holding.
     ///
-    /// It also holds each pinned field type `F` in the helper struct behind the `Unpin`
-    /// impl of a `#[holdfast]` type, as `Wrapper<'pin, F>`. Because `Wrapper` belongs to this
-    /// crate, the compiler cannot prove from the user's crate that `Wrapper<'pin, F>` is not
-    /// `Unpin`; a user `impl Unpin for S<Concrete>` (say, with a local trait object as `F`)
-    /// therefore overlaps the generated impl and is rejected as a conflicting
-    /// implementation, instead of being accepted because the helper, a local type, is
-    /// provably not `Unpin` there. And `Wrapper` is `Sized` whatever `F` is, so an unsized
-    /// pinned last field may be followed by more helper fields. Never constructed.
+    /// Because `Wrapper` belongs to this crate, the compiler cannot prove from the user's
+    /// crate that `Wrapper<'pin, F>` is not `Unpin`; a user `impl Unpin for S<Concrete>`
+    /// (say, with a local trait object as `F`) therefore overlaps the generated impl and is
+    /// rejected as a conflicting implementation. The `Unpin` impl is written out rather
+    /// than left to the auto-trait rules: each layer of nested `#[holdfast]` types then costs
+    /// the trait solver two steps (this impl, then `F: Unpin`), not four, so deep
+    /// combinator chains stay within the compiler's recursion limit. Never constructed.
     pub struct Wrapper<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
+
+    impl<T: ?Sized + Unpin> Unpin for Wrapper<'_, T> {}
 
     // SAFETY: the impl forwards the user's promise for `T` unchanged; `Wrapper` holds no
     // value, so there is nothing of its own to pin.
     unsafe impl<T: ?Sized + UnsafeUnpin> UnsafeUnpin for Wrapper<'_, T> {}
 
-    mod pinned_fields {
-        /// Maps a type to itself. `pub` in a private module: nameable by the alias below, by
-        /// no one else.
-        pub trait Of {
-            type Actual: ?Sized;
-        }
-
-        impl<T: ?Sized> Of for T {
-            type Actual = T;
-        }
-    }
-
-    /// For generated code: `T` itself, named so that a bound on it reads as a bound on the
-    /// pinned fields.
+    /// For generated code: `T` itself, for the field types of the projections.
     ///
-    /// Generated code writes the `Unpin` condition of a type as
-    /// `PinnedFieldsOf<__S<'pin, T>>: Unpin`, where `__S` is a private helper struct holding
-    /// the pinned field types (see [`Wrapper`]). The projection normalises to `__S<'pin, T>`, so
-    /// a bound on `PinnedFieldsOf<X>` holds exactly when the same bound holds on `X`; in the
-    /// user's documentation the impl then says what its condition is about. The alias is
-    /// also the one place that decides the shape of this bound: should a compiler start
-    /// to object to the private helper struct in the where-clause of the public impl (today's
-    /// compilers check neither the plain nor this form there), the form can change here
-    /// without a change to the generated code. The helper trait sits in a private module
-    /// so that the only way to name it is this alias.
-    pub type PinnedFieldsOf<T> = <T as pinned_fields::Of>::Actual;
+    /// A trait object without a lifetime bound takes its default lifetime from what
+    /// surrounds it: `*mut dyn Sync` as a field means `*mut (dyn Sync + 'static)`, but
+    /// copied into `&'pin mut (*mut dyn Sync)` it would mean `'pin`. As the argument of this
+    /// alias, whose parameter has no bounds, it means `'static` again, as in the field.
+    pub type Unchanged<T> = T;
+
+    /// For generated code: `core::marker::Sized`, so that `?Sized` means the same whatever
+    /// the user's code calls `Sized`.
+    pub use core::marker::Sized;
+
+    /// For generated code: implemented by the derive for every type declared
+    /// `#[holdfast(PinnedDrop)]`.
+    ///
+    /// Only those types call their [`PinnedDrop`] code, so the impl that `#[pinned_drop]`
+    /// writes calls [`pinned_drop_is_declared`] on its type: a `#[pinned_drop]` impl for any
+    /// other type, whose body would never run, is a compile error. The name is what the
+    /// compiler's message says.
+    pub trait TypeMustBeDeclaredWithHoldfastPinnedDrop {}
+
+    /// For generated code: compiles only for types declared `#[holdfast(PinnedDrop)]`.
+    #[inline(always)]
+    pub fn pinned_drop_is_declared<T: ?Sized + TypeMustBeDeclaredWithHoldfastPinnedDrop>() {}
 
     /// For generated code: drops the value behind a pointer in place when the guard is
     /// dropped, also during unwinding.

@@ -11,7 +11,7 @@
 
 use core::marker::PhantomPinned;
 
-use holdfast::__private::{AlwaysUnpin, PinnedFieldsOf, Wrapper};
+use holdfast::__private::{Unchanged, Wrapper};
 use holdfast::UnsafeUnpin;
 
 #[macro_use]
@@ -32,18 +32,6 @@ trait Object {}
 /// `__private::PhantomPinned` is the marker that makes a `!Unpin` type `!Unpin`.
 fn phantom_pinned_is_never_unpin() {
     fails!(holdfast::__private::PhantomPinned: Unpin);
-}
-
-/// `AlwaysUnpin` keeps an unpinned field out of the `Unpin` condition: `Unpin` whatever the
-/// lifetime and the type argument, sized or not.
-fn always_unpin_is_unpin_for_every_argument<'a, T: ?Sized>() {
-    holds!(AlwaysUnpin<'a, T>: Unpin);
-}
-
-/// `AlwaysUnpin` also hides the arguments that are `!Unpin` the most plainly.
-fn always_unpin_hides_unpinnable_arguments() {
-    holds!(AlwaysUnpin<'static, PhantomPinned>: Unpin);
-    holds!(AlwaysUnpin<'static, dyn Object>: Unpin);
 }
 
 /// `Wrapper` passes `Unpin` on: `T: Unpin` is enough.
@@ -72,33 +60,22 @@ fn wrapper_is_not_unsafe_unpin_without_the_promise() {
     fails!(Wrapper<'static, PhantomPinned>: UnsafeUnpin);
 }
 
-/// `PinnedFieldsOf<T>` is `T` itself, so every bound on one is the same bound on the other.
-fn pinned_fields_of_is_its_argument<T>(value: T) -> PinnedFieldsOf<T> {
+/// `Unchanged<T>` is `T` itself, unsized arguments included.
+fn unchanged_is_its_argument<T>(value: T) -> Unchanged<T> {
     value
 }
 
-/// A bound on `T` gives the bound on `PinnedFieldsOf<T>`, for unsized `T` too ...
-fn pinned_fields_of_has_the_bounds_of_its_argument<T: ?Sized + Unpin + UnsafeUnpin>() {
-    holds!(PinnedFieldsOf<T>: Unpin);
-    holds!(PinnedFieldsOf<T>: UnsafeUnpin);
+fn unchanged_takes_unsized_arguments(value: &str) -> &Unchanged<str> {
+    value
 }
 
-/// ... and a bound on `PinnedFieldsOf<T>`, the form in generated where-clauses, gives the
-/// bound on `T`.
-fn pinned_fields_of_bounds_give_the_bounds_of_its_argument<T: ?Sized>()
-where
-    PinnedFieldsOf<T>: Unpin + UnsafeUnpin,
-{
-    holds!(T: Unpin);
-    holds!(T: UnsafeUnpin);
-}
-
-/// No bound appears that the argument lacks.
-fn pinned_fields_of_adds_no_bound() {
-    fails!(PinnedFieldsOf<PhantomPinned>: Unpin);
-    fails!(PinnedFieldsOf<Wrapper<'static, PhantomPinned>>: Unpin);
-    fails!(PinnedFieldsOf<NoPromise>: UnsafeUnpin);
-    fails!(PinnedFieldsOf<Wrapper<'static, NoPromise>>: UnsafeUnpin);
+/// A trait object as the argument of `Unchanged` keeps the default lifetime it has outside
+/// (`'static`), also behind a reference with a shorter lifetime: this returns what the
+/// reference points to as `*mut (dyn Object + 'static)`.
+fn unchanged_keeps_the_default_object_lifetime<'a>(
+    pointer: &'a mut Unchanged<*mut dyn Object>,
+) -> *mut (dyn Object + 'static) {
+    *pointer
 }
 
 /// The three kinds of `Unpin` impl that `#[holdfast]` emits, written out by hand in the shape
@@ -107,7 +84,7 @@ fn pinned_fields_of_adds_no_bound() {
 mod generated_shape {
     use core::marker::PhantomPinned;
 
-    use holdfast::__private::{AlwaysUnpin, PhantomData, PinnedFieldsOf, Wrapper};
+    use holdfast::__private::Wrapper;
     use holdfast::UnsafeUnpin;
 
     /// `struct Pair<T, U> { #[pin] pub pinned: T, pub unpinned: U }`: `Unpin` follows the
@@ -117,15 +94,7 @@ mod generated_shape {
         pub unpinned: U,
     }
 
-    const _: () = {
-        #[allow(dead_code)]
-        struct __Origin<'pin, T, U> {
-            __pin: PhantomData<&'pin ()>,
-            pinned: T,
-            unpinned: AlwaysUnpin<'pin, U>,
-        }
-        impl<'pin, T, U> Unpin for Pair<T, U> where PinnedFieldsOf<__Origin<'pin, T, U>>: Unpin {}
-    };
+    impl<'pin, T, U> Unpin for Pair<T, U> where Wrapper<'pin, T>: Unpin {}
 
     /// `#[holdfast(!Unpin)] struct Never { pub field: u8 }`: never `Unpin`. The impl has no
     /// type parameter, so only the lifetime inside `Wrapper` keeps the false bound from being
@@ -134,7 +103,7 @@ mod generated_shape {
         pub field: u8,
     }
 
-    impl<'pin> Unpin for Never where PinnedFieldsOf<Wrapper<'pin, PhantomPinned>>: Unpin {}
+    impl<'pin> Unpin for Never where Wrapper<'pin, PhantomPinned>: Unpin {}
 
     /// `#[holdfast(UnsafeUnpin)] struct Chosen<T> { #[pin] pub pinned: T }` with the user's
     /// `unsafe impl<T: Unpin> UnsafeUnpin`: `Unpin` exactly when that impl holds.
@@ -142,7 +111,7 @@ mod generated_shape {
         pub pinned: T,
     }
 
-    impl<'pin, T> Unpin for Chosen<T> where PinnedFieldsOf<Wrapper<'pin, Self>>: UnsafeUnpin {}
+    impl<'pin, T> Unpin for Chosen<T> where Wrapper<'pin, Self>: UnsafeUnpin {}
 
     // SAFETY: with `T: Unpin` the pinned field does not care whether it moves.
     unsafe impl<T: Unpin> UnsafeUnpin for Chosen<T> {}
@@ -153,7 +122,7 @@ mod generated_shape {
         pub field: u8,
     }
 
-    impl<'pin> Unpin for Unchosen where PinnedFieldsOf<Wrapper<'pin, Self>>: UnsafeUnpin {}
+    impl<'pin> Unpin for Unchosen where Wrapper<'pin, Self>: UnsafeUnpin {}
 }
 
 fn generated_impls_follow_the_pinned_fields<T: Unpin>() {

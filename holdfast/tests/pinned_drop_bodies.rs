@@ -141,11 +141,11 @@ impl PinnedDrop for Body<'_> {
         }
         record!("macro");
 
-        // The name of the function the body is moved into is the empty one that shadows
-        // it: taking no arguments, it cannot be used to run the body again.
-        let shadow: fn() = __drop_inner;
-        shadow();
-        __drop_inner();
+        // Names like those of the generated function and parameter stay the body's own.
+        fn __drop_inner(__self: &str) -> String {
+            format!("own {}", __self)
+        }
+        log.push(__drop_inner("fn"));
     }
 }
 
@@ -162,6 +162,12 @@ fn macros_closures_and_nested_items_in_the_body() {
     });
     assert_eq!(
         log.take(),
-        ["count 1 of body", "bumped 3", "nested 6", "macro 3"]
+        [
+            "count 1 of body",
+            "bumped 3",
+            "nested 6",
+            "macro 3",
+            "own fn"
+        ]
     );
 }

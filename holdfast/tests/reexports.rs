@@ -90,7 +90,9 @@ impl PinnedDrop for Node<'_> {
     }
 }
 
-// As `#[holdfast]` emits it.
+// As `#[holdfast(PinnedDrop)]` emits it: the marker the rewritten impl checks, and `Drop`.
+impl __private::TypeMustBeDeclaredWithHoldfastPinnedDrop for Node<'_> {}
+
 impl __private::Drop for Node<'_> {
     fn drop(&mut self) {
         unsafe {

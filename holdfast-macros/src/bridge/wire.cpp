@@ -572,9 +572,9 @@ void mark_last_references_as_moves(std::string& bytes) {
     if (record.tag == Tag::CopyInput) {
       use(record.tree, record.position, true);
     } else if (record.has_span()) {
-      if (record.span.location != 0)
+      if (Span::is_input_number(record.span.location))
         use(tree_of_span_number(record.span.location), record.position, false);
-      if (record.span.resolution != 0)
+      if (Span::is_input_number(record.span.resolution))
         use(tree_of_span_number(record.span.resolution), record.position, false);
     }
   }

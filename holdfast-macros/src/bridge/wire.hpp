@@ -16,7 +16,7 @@
 
 namespace holdfast::bridge {
 
-inline constexpr std::uint32_t kWireVersion = 2;
+inline constexpr std::uint32_t kWireVersion = 3;
 
 // Record tags; the two directions share them.
 enum class Tag : std::uint8_t {

@@ -59,12 +59,14 @@ void append_doc_hidden(Syntax& item) {
 
 // Names resolve as if the user had written the absolute path (the call-site span), while
 // messages about the trait point at the user's `PinnedDrop`.
-void replace_trait_path(Syntax& item) {
+// Returns that span, which the marker check takes too.
+Span replace_trait_path(Syntax& item) {
   ast::ImplMut impl(ast::ItemMut(item).inner_mut().syntax_mut());
   auto trait = impl.trait_path();
   if (!trait) internal_error(kUnreachable);
   Span span = Span::call_site().located_at(*trait->syntax().first_span());
   impl.set_trait_path(ast::quote_node(ast::Piece::Path, span, "::holdfast::__private::PinnedDrop"));
+  return span;
 }
 
 // The impl's generics followed by the method's own lifetimes, which its signature may
@@ -92,12 +94,12 @@ Syntax merged_where_clause(const Syntax& impl_where, const Syntax& method_where)
 }
 
 // `[mut] self: Type` as the ordinary parameter `[mut] __self: Type`, its attributes kept.
-Syntax receiver_as_param(ast::SelfParam receiver) {
+Syntax receiver_as_param(ast::SelfParam receiver, const TokenTree& name) {
   auto type = receiver.ty();
   if (!type) internal_error(kUnreachable);
   SyntaxList pattern;
   if (const Syntax* binding_mut = receiver.binding_mut()) pattern.push_back(*binding_mut);
-  pattern.push_back(Syntax::token(TokenTree::ident("__self", receiver.self_token().span())));
+  pattern.push_back(Syntax::token(TokenTree::ident(name.text(), receiver.self_token().span())));
   SyntaxList param = receiver.attrs().copy();
   param.push_back(Syntax::node(SyntaxKind::IdentPat, std::move(pattern)));
   param.push_back(Syntax::punct(':', Spacing::Alone, Span::call_site()));
@@ -108,7 +110,8 @@ Syntax receiver_as_param(ast::SelfParam receiver) {
 // The copy of the user's method that keeps its body: a free function, so `self` and
 // `Self` are rewritten to the parameter and the concrete type. Being an item of its own,
 // it is not part of the unsafe fn around it: the user's body stays safe code.
-Result<Syntax> make_inner_fn(const Syntax& item, const Syntax& method, const TokenTree& ident) {
+Result<Syntax> make_inner_fn(const Syntax& item, const Syntax& method, const TokenTree& ident,
+                             const TokenTree& receiver_name) {
   Syntax inner = method;
   ast::FnMut fn = fn_of(inner);
   body_of(fn).push_front_stmt(
@@ -118,9 +121,9 @@ Result<Syntax> make_inner_fn(const Syntax& item, const Syntax& method, const Tok
   fn.set_generics(merged_generics(impl.generics().syntax(), fn.generics().syntax()));
   fn.set_where_clause(
       merged_where_clause(impl.where_clause().syntax(), fn.where_clause().syntax()));
-  fn.replace_receiver(receiver_as_param(receiver(fn)));
+  fn.replace_receiver(receiver_as_param(receiver(fn), receiver_name));
 
-  ReplaceReceiver replace(*path_type(impl.self_type().syntax()));
+  ReplaceReceiver replace(*path_type(impl.self_type().syntax()), receiver_name.text());
   HF_CHECK(replace.visit(fn.generics_mut().syntax_mut()));
   HF_CHECK(replace.visit(fn.param_parens_mut()));
   if (auto ret = fn.return_type_mut()) HF_CHECK(replace.visit(ret->syntax_mut()));
@@ -138,7 +141,15 @@ void make_outer_unsafe(const ast::FnMut& method) {
 }
 
 // The rewritten body is only printed, never walked again, so it stays one unparsed group.
-void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const TokenTree& self) {
+//
+// The marker check makes an impl for a type that was not declared `#[holdfast(PinnedDrop)]`
+// a compile error: no generated `Drop` would ever run it. Its tokens point at the user's
+// `PinnedDrop`, where the message then appears.
+void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const TokenTree& ident,
+                        const TokenTree& self, Span trait_span) {
+  static const syntax::Template kDeclaredCheck(
+      "::holdfast::__private::pinned_drop_is_declared::<Self>();");
+  const TokenStream declared_check = kDeclaredCheck.at(trait_span);
   static const syntax::Template kOuterBody(R"({
       #[allow(
           clippy::missing_const_for_fn,
@@ -147,24 +158,31 @@ void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const 
           clippy::multiple_bound_locations
       )]
       #inner_fn
-      __drop_inner(#self);
+      #declared_check
+      #ident(#self);
   })");
-  TokenStream body = kOuterBody({{"inner_fn", inner_fn}, {"self", self}});
+  TokenStream body = kOuterBody({{"inner_fn", inner_fn},
+                                 {"declared_check", declared_check},
+                                 {"ident", ident},
+                                 {"self", self}});
   body_of(method).syntax_mut() = Syntax::opaque(body.front());
 }
 
 }  // namespace
 
-Result<void> expand_impl(Syntax& item) {
-  TokenTree ident = TokenTree::ident("__drop_inner", Span::call_site());
+Result<void> expand_impl(Syntax& item, const InputNames& names) {
+  // Lengthened until the user's impl spells neither: the user's own `__self` in the body
+  // must stay theirs when `self` becomes the parameter.
+  TokenTree ident = names.fresh_ident("__drop_inner", Span::call_site());
+  TokenTree receiver_name = names.fresh_ident("__self", Span::call_site());
   append_doc_hidden(item);
-  replace_trait_path(item);
+  const Span trait_span = replace_trait_path(item);
   Syntax& method = the_method(item);
-  HF_TRY(Syntax inner_fn, make_inner_fn(item, method, ident));
+  HF_TRY(Syntax inner_fn, make_inner_fn(item, method, ident, receiver_name));
   ast::FnMut fn = fn_of(method);
   TokenTree self = receiver(fn).self_token();
   make_outer_unsafe(fn);
-  replace_outer_body(fn, inner_fn, self);
+  replace_outer_body(fn, inner_fn, ident, self, trait_span);
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "syntax/result.hpp"
 #include "syntax/tree.hpp"
+#include "utils/fresh_names.hpp"
 
 namespace holdfast::pinned_drop {
 
@@ -20,6 +21,8 @@ namespace holdfast::pinned_drop {
 //   }
 //
 // Fails only when the body is nested too deeply for the rewrite's walk.
-syntax::Result<void> expand_impl(syntax::Syntax& item);
+// `names`: the identifiers of the impl block, which the generated `__self` and
+// `__drop_inner` are lengthened to differ from.
+syntax::Result<void> expand_impl(syntax::Syntax& item, const InputNames& names);
 
 }  // namespace holdfast::pinned_drop

@@ -72,19 +72,20 @@ TokenStream error_output(const Error& error, const Syntax& item) {
 
 }  // namespace
 
-TokenStream attribute(const TokenStream& args, Syntax item) {
+TokenStream attribute(const TokenStream& args, Syntax item, const InputNames& names) {
   Result<void> checked = check_args(args);
   if (checked.ok()) checked = validate_impl(item);
   if (!checked.ok()) return error_output(checked.error(), item);
-  Result<void> expanded = expand_impl(item);
+  Result<void> expanded = expand_impl(item, names);
   if (!expanded.ok()) return error_output(expanded.error(), item);
   return syntax::print(item);
 }
 
 TokenStream pinned_drop(TokenStream args, TokenStream input) {
+  const InputNames names(input);
   Result<Syntax> item = parse_impl_block(input);
   if (!item.ok()) return item.error().to_compile_error();
-  return attribute(args, std::move(item).value());
+  return attribute(args, std::move(item).value(), names);
 }
 
 }  // namespace holdfast::pinned_drop

@@ -6,6 +6,7 @@
 
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
+#include "utils/fresh_names.hpp"
 
 namespace holdfast::pinned_drop {
 
@@ -17,6 +18,7 @@ syntax::TokenStream pinned_drop(syntax::TokenStream args, syntax::TokenStream in
 // pinned destructor, the error with a placeholder implementation of the trait (for a self
 // type written as a path), so that the generated `Drop` impl does not report a missing
 // `PinnedDrop` on top of the error. Never fails: errors are part of the output.
-syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::Syntax item);
+syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::Syntax item,
+                              const InputNames& names);
 
 }  // namespace holdfast::pinned_drop

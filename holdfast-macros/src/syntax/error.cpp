@@ -51,9 +51,11 @@ std::string string_literal(std::string_view text) {
 TokenStream Error::to_compile_error() const {
   TokenStream out;
   for (const ErrorMessage& m : messages_) {
-    TokenStream path = quote(m.start, "::core::compile_error!");
-    quote_into(out, m.end, "#path { #message }",
-               {{"path", path}, {"message", string_literal_token(m.text, m.end)}});
+    const Span start = Span::mixed_site().located_at(m.start);
+    const Span end = Span::mixed_site().located_at(m.end);
+    TokenStream path = quote(start, "::core::compile_error!");
+    quote_into(out, end, "#path { #message }",
+               {{"path", path}, {"message", string_literal_token(m.text, end)}});
   }
   return out;
 }

@@ -16,6 +16,10 @@ struct Span {
   std::uint32_t resolution = 0;
 
   static constexpr Span call_site() { return Span{0, 0}; }
+  // `Span::mixed_site()`: names resolve as in a `macro_rules!` macro of this crate, at its
+  // edition. The number is outside the table: the Rust side makes this span itself.
+  static constexpr std::uint32_t kMixedSite = 0xFFFF'FFFF;
+  static constexpr Span mixed_site() { return Span{kMixedSite, kMixedSite}; }
   // The span with this number in the Rust side's table.
   static constexpr Span from_index(std::uint32_t index) { return Span{index, index}; }
 
@@ -27,6 +31,10 @@ struct Span {
   constexpr Span join(Span /*other*/) const { return *this; }
 
   constexpr bool is_call_site() const { return location == 0 && resolution == 0; }
+  // Whether `number` names a tree of the input (and not the call or mixed site).
+  static constexpr bool is_input_number(std::uint32_t number) {
+    return number != 0 && number != kMixedSite;
+  }
   friend constexpr bool operator==(Span a, Span b) {
     return a.location == b.location && a.resolution == b.resolution;
   }

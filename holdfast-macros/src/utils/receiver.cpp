@@ -101,9 +101,9 @@ Syntax* macro_rules_body(Syntax& item) {
 
 }  // namespace
 
-bool prepend_underscore_to_self(TokenTree& ident) {
+bool prepend_underscore_to_self(TokenTree& ident, std::string_view receiver) {
   if (!ident.is_ident("self")) return false;
-  ident = TokenTree::ident("__self", ident.span());
+  ident = TokenTree::ident(std::string(receiver), ident.span());
   return true;
 }
 
@@ -192,7 +192,7 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
     // `self::item` names the module, not the receiver.
     if (!is_path_sep_at(tokens, i + 1)) {
       TokenTree renamed = t;
-      if (prepend_underscore_to_self(renamed)) {
+      if (prepend_underscore_to_self(renamed, receiver_)) {
         modified = true;
         out.push_back(std::move(renamed));
         continue;
@@ -243,7 +243,7 @@ Result<Descent> ReplaceReceiver::visit_Path(Syntax& path) {
   if (syntax::path_segments(path).size() == 1 && !syntax::path_qself(path)) {
     for (ast::PathSegmentMut segment : ast::PathMut(path).own_segments_mut()) {
       TokenTree ident = segment.ident();
-      if (prepend_underscore_to_self(ident)) segment.set_ident(std::move(ident));
+      if (prepend_underscore_to_self(ident, receiver_)) segment.set_ident(std::move(ident));
     }
   }
   return Descent::Children;

@@ -15,6 +15,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
@@ -27,7 +30,9 @@ class ReplaceReceiver : public syntax::VisitMut {
  public:
   // `self_ty` is a type node holding a path without qualifier (`Foo`, `m::Foo<'a, T>`); it
   // is borrowed and must outlive the visitor.
-  explicit ReplaceReceiver(const syntax::Syntax& self_ty) : self_ty_(self_ty) {}
+  // `receiver` is what `self` becomes.
+  explicit ReplaceReceiver(const syntax::Syntax& self_ty, std::string receiver = "__self")
+      : self_ty_(self_ty), receiver_(std::move(receiver)) {}
 
   // A fresh copy of the self type whose top-level tokens all carry `span`.
   syntax::Syntax self_ty(syntax::Span span) const;
@@ -70,11 +75,12 @@ class ReplaceReceiver : public syntax::VisitMut {
   void rewrite_macro_group(syntax::Syntax& group) const;
 
   const syntax::Syntax& self_ty_;
+  std::string receiver_;
 };
 
-// If `ident` is the identifier `self`, makes it `__self` with the same span and returns
-// true; otherwise leaves it and returns false.
-bool prepend_underscore_to_self(syntax::TokenTree& ident);
+// If `ident` is the identifier `self`, makes it `receiver` (`__self`) with the same span
+// and returns true; otherwise leaves it and returns false.
+bool prepend_underscore_to_self(syntax::TokenTree& ident, std::string_view receiver = "__self");
 
 // True when the identifier `fn` occurs anywhere in `tokens`, inside groups too.
 bool contains_fn(const syntax::TokenStream& tokens);

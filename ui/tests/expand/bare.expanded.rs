@@ -44,10 +44,11 @@ const _: () =
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> __SProjection<'pin, T> {
                 unsafe {
-                    let Self { f, g } = self.get_unchecked_mut();
+                    let Self { f: __binding_0, g: __binding_1 } =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     __SProjection {
-                        f: _holdfast::__private::Pin::new_unchecked(f),
-                        g,
+                        f: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        g: __binding_1,
                     }
                 }
             }
@@ -57,10 +58,11 @@ const _: () =
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __SProjectionRef<'pin, T> {
                 unsafe {
-                    let Self { f, g } = self.get_ref();
+                    let Self { f: __binding_0, g: __binding_1 } =
+                        _holdfast::__private::Pin::get_ref(self);
                     __SProjectionRef {
-                        f: _holdfast::__private::Pin::new_unchecked(f),
-                        g,
+                        f: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        g: __binding_1,
                     }
                 }
             }
@@ -70,23 +72,18 @@ const _: () =
             let _ = &this.f;
             let _ = &this.g;
         }
-        #[allow(missing_debug_implementations, unnameable_types)]
-        pub struct __S<'pin, T> {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            (_holdfast::__private::PhantomData<T>)>,
-            __field0: _holdfast::__private::Wrapper<'pin, T>,
-        }
         impl<'pin, T> _holdfast::__private::Unpin for S<T> where
-            _holdfast::__private::PinnedFieldsOf<__S<'pin,
-            T>>: _holdfast::__private::Unpin {}
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for S<T> where
-            _holdfast::__private::PinnedFieldsOf<__S<'pin,
-            T>>: _holdfast::__private::Unpin {
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {
         }
         trait SMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> SMustNotImplDrop for T {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            SMustNotImplDrop for T {
         }
         impl<T> SMustNotImplDrop for S<T> {}
         #[doc(hidden)]

@@ -34,28 +34,19 @@ const _: () =
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> EProj<'pin> {
                 unsafe {
-                    match self.get_unchecked_mut() {
-                        Self::A(_0) => EProj::A(_0),
+                    match _holdfast::__private::Pin::get_unchecked_mut(self) {
+                        Self::A(__binding_0) => EProj::A(__binding_0),
                     }
                 }
             }
         }
-        #[allow(missing_debug_implementations, unnameable_types)]
-        struct __E<'pin> {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            ()>,
-        }
-        impl<'pin> _holdfast::__private::Unpin for E where
-            _holdfast::__private::PinnedFieldsOf<__E<'pin>>: _holdfast::__private::Unpin
-            {}
+        impl<'pin> _holdfast::__private::Unpin for E {}
         #[doc(hidden)]
-        unsafe impl<'pin> _holdfast::UnsafeUnpin for E where
-            _holdfast::__private::PinnedFieldsOf<__E<'pin>>: _holdfast::__private::Unpin
-            {
-        }
+        unsafe impl<'pin> _holdfast::UnsafeUnpin for E { }
         trait EMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> EMustNotImplDrop for T {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            EMustNotImplDrop for T {
         }
         impl EMustNotImplDrop for E {}
         #[doc(hidden)]

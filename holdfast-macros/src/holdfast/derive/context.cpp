@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
@@ -20,6 +21,13 @@ using syntax::TokenTree;
 
 namespace {
 
+// `format_ident`'s name, lengthened until the input spells no identifier so.
+TokenTree fresh_format_ident(const InputNames& names, std::string_view prefix,
+                             const TokenTree& ident, std::string_view suffix) {
+  TokenTree formatted = syntax::format_ident(prefix, ident, suffix);
+  return names.fresh_ident(formatted.text(), formatted.span());
+}
+
 // A projection type named like the item would make the generated code refer to the one
 // where it means the other.
 Result<void> check_not_item_name(const Args& args, const TokenTree& ident) {
@@ -35,6 +43,33 @@ Result<void> check_not_item_name(const Args& args, const TokenTree& ident) {
   return {};
 }
 
+// A generic parameter named like a projection type, or like the item itself, would make
+// the generated code (`impl<P> S<P> { fn project(..) -> P<'pin, P> }`) name the parameter
+// where it means the type.
+Result<void> check_not_parameter_name(const Args& args, const Syntax& generics,
+                                      const TokenTree& ident) {
+  const TokenTree* names[] = {args.project_name ? &*args.project_name : nullptr,
+                              args.project_ref_name ? &*args.project_ref_name : nullptr,
+                              args.project_replace.ident()};
+  std::vector<const Syntax*> params = syntax::type_params(generics);
+  for (const Syntax* param : syntax::const_params(generics)) params.push_back(param);
+  for (const Syntax* param : params) {
+    const TokenTree& param_name = syntax::ast::GenericParam(*param).ident();
+    if (param_name.text() == ident.text()) {
+      return Error::at(param_name.span(), "generic parameter `" + param_name.text() +
+                                              "` has the same name as the original type");
+    }
+    for (const TokenTree* name : names) {
+      if (name && name->text() == param_name.text()) {
+        return Error::at(name->span(), "name `" + name->text() +
+                                           "` is the same as a generic parameter of the "
+                                           "original type");
+      }
+    }
+  }
+  return {};
+}
+
 // `'pin`, or `'pin_`, `'pin__`, ... when the item declares a lifetime beginning with it.
 Syntax projection_lifetime(Syntax& item) {
   std::string name = "'pin";
@@ -44,7 +79,23 @@ Syntax projection_lifetime(Syntax& item) {
 
 }  // namespace
 
-Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind kind) {
+GeneratedNames::GeneratedNames(const InputNames& input, const TokenTree& item_name)
+    : input(input),
+      self_ptr(input.fresh_ident("__self_ptr", Span::call_site())),
+      replacement(input.fresh_ident("__replacement", Span::call_site())),
+      guard(input.fresh_ident("__guard", Span::call_site())),
+      result(input.fresh_ident("__result", Span::call_site())),
+      pinned_self(input.fresh_ident("__pinned_self", Span::call_site())),
+      packed_check(input.fresh_ident("__assert_not_repr_packed", Span::call_site())),
+      packed_this(input.fresh_ident("this", Span::call_site())),
+      drop_trait(fresh_format_ident(input, "", item_name, "MustNotImplDrop")) {}
+
+TokenTree GeneratedNames::binding(std::size_t index) const {
+  return input.fresh_ident("__binding_" + std::to_string(index), Span::call_site());
+}
+
+Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind kind,
+                              const InputNames& names) {
   // Walked before anything borrows from the item: the walk takes the tree mutably.
   Syntax lifetime = projection_lifetime(item);
 
@@ -59,6 +110,7 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
                     syntax::split_for_impl(item_generics, item_where_clause)};
   HF_TRY(Args args, parse_args(source.attrs));
   HF_CHECK(check_not_item_name(args, source.ident));
+  HF_CHECK(check_not_parameter_name(args, source.generics, source.ident));
 
   Syntax generics = source.generics;
   Syntax bound =
@@ -70,18 +122,20 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
   const TokenTree& ident = source.ident;
   ProjectedType projected{
       determine_visibility(source.vis),
-      args.project_name ? *args.project_name : syntax::format_ident("__", ident, "Projection"),
+      args.project_name ? *args.project_name : fresh_format_ident(names, "__", ident, "Projection"),
       args.project_ref_name ? *args.project_ref_name
-                            : syntax::format_ident("__", ident, "ProjectionRef"),
+                            : fresh_format_ident(names, "__", ident, "ProjectionRef"),
       args.project_replace.ident() ? *args.project_replace.ident()
-                                   : syntax::format_ident("__", ident, "ProjectionOwned"),
+                                   : fresh_format_ident(names, "__", ident, "ProjectionOwned"),
       std::move(lifetime),
       std::move(generics),
       std::move(where_clause),
       std::move(projected_split),
   };
+  GeneratedNames generated(names, ident);
   return Context{std::move(source),
                  std::move(projected),
+                 std::move(generated),
                  {},
                  kind,
                  args.pinned_drop_span,

@@ -12,6 +12,7 @@
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
+#include "utils/fresh_names.hpp"
 
 namespace holdfast::derive {
 
@@ -55,9 +56,30 @@ struct ProjectedType {
   syntax::SplitGenerics split;
 };
 
+// The names that generated code declares inside the scoping block and the projection
+// methods, each lengthened (see utils/fresh_names.hpp) so that the input spells none.
+struct GeneratedNames {
+  const InputNames& input;
+  syntax::TokenTree self_ptr;      // `__self_ptr`: the value, in `project_replace`
+  syntax::TokenTree replacement;   // `__replacement`: `project_replace`'s parameter
+  syntax::TokenTree guard;         // `__guard`: the drop and overwrite guards
+  syntax::TokenTree result;        // `__result`: the owned projection being built
+  syntax::TokenTree pinned_self;   // `__pinned_self`: the pinned value in `Drop::drop`
+  syntax::TokenTree packed_check;  // `__assert_not_repr_packed`
+  syntax::TokenTree packed_this;   // `this`: its parameter
+  syntax::TokenTree drop_trait;    // `{Item}MustNotImplDrop`, at the span of the item's name
+
+  GeneratedNames(const InputNames& input, const syntax::TokenTree& item_name);
+  // `__binding_{index}`: what the projection methods bind field `index` of a struct or
+  // variant to, rather than to the field's own name, which a const or unit struct of the
+  // user's could turn into a pattern.
+  syntax::TokenTree binding(std::size_t index) const;
+};
+
 struct Context {
   SourceItem source;
   ProjectedType projected;
+  GeneratedNames names;
   // The declared types of the `#[pin]` fields, in the order the field visiting meets them
   // (for an enum: variant by variant); borrowed from the item.
   std::vector<const syntax::Syntax*> pinned_field_types;
@@ -73,8 +95,9 @@ struct Context {
   // lifetime, visibility and generics of the projection types of `item` (a Struct or Enum
   // node, taken mutably only for a read-only walk). Fails on an argument error and on a
   // projection name equal to the item's name.
-  static syntax::Result<Context> make(syntax::Syntax& item, syntax::SyntaxList attrs,
-                                      TypeKind kind);
+  // `names` holds the identifiers of the whole input, which must outlive the Context.
+  static syntax::Result<Context> make(syntax::Syntax& item, syntax::SyntaxList attrs, TypeKind kind,
+                                      const InputNames& names);
 };
 
 // The derive's output as it is built: what stands beside the user's item, and what goes

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "holdfast/derive/analysis.hpp"
 #include "holdfast/derive/context.hpp"
@@ -9,6 +10,7 @@
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/parser.hpp"
+#include "utils/fresh_names.hpp"
 #include "utils/receiver.hpp"
 
 namespace holdfast::derive {
@@ -43,9 +45,31 @@ Syntax& inner_item(Syntax& item, syntax::SyntaxList& attrs) {
   return level->inner_mut().syntax_mut();
 }
 
+// Generated code reaches the runtime crate through `_holdfast`, an item of the scoping
+// block; were the input to spell it too (say, a field of type `_holdfast::Marker`), the
+// field's path would mean the runtime crate's item instead of the user's.
+Result<void> check_runtime_alias_unused(const TokenStream& input, const InputNames& names) {
+  if (!names.contains("_holdfast")) return {};
+  std::vector<const TokenStream*> pending{&input};
+  while (!pending.empty()) {
+    const TokenStream& stream = *pending.back();
+    pending.pop_back();
+    for (const syntax::TokenTree& tree : stream) {
+      if (tree.is_ident() && tree.text() == "_holdfast") {
+        return syntax::Error::at(
+            tree.span(), "`_holdfast` is reserved for the code #[holdfast] generates; rename it");
+      }
+      if (tree.is_group()) pending.push_back(&tree.stream());
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<TokenStream> parse_derive(const TokenStream& input) {
+  const InputNames names(input);
+  HF_CHECK(check_runtime_alias_unused(input, names));
   syntax::Parser p(input);
   HF_TRY(Syntax parsed, syntax::parse_item(p));
   HF_CHECK(p.expect_end());
@@ -59,11 +83,11 @@ Result<TokenStream> parse_derive(const TokenStream& input) {
   HF_CHECK(replace_self(item));
   GenerateTokens generate;
   if (kind == SyntaxKind::Struct) {
-    HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Struct));
+    HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Struct, names));
     HF_CHECK(parse_struct(cx, syntax::item_fields(item), generate));
     return std::move(generate).into_tokens(cx);
   }
-  HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Enum));
+  HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Enum, names));
   HF_CHECK(parse_enum(cx, ast::Enum(item).braces(), syntax::enum_variants(item), generate));
   return std::move(generate).into_tokens(cx);
 }

@@ -1,5 +1,7 @@
 #include "holdfast/derive/drop.hpp"
 
+#include <iterator>
+
 #include "holdfast/derive/context.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/quote.hpp"
@@ -29,13 +31,17 @@ TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
           #[allow(clippy::missing_inline_in_public_items)]
           fn drop(&mut self) {
               #unsafe_keyword {
-                  let __pinned_self = _holdfast::__private::Pin::new_unchecked(self);
-                  _holdfast::__private::PinnedDrop::drop(__pinned_self);
+                  let #pinned_self = _holdfast::__private::Pin::new_unchecked(self);
+                  _holdfast::__private::PinnedDrop::drop(#pinned_self);
               }
           }
       }
   )");
-  return kDropCallingPinnedDrop.at(argument, {{"impl_generics", split.impl_generics},
+  // At the argument too, as every token the template spells.
+  const syntax::TokenTree pinned_self =
+      syntax::TokenTree::ident(cx.names.pinned_self.text(), argument);
+  return kDropCallingPinnedDrop.at(argument, {{"pinned_self", pinned_self},
+                                              {"impl_generics", split.impl_generics},
                                               {"orig_ident", cx.source.ident},
                                               {"ty_generics", split.type_generics},
                                               {"where_clause", split.where_clause},
@@ -54,7 +60,7 @@ TokenStream drop_guard(const Context& cx) {
   static const syntax::Template kDropGuard(R"(
       trait #trait_ident {}
       #[allow(clippy::drop_bounds, drop_bounds)]
-      impl<T: ?Sized + _holdfast::__private::Drop> #trait_ident for T {}
+      impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop> #trait_ident for T {}
       impl #impl_generics #trait_ident for #orig_ident #ty_generics #where_clause {}
       #[doc(hidden)]
       impl #impl_generics _holdfast::__private::PinnedDrop
@@ -62,18 +68,36 @@ TokenStream drop_guard(const Context& cx) {
           unsafe fn drop(self: _holdfast::__private::Pin<&mut Self>) {}
       }
   )");
-  return kDropGuard({{"trait_ident", syntax::format_ident("", cx.source.ident, "MustNotImplDrop")},
+  return kDropGuard({{"trait_ident", cx.names.drop_trait},
                      {"impl_generics", split.impl_generics},
                      {"orig_ident", cx.source.ident},
                      {"ty_generics", split.type_generics},
                      {"where_clause", split.where_clause}});
 }
 
+// The rewritten `#[pinned_drop]` impl checks for this marker, so that one for a type that
+// was not declared `PinnedDrop`, whose drop code would never run, is a compile error.
+TokenStream pinned_drop_marker(const Context& cx) {
+  const syntax::SplitGenerics& split = cx.source.split;
+  static const syntax::Template kMarker(R"(
+      impl #impl_generics _holdfast::__private::TypeMustBeDeclaredWithHoldfastPinnedDrop
+          for #orig_ident #ty_generics #where_clause {}
+  )");
+  return kMarker({{"impl_generics", split.impl_generics},
+                  {"orig_ident", cx.source.ident},
+                  {"ty_generics", split.type_generics},
+                  {"where_clause", split.where_clause}});
+}
+
 }  // namespace
 
 TokenStream make_drop_impl(const Context& cx) {
-  if (cx.pinned_drop_span) return drop_calling_pinned_drop(cx, *cx.pinned_drop_span);
-  return drop_guard(cx);
+  if (!cx.pinned_drop_span) return drop_guard(cx);
+  TokenStream out = drop_calling_pinned_drop(cx, *cx.pinned_drop_span);
+  TokenStream marker = pinned_drop_marker(cx);
+  out.insert(out.end(), std::make_move_iterator(marker.begin()),
+             std::make_move_iterator(marker.end()));
+  return out;
 }
 
 }  // namespace holdfast::derive

@@ -79,7 +79,7 @@ Result<void> parse_enum(Context& cx, const Syntax& body, const std::vector<const
     return Error::at(*cx.project_replace.span(),
                      "`project_replace` argument requires a value when used on enums");
   }
-  HF_CHECK(ensure_not_packed(cx.source, nullptr));
+  HF_CHECK(ensure_not_packed(cx.source, cx.names, nullptr));
   HF_CHECK(validate_enum(body, variants));
   HF_TRY(ProjectedVariants projected_variants, visit_variants(cx, variants));
   const ProjectedType& projected = cx.projected;
@@ -104,13 +104,16 @@ Result<void> parse_enum(Context& cx, const Syntax& body, const std::vector<const
                                           projected_variants.owned_variants));
   }
 
-  static const Template kProjectBody("match self.get_unchecked_mut() { #arms }");
-  static const Template kProjectRefBody("match self.get_ref() { #arms }");
-  static const Template kProjectReplaceBody("match &mut *__self_ptr { #arms }");
+  // `Pin`'s methods are called by path: a method of the user's type with the same name
+  // would make method syntax ambiguous.
+  static const Template kProjectBody(
+      "match _holdfast::__private::Pin::get_unchecked_mut(self) { #arms }");
+  static const Template kProjectRefBody("match _holdfast::__private::Pin::get_ref(self) { #arms }");
+  static const Template kProjectReplaceBody("match &mut *#self_ptr { #arms }");
   const TokenStream project_body = kProjectBody({{"arms", projected_variants.mut_arms}});
   const TokenStream project_ref_body = kProjectRefBody({{"arms", projected_variants.ref_arms}});
-  const TokenStream project_replace_body =
-      kProjectReplaceBody({{"arms", projected_variants.owned_arms}});
+  const TokenStream project_replace_body = kProjectReplaceBody(
+      {{"self_ptr", cx.names.self_ptr}, {"arms", projected_variants.owned_arms}});
   generate.extend(false, make_proj_impl(cx, project_body, project_ref_body, project_replace_body));
   return {};
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/methods.hpp"
@@ -37,19 +38,54 @@ struct FieldStreams {
   TokenStream pinned_bindings;
 };
 
+// Whether the type may hold a trait object whose lifetime bound is left to its default,
+// the one place where a type's meaning depends on what surrounds it: `*mut dyn Sync` is
+// `*mut (dyn Sync + 'static)` as a field, but `'pin` inside `&'pin mut (..)`. A macro
+// call may expand to one. Any `dyn` or `!` counts; more is harmless, just longer.
+bool may_hold_defaulted_object_lifetime(const Syntax& type) {
+  std::vector<const Syntax*> pending{&type};
+  std::vector<const TokenStream*> streams;
+  auto is_sign = [](const TokenTree& t) { return t.is_ident("dyn") || t.is_punct('!'); };
+  while (!pending.empty()) {
+    const Syntax& element = *pending.back();
+    pending.pop_back();
+    if (is_sign(element.token())) return true;
+    if (element.token().is_group()) streams.push_back(&element.token().stream());
+    for (const Syntax& child : element.children()) pending.push_back(&child);
+  }
+  while (!streams.empty()) {
+    const TokenStream& stream = *streams.back();
+    streams.pop_back();
+    for (const TokenTree& tree : stream) {
+      if (is_sign(tree)) return true;
+      if (tree.is_group()) streams.push_back(&tree.stream());
+    }
+  }
+  return false;
+}
+
+// The field's type as the projections refer to it: `(#ty)`, or, where that could change
+// the default lifetime of a trait object in it, `Unchanged<#ty>`, whose unbounded
+// parameter gives trait objects the default they have as a field.
+TokenStream referenced_type(const Syntax& type) {
+  static const Template kParenthesized("(#ty)");
+  static const Template kUnchanged("::holdfast::__private::Unchanged<#ty>");
+  return (may_hold_defaulted_object_lifetime(type) ? kUnchanged : kParenthesized)({{"ty", type}});
+}
+
 void append_field(const Context& cx, const Syntax& field, const TokenTree& binding, bool pinned,
                   FieldStreams& out) {
-  static const Template kBinding("#binding,");
+  static const Template kBinding("#ident #colon #binding,");
   static const Template kPinnedMut(
-      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime mut (#ty)>,");
+      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime mut #ty>,");
   static const Template kPinnedRef(
-      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime (#ty)>,");
+      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime #ty>,");
   static const Template kPinnedOwned("#vis #ident #colon ::holdfast::__private::PhantomData<#ty>,");
   static const Template kPinnedConstructor(
       "#ident #colon _holdfast::__private::Pin::new_unchecked(#binding),");
   static const Template kPinnedInit("#ident #colon _holdfast::__private::PhantomData,");
-  static const Template kMut("#vis #ident #colon &#lifetime mut (#ty),");
-  static const Template kRef("#vis #ident #colon &#lifetime (#ty),");
+  static const Template kMut("#vis #ident #colon &#lifetime mut #ty,");
+  static const Template kRef("#vis #ident #colon &#lifetime #ty,");
   static const Template kOwned("#vis #ident #colon #ty,");
   static const Template kInit("#ident #colon _holdfast::__private::ptr::read(#binding),");
 
@@ -57,15 +93,20 @@ void append_field(const Context& cx, const Syntax& field, const TokenTree& bindi
   const Syntax* ident = syntax::field_decl_name(field);
   const Syntax* colon = syntax::ast::Field(field).colon();
   const Syntax& ty = syntax::field_type(field);
+  const TokenStream referenced = referenced_type(ty);
   const Syntax& lifetime = cx.projected.lifetime;
-  kBinding.into(out.pattern, {{"binding", binding}});
+  kBinding.into(out.pattern, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
   if (pinned) {
-    kPinnedMut.into(
-        out.mut_fields,
-        {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
-    kPinnedRef.into(
-        out.ref_fields,
-        {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
+    kPinnedMut.into(out.mut_fields, {{"vis", vis},
+                                     {"ident", ident},
+                                     {"colon", colon},
+                                     {"lifetime", lifetime},
+                                     {"ty", referenced}});
+    kPinnedRef.into(out.ref_fields, {{"vis", vis},
+                                     {"ident", ident},
+                                     {"colon", colon},
+                                     {"lifetime", lifetime},
+                                     {"ty", referenced}});
     kPinnedOwned.into(out.owned_fields,
                       {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
     // Wrapped only inside the `unsafe` blocks of the projection methods, which say why
@@ -75,24 +116,22 @@ void append_field(const Context& cx, const Syntax& field, const TokenTree& bindi
     kPinnedInit.into(out.owned_init, {{"ident", ident}, {"colon", colon}});
     out.pinned_bindings.push_back(binding);
   } else {
-    kMut.into(
-        out.mut_fields,
-        {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
-    kRef.into(
-        out.ref_fields,
-        {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"lifetime", lifetime}, {"ty", ty}});
+    kMut.into(out.mut_fields, {{"vis", vis},
+                               {"ident", ident},
+                               {"colon", colon},
+                               {"lifetime", lifetime},
+                               {"ty", referenced}});
+    kRef.into(out.ref_fields, {{"vis", vis},
+                               {"ident", ident},
+                               {"colon", colon},
+                               {"lifetime", lifetime},
+                               {"ty", referenced}});
     kOwned.into(out.owned_fields, {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
-    kBinding.into(out.constructor, {{"binding", binding}});
+    kBinding.into(out.constructor, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
     // Moved out of the old value inside `project_replace`'s `unsafe` block, which says
     // why this is sound.
     kInit.into(out.owned_init, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
   }
-}
-
-// The binding of a field in patterns: its own name, or `_0`, `_1`, ... for tuple fields.
-TokenTree field_binding(const Syntax& field, std::size_t index) {
-  if (auto name = syntax::ast::Field(field).name()) return name->ident();
-  return TokenTree::ident("_" + std::to_string(index), Span::call_site());
 }
 
 }  // namespace
@@ -107,7 +146,7 @@ Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, cons
   FieldStreams streams;
   std::size_t index = 0;
   for (const Syntax* field : syntax::fields_list(fields)) {
-    const TokenTree binding = field_binding(*field, index++);
+    const TokenTree binding = cx.names.binding(index++);
     HF_TRY(bool pinned, is_pinned(*field));
     if (pinned) cx.pinned_field_types.push_back(&syntax::field_type(*field));
     append_field(cx, *field, binding, pinned, streams);

@@ -22,10 +22,12 @@ TokenStream replace_signature(const Context& cx, Span replace_span,
   static const Template kHead(R"(
       fn project_replace(
           self: _holdfast::__private::Pin<&mut Self>,
-          __replacement: Self,
+          #replacement: Self,
       ) ->
   )");
-  const TokenStream head = kHead.at(replace_span);
+  const syntax::TokenTree replacement =
+      syntax::TokenTree::ident(cx.names.replacement.text(), replace_span);
+  const TokenStream head = kHead.at(replace_span, {{"replacement", replacement}});
   static const Template kSignature("#vis #head #owned_name #orig_ty_generics");
   return kSignature({{"vis", cx.projected.vis},
                      {"head", head},
@@ -84,7 +86,7 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
                                {"proj_ty_generics", proj.type_generics},
                                {"project_ref_body", project_ref_body}});
   }
-  // SAFETY of `project_replace`: `__self_ptr` comes from the `&mut` of the pinned value,
+  // SAFETY of `project_replace`: `#self_ptr` comes from the `&mut` of the pinned value,
   // so it is valid and aligned for the whole call, and nothing else uses the value
   // meanwhile. The body (see proj_own_body) moves every unpinned field out exactly once
   // (`ptr::read`) and drops every pinned field in place exactly once, without moving it,
@@ -100,17 +102,21 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
         #[inline]
         #sig {
             unsafe {
-                let __self_ptr: *mut Self = self.get_unchecked_mut();
-                let __guard = _holdfast::__private::UnsafeOverwriteGuard::new(
-                    __self_ptr,
-                    __replacement,
+                let #self_ptr: *mut Self = _holdfast::__private::Pin::get_unchecked_mut(self);
+                let #guard = _holdfast::__private::UnsafeOverwriteGuard::new(
+                    #self_ptr,
+                    #replacement,
                 );
                 #project_replace_body
             }
         }
     )");
-    project_replace =
-        kProjectReplace({{"sig", sig}, {"project_replace_body", project_replace_body}});
+    project_replace = kProjectReplace(
+        {{"sig", sig},
+         {"self_ptr", cx.names.self_ptr},
+         {"guard", cx.names.guard},
+         {"replacement", syntax::TokenTree::ident(cx.names.replacement.text(), *replace_span)},
+         {"project_replace_body", project_replace_body}});
   }
   static const Template kImpl(R"(
       impl #impl_generics #orig_ident #ty_generics #where_clause {
@@ -143,13 +149,15 @@ TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,
   // dropped by this guard alone and never used again: the owned projection holds only a
   // marker for it, and the overwrite guard writes over it without dropping it.
   static const Template kReplaceBody(R"(
-      let __result = #owned_path #fields;
+      let #result = #owned_path #fields;
       {
-          #(let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(#pinned_binding);)*
+          #(let #guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(#pinned_binding);)*
       }
-      __result
+      #result
   )");
-  return kReplaceBody({{"owned_path", owned_path},
+  return kReplaceBody({{"result", cx.names.result},
+                       {"guard", cx.names.guard},
+                       {"owned_path", owned_path},
                        {"fields", owned_init ? *owned_init : no_fields},
                        {"pinned_binding", syntax::each_token(last_first)}});
 }

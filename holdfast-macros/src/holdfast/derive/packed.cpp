@@ -65,7 +65,8 @@ Result<void> reject_packed_hints(const SourceItem& source, bool is_enum) {
 }
 
 // `&this.name` or `&this.0` for each field, in order; none for a unit struct.
-std::vector<TokenStream> field_references(const Syntax& fields_or_struct) {
+std::vector<TokenStream> field_references(const Syntax& fields_or_struct,
+                                          const syntax::TokenTree& this_) {
   const Syntax* fields =
       fields_or_struct.is(SyntaxKind::FieldsNamed) || fields_or_struct.is(SyntaxKind::FieldsUnnamed)
           ? &fields_or_struct
@@ -76,8 +77,9 @@ std::vector<TokenStream> field_references(const Syntax& fields_or_struct) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Syntax* name = syntax::field_decl_name(*list[i]);
     syntax::TokenTree index = syntax::index_literal(i, Span::call_site());
-    static const syntax::Template kFieldRef("&this.#field");
-    refs.push_back(name ? kFieldRef({{"field", *name}}) : kFieldRef({{"field", index}}));
+    static const syntax::Template kFieldRef("&#this.#field");
+    refs.push_back(name ? kFieldRef({{"this", this_}, {"field", *name}})
+                        : kFieldRef({{"this", this_}, {"field", index}}));
   }
   return refs;
 }
@@ -89,16 +91,19 @@ std::vector<TokenStream> field_references(const Syntax& fields_or_struct) {
 // today's compilers; under the two lints named here on older ones, where `forbid` makes
 // them errors that no inner `allow` can lower), so if the struct's layout is packed in any
 // way the attribute scan missed, this function does not compile.
-TokenStream check_function(const SourceItem& source, const Syntax& fields) {
+TokenStream check_function(const SourceItem& source, const GeneratedNames& names,
+                           const Syntax& fields) {
   const syntax::SplitGenerics& split = source.split;
-  std::vector<TokenStream> refs = field_references(fields);
+  std::vector<TokenStream> refs = field_references(fields, names.packed_this);
   static const syntax::Template kCheckFunction(R"(
       #[forbid(unaligned_references, safe_packed_borrows)]
-      fn __assert_not_repr_packed #impl_generics (this: &#ident #ty_generics) #where_clause {
+      fn #check #impl_generics (#this: &#ident #ty_generics) #where_clause {
           #(let _ = #field_refs;)*
       }
   )");
-  return kCheckFunction({{"impl_generics", split.impl_generics},
+  return kCheckFunction({{"check", names.packed_check},
+                         {"this", names.packed_this},
+                         {"impl_generics", split.impl_generics},
                          {"ident", source.ident},
                          {"ty_generics", split.type_generics},
                          {"where_clause", split.where_clause},
@@ -107,10 +112,11 @@ TokenStream check_function(const SourceItem& source, const Syntax& fields) {
 
 }  // namespace
 
-Result<TokenStream> ensure_not_packed(const SourceItem& source, const Syntax* fields) {
+Result<TokenStream> ensure_not_packed(const SourceItem& source, const GeneratedNames& names,
+                                      const Syntax* fields) {
   HF_CHECK(reject_packed_hints(source, fields == nullptr));
   if (!fields) return TokenStream{};
-  return check_function(source, *fields);
+  return check_function(source, names, *fields);
 }
 
 }  // namespace holdfast::derive

@@ -45,7 +45,8 @@ Result<void> validate_struct(const syntax::TokenTree& ident, const Syntax* field
 }
 
 Result<void> parse_struct(Context& cx, const Syntax* fields, GenerateTokens& generate) {
-  HF_TRY(TokenStream packed_check, ensure_not_packed(cx.source, fields ? fields : &cx.source.item));
+  HF_TRY(TokenStream packed_check,
+         ensure_not_packed(cx.source, cx.names, fields ? fields : &cx.source.item));
   HF_CHECK(validate_struct(cx.source.ident, fields));
   HF_TRY(ProjectedFields projected_fields, visit_fields(cx, nullptr, *fields));
   const bool named = fields->is(syntax::SyntaxKind::FieldsNamed);
@@ -68,11 +69,14 @@ Result<void> parse_struct(Context& cx, const Syntax* fields, GenerateTokens& gen
                                       projected_fields.owned_fields));
   }
 
+  // `Pin`'s methods are called by path: a method of the user's type with the same name
+  // would make method syntax ambiguous.
   static const Template kProjectBody(
-      "let Self #pattern = self.get_unchecked_mut(); #mut_name #constructor");
+      "let Self #pattern = _holdfast::__private::Pin::get_unchecked_mut(self); "
+      "#mut_name #constructor");
   static const Template kProjectRefBody(
-      "let Self #pattern = self.get_ref(); #ref_name #constructor");
-  static const Template kProjectReplaceBody("let Self #pattern = &mut *__self_ptr; #replace_body");
+      "let Self #pattern = _holdfast::__private::Pin::get_ref(self); #ref_name #constructor");
+  static const Template kProjectReplaceBody("let Self #pattern = &mut *#self_ptr; #replace_body");
   const TokenStream project_body = kProjectBody({{"pattern", projected_fields.pattern},
                                                  {"mut_name", projected.mut_name},
                                                  {"constructor", projected_fields.constructor}});
@@ -80,8 +84,10 @@ Result<void> parse_struct(Context& cx, const Syntax* fields, GenerateTokens& gen
       kProjectRefBody({{"pattern", projected_fields.pattern},
                        {"ref_name", projected.ref_name},
                        {"constructor", projected_fields.constructor}});
-  const TokenStream project_replace_body = kProjectReplaceBody(
-      {{"pattern", projected_fields.pattern}, {"replace_body", projected_fields.replace_body}});
+  const TokenStream project_replace_body =
+      kProjectReplaceBody({{"pattern", projected_fields.pattern},
+                           {"self_ptr", cx.names.self_ptr},
+                           {"replace_body", projected_fields.replace_body}});
   generate.extend(false, make_proj_impl(cx, project_body, project_ref_body, project_replace_body));
   generate.extend(false, std::move(packed_check));
   return {};

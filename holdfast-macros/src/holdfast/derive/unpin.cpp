@@ -25,94 +25,43 @@ void append_predicate(Syntax& where, const TokenStream& predicate) {
   }
 }
 
-// `__holdfast_use_generics`'s type arguments: one `PhantomData<T>` per type parameter.
-std::vector<TokenStream> phantom_data_of_type_params(const Syntax& generics) {
-  std::vector<TokenStream> out;
-  for (const Syntax* param : syntax::type_params(generics)) {
-    static const syntax::Template kPhantom("_holdfast::__private::PhantomData<#name>");
-    out.push_back(kPhantom({{"name", syntax::generic_param_name(*param)}}));
-  }
-  return out;
-}
-
-// `__field0`, `__field1`, ...
-std::vector<TokenStream> numbered_idents(std::string_view prefix, std::size_t count) {
-  std::vector<TokenStream> out;
-  for (std::size_t i = 0; i < count; ++i) {
-    out.push_back({syntax::make_ident(std::string(prefix) + std::to_string(i), Span::call_site())});
-  }
-  return out;
-}
-
-// The lifetime parameters without their bounds: `'a` of `'a: 'b`.
-std::vector<const Syntax*> lifetimes_alone(const Syntax& generics) {
-  std::vector<const Syntax*> out;
-  for (const Syntax* param : syntax::lifetime_params(generics)) {
-    out.push_back(&syntax::generic_param_name(*param));
-  }
-  return out;
-}
-
 // The type is `Unpin` exactly when its pinned fields are.
 //
 // Soundness: projection hands out `Pin<&mut F>` for every pinned field `F`, so the type
 // may be `Unpin` (and thus moved out of its `Pin`) only where every pinned field type is
-// `Unpin`. The condition is a bound on a private struct that holds exactly the pinned
-// field types; the unpinned fields are not in it, and the type and lifetime parameters,
-// which it must name, enter it only as `AlwaysUnpin` or `&'a ()`, which are `Unpin`
-// whatever their arguments, so they never widen or narrow it. Each pinned field
-// type sits in `Wrapper<'pin, F>` (`Unpin` exactly when `F` is): `Wrapper` is a type of the
-// runtime crate, so coherence cannot prove a user `impl Unpin for S<Concrete>` disjoint
-// from this impl by reasoning about local types, and any such impl is a conflicting
-// implementation (E0119). The `UnsafeUnpin` impl with the same condition makes a user
-// `unsafe impl UnsafeUnpin` conflict as well; it is unsafe only because the trait is, and
-// it promises nothing beyond the `Unpin` impl beside it.
+// `Unpin`. The impl's where clause holds one bound `Wrapper<'pin, F>: Unpin` per pinned
+// field and nothing about the unpinned fields; `Wrapper` is `Unpin` exactly when `F` is
+// (an explicit impl in the runtime crate), so the bounds hold exactly when every pinned
+// field is `Unpin`. `Wrapper` is a type of the runtime crate, so coherence cannot prove a
+// user `impl Unpin for S<Concrete>` disjoint from this impl by reasoning about local
+// types, and any such impl is a conflicting implementation (E0119); and its `'pin` makes
+// every bound name an impl parameter, so a bound that never holds (a pinned
+// `PhantomPinned`) is not rejected where the impl is written. Each bound costs the trait
+// solver two steps per nested holdfast type (this impl, then `Wrapper`'s), which keeps
+// deep combinator chains inside the recursion limit. The `UnsafeUnpin` impl with the same
+// condition makes a user `unsafe impl UnsafeUnpin` conflict as well; it is unsafe only
+// because the trait is, and it promises nothing beyond the `Unpin` impl beside it.
 TokenStream conditional_unpin(const Context& cx) {
-  const SourceItem& source = cx.source;
-  const ProjectedType& projected = cx.projected;
-  TokenTree struct_ident = syntax::format_ident("__", source.ident, "");
-  const syntax::SplitGenerics& proj = projected.split;
-  const syntax::SplitGenerics& orig = source.split;
-
-  static const syntax::Template kFieldsUnpin(
-      "_holdfast::__private::PinnedFieldsOf<#struct_ident #proj_ty_generics>: "
-      "_holdfast::__private::Unpin");
-  Syntax full_where_clause = source.where_clause;
-  append_predicate(full_where_clause, kFieldsUnpin({{"struct_ident", struct_ident},
-                                                    {"proj_ty_generics", proj.type_generics}}));
-
-  std::vector<TokenStream> phantoms = phantom_data_of_type_params(source.generics);
-  std::vector<TokenStream> field_idents = numbered_idents("__field", cx.pinned_field_types.size());
-  std::vector<const Syntax*> param_lifetimes = lifetimes_alone(source.generics);
-  std::vector<TokenStream> lifetime_idents = numbered_idents("__lifetime", param_lifetimes.size());
-
-  static const syntax::Template kPinnedFieldsStruct(R"(
-      #[allow(missing_debug_implementations, unnameable_types)]
-      #vis struct #struct_ident #proj_generics #orig_where_clause {
-          __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<#lifetime, (#(#phantoms),*)>,
-          #(#field_idents: _holdfast::__private::Wrapper<#lifetime, #field_tys>,)*
-          #(#lifetime_idents: &#param_lifetimes (),)*
-      }
-      impl #proj_impl_generics _holdfast::__private::Unpin
-          for #orig_ident #orig_ty_generics #full_where_clause {}
+  static const syntax::Template kFieldUnpin(
+      "_holdfast::__private::Wrapper<#lifetime, #field_ty>: _holdfast::__private::Unpin");
+  Syntax where = cx.source.where_clause;
+  for (const Syntax* field_ty : cx.pinned_field_types) {
+    append_predicate(where,
+                     kFieldUnpin({{"lifetime", cx.projected.lifetime}, {"field_ty", *field_ty}}));
+  }
+  const syntax::SplitGenerics impl = syntax::split_for_impl(cx.projected.generics, where);
+  const syntax::SplitGenerics& orig = cx.source.split;
+  static const syntax::Template kUnpinImpls(R"(
+      impl #impl_generics _holdfast::__private::Unpin
+          for #orig_ident #orig_ty_generics #where_clause {}
       #[doc(hidden)]
-      unsafe impl #proj_impl_generics _holdfast::UnsafeUnpin
-          for #orig_ident #orig_ty_generics #full_where_clause {}
+      unsafe impl #impl_generics _holdfast::UnsafeUnpin
+          for #orig_ident #orig_ty_generics #where_clause {}
   )");
-  return kPinnedFieldsStruct({{"vis", source.vis},
-                              {"struct_ident", struct_ident},
-                              {"proj_generics", projected.generics},
-                              {"orig_where_clause", source.where_clause},
-                              {"lifetime", projected.lifetime},
-                              {"phantoms", phantoms},
-                              {"field_idents", field_idents},
-                              {"field_tys", cx.pinned_field_types},
-                              {"lifetime_idents", lifetime_idents},
-                              {"param_lifetimes", param_lifetimes},
-                              {"proj_impl_generics", proj.impl_generics},
-                              {"orig_ident", source.ident},
-                              {"orig_ty_generics", orig.type_generics},
-                              {"full_where_clause", full_where_clause}});
+  return kUnpinImpls({{"impl_generics", impl.impl_generics},
+                      {"orig_ident", cx.source.ident},
+                      {"orig_ty_generics", orig.type_generics},
+                      {"where_clause", impl.where_clause}});
 }
 
 // The projection generics, their where clause extended by `predicate`, as the parts of an
@@ -131,8 +80,7 @@ syntax::SplitGenerics impl_generics_with(const Context& cx, const TokenStream& p
 // of the `UnsafeUnpin` argument, so problems with the impl are reported there.
 TokenStream unsafe_unpin(const Context& cx, Span argument) {
   static const syntax::Template kPredicate(
-      "_holdfast::__private::PinnedFieldsOf<"
-      "_holdfast::__private::Wrapper<#lifetime, Self>>: _holdfast::UnsafeUnpin");
+      "_holdfast::__private::Wrapper<#lifetime, Self>: _holdfast::UnsafeUnpin");
   syntax::SplitGenerics impl =
       impl_generics_with(cx, kPredicate.at(argument, {{"lifetime", cx.projected.lifetime}}));
   const syntax::SplitGenerics& orig = cx.source.split;
@@ -156,8 +104,7 @@ TokenStream unsafe_unpin(const Context& cx, Span argument) {
 // generated `unsafe` does: the user's `#![forbid(unsafe_code)]` then does not reject it.
 TokenStream not_unpin(const Context& cx, Span argument) {
   static const syntax::Template kPredicate(
-      "_holdfast::__private::PinnedFieldsOf<"
-      "_holdfast::__private::Wrapper<#lifetime, _holdfast::__private::PhantomPinned>>: "
+      "_holdfast::__private::Wrapper<#lifetime, _holdfast::__private::PhantomPinned>: "
       "_holdfast::__private::Unpin");
   syntax::SplitGenerics impl =
       impl_generics_with(cx, kPredicate({{"lifetime", cx.projected.lifetime}}));

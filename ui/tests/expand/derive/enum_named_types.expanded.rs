@@ -66,10 +66,13 @@ const _: () =
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> EP<'pin, T> {
                 unsafe {
-                    match self.get_unchecked_mut() {
-                        Self::A { x, y } =>
-                            EP::A { x: _holdfast::__private::Pin::new_unchecked(x), y },
-                        Self::B(_0) => EP::B(_0),
+                    match _holdfast::__private::Pin::get_unchecked_mut(self) {
+                        Self::A { x: __binding_0, y: __binding_1 } =>
+                            EP::A {
+                                x: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                                y: __binding_1,
+                            },
+                        Self::B(__binding_0) => EP::B(__binding_0),
                         Self::C => EP::C,
                     }
                 }
@@ -79,25 +82,27 @@ const _: () =
             fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
                 __replacement: Self) -> EOwn<T> {
                 unsafe {
-                    let __self_ptr: *mut Self = self.get_unchecked_mut();
+                    let __self_ptr: *mut Self =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     let __guard =
                         _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
                             __replacement);
                     match &mut *__self_ptr {
-                        Self::A { x, y } => {
+                        Self::A { x: __binding_0, y: __binding_1 } => {
                             let __result =
                                 EOwn::A {
                                     x: _holdfast::__private::PhantomData,
-                                    y: _holdfast::__private::ptr::read(y),
+                                    y: _holdfast::__private::ptr::read(__binding_1),
                                 };
                             {
                                 let __guard =
-                                    _holdfast::__private::UnsafeDropInPlaceGuard::new(x);
+                                    _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
                             }
                             __result
                         }
-                        Self::B(_0) => {
-                            let __result = EOwn::B(_holdfast::__private::ptr::read(_0));
+                        Self::B(__binding_0) => {
+                            let __result =
+                                EOwn::B(_holdfast::__private::ptr::read(__binding_0));
                             {}
                             __result
                         }
@@ -106,23 +111,18 @@ const _: () =
                 }
             }
         }
-        #[allow(missing_debug_implementations, unnameable_types)]
-        struct __E<'pin, T> {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            (_holdfast::__private::PhantomData<T>)>,
-            __field0: _holdfast::__private::Wrapper<'pin, T>,
-        }
         impl<'pin, T> _holdfast::__private::Unpin for E<T> where
-            _holdfast::__private::PinnedFieldsOf<__E<'pin,
-            T>>: _holdfast::__private::Unpin {}
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for E<T> where
-            _holdfast::__private::PinnedFieldsOf<__E<'pin,
-            T>>: _holdfast::__private::Unpin {
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {
         }
         trait EMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> EMustNotImplDrop for T {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            EMustNotImplDrop for T {
         }
         impl<T> EMustNotImplDrop for E<T> {}
         #[doc(hidden)]

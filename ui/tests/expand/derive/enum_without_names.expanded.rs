@@ -31,23 +31,18 @@ const _: () =
         #[allow(unused_extern_crates)]
         extern crate holdfast as _holdfast;
         impl<T> E<T> {}
-        #[allow(missing_debug_implementations, unnameable_types)]
-        struct __E<'pin, T> {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            (_holdfast::__private::PhantomData<T>)>,
-            __field0: _holdfast::__private::Wrapper<'pin, T>,
-        }
         impl<'pin, T> _holdfast::__private::Unpin for E<T> where
-            _holdfast::__private::PinnedFieldsOf<__E<'pin,
-            T>>: _holdfast::__private::Unpin {}
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for E<T> where
-            _holdfast::__private::PinnedFieldsOf<__E<'pin,
-            T>>: _holdfast::__private::Unpin {
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {
         }
         trait EMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> EMustNotImplDrop for T {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            EMustNotImplDrop for T {
         }
         impl<T> EMustNotImplDrop for E<T> {}
         #[doc(hidden)]

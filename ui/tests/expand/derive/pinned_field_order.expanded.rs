@@ -60,12 +60,17 @@ const _: () =
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __ThreeProjection<'pin, A, B, C> {
                 unsafe {
-                    let Self { a, b, x, c } = self.get_unchecked_mut();
+                    let Self {
+                            a: __binding_0,
+                            b: __binding_1,
+                            x: __binding_2,
+                            c: __binding_3 } =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     __ThreeProjection {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
-                        b: _holdfast::__private::Pin::new_unchecked(b),
-                        x,
-                        c: _holdfast::__private::Pin::new_unchecked(c),
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        b: _holdfast::__private::Pin::new_unchecked(__binding_1),
+                        x: __binding_2,
+                        c: _holdfast::__private::Pin::new_unchecked(__binding_3),
                     }
                 }
             }
@@ -74,12 +79,16 @@ const _: () =
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __ThreeProjectionRef<'pin, A, B, C> {
                 unsafe {
-                    let Self { a, b, x, c } = self.get_ref();
+                    let Self {
+                            a: __binding_0,
+                            b: __binding_1,
+                            x: __binding_2,
+                            c: __binding_3 } = _holdfast::__private::Pin::get_ref(self);
                     __ThreeProjectionRef {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
-                        b: _holdfast::__private::Pin::new_unchecked(b),
-                        x,
-                        c: _holdfast::__private::Pin::new_unchecked(c),
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        b: _holdfast::__private::Pin::new_unchecked(__binding_1),
+                        x: __binding_2,
+                        c: _holdfast::__private::Pin::new_unchecked(__binding_3),
                     }
                 }
             }
@@ -88,25 +97,30 @@ const _: () =
             fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
                 __replacement: Self) -> __ThreeProjectionOwned<A, B, C> {
                 unsafe {
-                    let __self_ptr: *mut Self = self.get_unchecked_mut();
+                    let __self_ptr: *mut Self =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     let __guard =
                         _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
                             __replacement);
-                    let Self { a, b, x, c } = &mut *__self_ptr;
+                    let Self {
+                            a: __binding_0,
+                            b: __binding_1,
+                            x: __binding_2,
+                            c: __binding_3 } = &mut *__self_ptr;
                     let __result =
                         __ThreeProjectionOwned {
                             a: _holdfast::__private::PhantomData,
                             b: _holdfast::__private::PhantomData,
-                            x: _holdfast::__private::ptr::read(x),
+                            x: _holdfast::__private::ptr::read(__binding_2),
                             c: _holdfast::__private::PhantomData,
                         };
                     {
                         let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(c);
+                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_3);
                         let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(b);
+                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_1);
                         let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(a);
+                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
                     }
                     __result
                 }
@@ -119,30 +133,28 @@ const _: () =
             let _ = &this.x;
             let _ = &this.c;
         }
-        #[allow(missing_debug_implementations, unnameable_types)]
-        struct __Three<'pin, A, B, C> {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            (_holdfast::__private::PhantomData<A>,
-            _holdfast::__private::PhantomData<B>,
-            _holdfast::__private::PhantomData<C>)>,
-            __field0: _holdfast::__private::Wrapper<'pin, A>,
-            __field1: _holdfast::__private::Wrapper<'pin, B>,
-            __field2: _holdfast::__private::Wrapper<'pin, C>,
-        }
         impl<'pin, A, B, C> _holdfast::__private::Unpin for Three<A, B, C>
             where
-            _holdfast::__private::PinnedFieldsOf<__Three<'pin, A, B,
-            C>>: _holdfast::__private::Unpin {}
+            _holdfast::__private::Wrapper<'pin,
+            A>: _holdfast::__private::Unpin,
+            _holdfast::__private::Wrapper<'pin,
+            B>: _holdfast::__private::Unpin,
+            _holdfast::__private::Wrapper<'pin,
+            C>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, A, B, C> _holdfast::UnsafeUnpin for Three<A, B, C>
             where
-            _holdfast::__private::PinnedFieldsOf<__Three<'pin, A, B,
-            C>>: _holdfast::__private::Unpin {
+            _holdfast::__private::Wrapper<'pin,
+            A>: _holdfast::__private::Unpin,
+            _holdfast::__private::Wrapper<'pin,
+            B>: _holdfast::__private::Unpin,
+            _holdfast::__private::Wrapper<'pin,
+            C>: _holdfast::__private::Unpin {
         }
         trait ThreeMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> ThreeMustNotImplDrop for
-            T {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            ThreeMustNotImplDrop for T {
         }
         impl<A, B, C> ThreeMustNotImplDrop for Three<A, B, C> {}
         #[doc(hidden)]

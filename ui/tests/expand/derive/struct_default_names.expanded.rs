@@ -44,10 +44,11 @@ const _: () =
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __FooProjection<'pin, T> {
                 unsafe {
-                    let Self { a, b } = self.get_unchecked_mut();
+                    let Self { a: __binding_0, b: __binding_1 } =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     __FooProjection {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
-                        b,
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        b: __binding_1,
                     }
                 }
             }
@@ -56,10 +57,11 @@ const _: () =
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __FooProjectionRef<'pin, T> {
                 unsafe {
-                    let Self { a, b } = self.get_ref();
+                    let Self { a: __binding_0, b: __binding_1 } =
+                        _holdfast::__private::Pin::get_ref(self);
                     __FooProjectionRef {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
-                        b,
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        b: __binding_1,
                     }
                 }
             }
@@ -69,24 +71,18 @@ const _: () =
             let _ = &this.a;
             let _ = &this.b;
         }
-        #[allow(missing_debug_implementations, unnameable_types)]
-        struct __Foo<'pin, T> {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            (_holdfast::__private::PhantomData<T>)>,
-            __field0: _holdfast::__private::Wrapper<'pin, T>,
-        }
         impl<'pin, T> _holdfast::__private::Unpin for Foo<T> where
-            _holdfast::__private::PinnedFieldsOf<__Foo<'pin,
-            T>>: _holdfast::__private::Unpin {}
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for Foo<T> where
-            _holdfast::__private::PinnedFieldsOf<__Foo<'pin,
-            T>>: _holdfast::__private::Unpin {
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {
         }
         trait FooMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> FooMustNotImplDrop for T
-            {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            FooMustNotImplDrop for T {
         }
         impl<T> FooMustNotImplDrop for Foo<T> {}
         #[doc(hidden)]

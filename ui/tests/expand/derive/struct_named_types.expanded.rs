@@ -61,10 +61,11 @@ const _: () =
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> FooProj<'pin, T> {
                 unsafe {
-                    let Self { a, b } = self.get_unchecked_mut();
+                    let Self { a: __binding_0, b: __binding_1 } =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     FooProj {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
-                        b,
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        b: __binding_1,
                     }
                 }
             }
@@ -74,10 +75,11 @@ const _: () =
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __FooProjectionRef<'pin, T> {
                 unsafe {
-                    let Self { a, b } = self.get_ref();
+                    let Self { a: __binding_0, b: __binding_1 } =
+                        _holdfast::__private::Pin::get_ref(self);
                     __FooProjectionRef {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
-                        b,
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        b: __binding_1,
                     }
                 }
             }
@@ -87,19 +89,21 @@ const _: () =
                     _holdfast::__private::Pin<&mut Self>, __replacement: Self)
                 -> FooOwn<T> {
                 unsafe {
-                    let __self_ptr: *mut Self = self.get_unchecked_mut();
+                    let __self_ptr: *mut Self =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     let __guard =
                         _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
                             __replacement);
-                    let Self { a, b } = &mut *__self_ptr;
+                    let Self { a: __binding_0, b: __binding_1 } =
+                        &mut *__self_ptr;
                     let __result =
                         FooOwn {
                             a: _holdfast::__private::PhantomData,
-                            b: _holdfast::__private::ptr::read(b),
+                            b: _holdfast::__private::ptr::read(__binding_1),
                         };
                     {
                         let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(a);
+                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
                     }
                     __result
                 }
@@ -110,26 +114,20 @@ const _: () =
             let _ = &this.a;
             let _ = &this.b;
         }
-        #[allow(missing_debug_implementations, unnameable_types)]
-        pub struct __Foo<'pin, T: Clone> where T: Copy {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            (_holdfast::__private::PhantomData<T>)>,
-            __field0: _holdfast::__private::Wrapper<'pin, T>,
-        }
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Foo<T> where
             T: Copy,
-            _holdfast::__private::PinnedFieldsOf<__Foo<'pin,
-            T>>: _holdfast::__private::Unpin {}
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T: Clone> _holdfast::UnsafeUnpin for Foo<T> where
             T: Copy,
-            _holdfast::__private::PinnedFieldsOf<__Foo<'pin,
-            T>>: _holdfast::__private::Unpin {
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {
         }
         trait FooMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> FooMustNotImplDrop for T
-            {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            FooMustNotImplDrop for T {
         }
         impl<T: Clone> FooMustNotImplDrop for Foo<T> where T: Copy {}
         #[doc(hidden)]

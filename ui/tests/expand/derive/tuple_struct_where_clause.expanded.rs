@@ -43,9 +43,10 @@ const _: () =
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __BarProjection<'pin, T> {
                 unsafe {
-                    let Self(_0, _1) = self.get_unchecked_mut();
-                    __BarProjection(_holdfast::__private::Pin::new_unchecked(_0),
-                        _1)
+                    let Self(__binding_0, __binding_1) =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
+                    __BarProjection(_holdfast::__private::Pin::new_unchecked(__binding_0),
+                        __binding_1)
                 }
             }
             #[allow(dead_code)]
@@ -53,9 +54,10 @@ const _: () =
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __BarProjectionRef<'pin, T> {
                 unsafe {
-                    let Self(_0, _1) = self.get_ref();
-                    __BarProjectionRef(_holdfast::__private::Pin::new_unchecked(_0),
-                        _1)
+                    let Self(__binding_0, __binding_1) =
+                        _holdfast::__private::Pin::get_ref(self);
+                    __BarProjectionRef(_holdfast::__private::Pin::new_unchecked(__binding_0),
+                        __binding_1)
                 }
             }
             #[allow(dead_code)]
@@ -63,17 +65,18 @@ const _: () =
             fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
                 __replacement: Self) -> __BarProjectionOwned<T> {
                 unsafe {
-                    let __self_ptr: *mut Self = self.get_unchecked_mut();
+                    let __self_ptr: *mut Self =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     let __guard =
                         _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
                             __replacement);
-                    let Self(_0, _1) = &mut *__self_ptr;
+                    let Self(__binding_0, __binding_1) = &mut *__self_ptr;
                     let __result =
                         __BarProjectionOwned(_holdfast::__private::PhantomData,
-                            _holdfast::__private::ptr::read(_1));
+                            _holdfast::__private::ptr::read(__binding_1));
                     {
                         let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(_0);
+                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
                     }
                     __result
                 }
@@ -84,24 +87,18 @@ const _: () =
             let _ = &this.0;
             let _ = &this.1;
         }
-        #[allow(missing_debug_implementations, unnameable_types)]
-        struct __Bar<'pin, T> where T: Copy {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            (_holdfast::__private::PhantomData<T>)>,
-            __field0: _holdfast::__private::Wrapper<'pin, T>,
-        }
         impl<'pin, T> _holdfast::__private::Unpin for Bar<T> where T: Copy,
-            _holdfast::__private::PinnedFieldsOf<__Bar<'pin,
-            T>>: _holdfast::__private::Unpin {}
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for Bar<T> where T: Copy,
-            _holdfast::__private::PinnedFieldsOf<__Bar<'pin,
-            T>>: _holdfast::__private::Unpin {
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {
         }
         trait BarMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> BarMustNotImplDrop for T
-            {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            BarMustNotImplDrop for T {
         }
         impl<T> BarMustNotImplDrop for Bar<T> where T: Copy {}
         #[doc(hidden)]

@@ -42,9 +42,10 @@ const _: () =
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> __StructProjection<'pin, T> {
                 unsafe {
-                    let Self { a } = self.get_unchecked_mut();
+                    let Self { a: __binding_0 } =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     __StructProjection {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
                     }
                 }
             }
@@ -54,9 +55,10 @@ const _: () =
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __StructProjectionRef<'pin, T> {
                 unsafe {
-                    let Self { a } = self.get_ref();
+                    let Self { a: __binding_0 } =
+                        _holdfast::__private::Pin::get_ref(self);
                     __StructProjectionRef {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
                     }
                 }
             }
@@ -66,26 +68,20 @@ const _: () =
             T: Default {
             let _ = &this.a;
         }
-        #[allow(missing_debug_implementations, unnameable_types)]
-        pub struct __Struct<'pin, T: Clone> where T: Default {
-            __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-            (_holdfast::__private::PhantomData<T>)>,
-            __field0: _holdfast::__private::Wrapper<'pin, T>,
-        }
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Struct<T> where
             T: Default,
-            _holdfast::__private::PinnedFieldsOf<__Struct<'pin,
-            T>>: _holdfast::__private::Unpin {}
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T: Clone> _holdfast::UnsafeUnpin for Struct<T> where
             T: Default,
-            _holdfast::__private::PinnedFieldsOf<__Struct<'pin,
-            T>>: _holdfast::__private::Unpin {
+            _holdfast::__private::Wrapper<'pin,
+            T>: _holdfast::__private::Unpin {
         }
         trait StructMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> StructMustNotImplDrop for
-            T {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            StructMustNotImplDrop for T {
         }
         impl<T: Clone> StructMustNotImplDrop for Struct<T> where T: Default {}
         #[doc(hidden)]

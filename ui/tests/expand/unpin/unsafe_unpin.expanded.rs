@@ -45,10 +45,11 @@ const _: () =
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> __StructProjection<'pin, 'a, T, U> {
                 unsafe {
-                    let Self { a, b } = self.get_unchecked_mut();
+                    let Self { a: __binding_0, b: __binding_1 } =
+                        _holdfast::__private::Pin::get_unchecked_mut(self);
                     __StructProjection {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
-                        b,
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        b: __binding_1,
                     }
                 }
             }
@@ -58,10 +59,11 @@ const _: () =
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __StructProjectionRef<'pin, 'a, T, U> {
                 unsafe {
-                    let Self { a, b } = self.get_ref();
+                    let Self { a: __binding_0, b: __binding_1 } =
+                        _holdfast::__private::Pin::get_ref(self);
                     __StructProjectionRef {
-                        a: _holdfast::__private::Pin::new_unchecked(a),
-                        b,
+                        a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                        b: __binding_1,
                     }
                 }
             }
@@ -74,12 +76,12 @@ const _: () =
         }
         impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for
             Struct<'a, T, U> where U: Default,
-            _holdfast::__private::PinnedFieldsOf<_holdfast::__private::Wrapper<'pin,
-            Self>>: _holdfast::UnsafeUnpin {}
+            _holdfast::__private::Wrapper<'pin, Self>: _holdfast::UnsafeUnpin
+            {}
         trait StructMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
-        impl<T: ?Sized + _holdfast::__private::Drop> StructMustNotImplDrop for
-            T {
+        impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
+            StructMustNotImplDrop for T {
         }
         impl<'a, T: Clone, U> StructMustNotImplDrop for Struct<'a, T, U> where
             U: Default {}

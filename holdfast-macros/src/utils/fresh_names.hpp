@@ -1,0 +1,35 @@
+// Names for what generated code declares next to the user's tokens.
+//
+// Inside the output's scoping block, a generated item shadows any item of the same name in
+// the user's module, and a generated local shadows (or, as a pattern, is captured by) any
+// binding of the same name. Each such name is therefore lengthened until the user's input
+// spells no identifier so: no field type, bound, attribute argument, body or macro
+// argument of the input can then mean a generated item instead of the user's own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "syntax/span.hpp"
+#include "syntax/token.hpp"
+
+namespace holdfast {
+
+class InputNames {
+ public:
+  // Every identifier in `input`, inside groups (none-delimited ones included) too, by its
+  // text without `r#`. The set refers to the tokens' text: `input` must outlive it.
+  explicit InputNames(const syntax::TokenStream& input);
+
+  bool contains(std::string_view name) const { return names_.count(name) != 0; }
+  // `base`, with `_` appended until the input spells no identifier so.
+  std::string fresh(std::string base) const;
+  // An identifier of `fresh(base)` at `span`.
+  syntax::TokenTree fresh_ident(std::string base, syntax::Span span) const;
+
+ private:
+  std::unordered_set<std::string_view> names_;
+};
+
+}  // namespace holdfast
