@@ -131,8 +131,8 @@
 //! assert_eq!(b, 2);
 //! ```
 //!
-//! The other generated items (the helper struct `__S` behind the `Unpin` impl, the trait
-//! `SMustNotImplDrop` that makes a plain `impl Drop` conflict) also live in that block;
+//! The other generated items (the trait `SMustNotImplDrop` that makes a plain `impl Drop`
+//! conflict, the function that checks the layout is not packed) also live in that block;
 //! their names appear only in compiler messages, such as the conflicting implementation
 //! reported for an `impl Drop for S`. To see the whole expansion, use your editor's macro
 //! expansion (rust-analyzer: "Expand macro recursively" on the attribute) or, for
