@@ -10,7 +10,9 @@
 //!   into exactly the code of `<name>.expanded.rs` beside it (paths normalised). What rustc
 //!   prints there differs between compiler versions, as its messages do.
 //!
-//! A file with `fn main` is compiled as a binary, any other as a library (edition 2021).
+//! A file with `fn main` is compiled as a binary, any other as a library (edition 2021,
+//! unless a leading comment line `// compile-flags: --edition 2015 -O` asks for other
+//! flags).
 //! Adding a case is adding a file; `HOLDFAST_BLESS=1 cargo test -p holdfast-ui` writes
 //! (or rewrites) the `.stderr` and `.expanded.rs` files from what the compiler says now,
 //! and removes those whose test file is gone. `HOLDFAST_UI_FILTER=text` checks only the

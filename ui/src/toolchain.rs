@@ -113,9 +113,14 @@ impl Toolchain {
         extern_holdfast.push(&self.holdfast);
         let mut dependency_dir = OsString::from("dependency=");
         dependency_dir.push(&self.deps);
+        let flags = compile_flags(source);
         let mut command = Command::new(&self.rustc);
+        if !flags.iter().any(|flag| flag == "--edition") {
+            command.args(["--edition", "2021"]);
+        }
         command
-            .args(["--edition", "2021", "--color", "never", "--crate-type"])
+            .args(&flags)
+            .args(["--color", "never", "--crate-type"])
             .arg(match crate_type {
                 CrateType::Lib => "lib",
                 CrateType::Bin => "bin",
@@ -129,6 +134,18 @@ impl Toolchain {
             .arg(source);
         command
     }
+}
+
+/// The flags a test file asks for in its leading comment lines, as
+/// `// compile-flags: --edition 2015 -O` (split at whitespace): for the cases that only an
+/// older edition or an optimised build shows. An `--edition` among them replaces 2021.
+pub(crate) fn compile_flags(source: &Path) -> Vec<String> {
+    let text = fs::read_to_string(source).unwrap_or_default();
+    text.lines()
+        .take_while(|line| line.starts_with("//"))
+        .filter_map(|line| line.strip_prefix("// compile-flags:"))
+        .flat_map(|flags| flags.split_whitespace().map(str::to_owned))
+        .collect()
 }
 
 /// The file name of the compiled output in the work directory.

@@ -145,8 +145,11 @@ void make_outer_unsafe(const ast::FnMut& method) {
 // The marker check makes an impl for a type that was not declared `#[holdfast(PinnedDrop)]`
 // a compile error: no generated `Drop` would ever run it. Its tokens point at the user's
 // `PinnedDrop`, where the message then appears.
+//
+// The function named like the parameter shadows, inside the body, any const or unit
+// struct of that name around the impl, which would make the parameter a pattern.
 void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const TokenTree& ident,
-                        const TokenTree& self, Span trait_span) {
+                        const TokenTree& self, Span trait_span, const TokenTree& receiver_name) {
   static const syntax::Template kDeclaredCheck(
       "::holdfast::__private::pinned_drop_is_declared::<Self>();");
   const TokenStream declared_check = kDeclaredCheck.at(trait_span);
@@ -158,10 +161,13 @@ void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const 
           clippy::multiple_bound_locations
       )]
       #inner_fn
+      #[allow(dead_code)]
+      fn #receiver_name() {}
       #declared_check
       #ident(#self);
   })");
-  TokenStream body = kOuterBody({{"inner_fn", inner_fn},
+  TokenStream body = kOuterBody({{"receiver_name", receiver_name},
+                                 {"inner_fn", inner_fn},
                                  {"declared_check", declared_check},
                                  {"ident", ident},
                                  {"self", self}});
@@ -182,7 +188,7 @@ Result<void> expand_impl(Syntax& item, const InputNames& names) {
   ast::FnMut fn = fn_of(method);
   TokenTree self = receiver(fn).self_token();
   make_outer_unsafe(fn);
-  replace_outer_body(fn, inner_fn, ident, self, trait_span);
+  replace_outer_body(fn, inner_fn, ident, self, trait_span, receiver_name);
   return {};
 }
 

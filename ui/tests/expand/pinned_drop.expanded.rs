@@ -38,6 +38,8 @@ impl<T: Debug> ::holdfast::__private::PinnedDrop for Foo<T> {
             let this = __self.project();
             <Foo<T>>::log(this.field);
         }
+        #[allow(dead_code)]
+        fn __self() {}
         ::holdfast::__private::pinned_drop_is_declared::<Self>();
         __drop_inner(self);
     }

@@ -28,6 +28,8 @@ const _: () =
     {
         #[allow(unused_extern_crates)]
         extern crate holdfast as _holdfast;
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_0() {}
         impl E {
             #[allow(dead_code)]
             #[inline]

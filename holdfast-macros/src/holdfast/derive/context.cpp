@@ -137,6 +137,7 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
                  std::move(projected),
                  std::move(generated),
                  {},
+                 0,
                  kind,
                  args.pinned_drop_span,
                  args.unpin_mode,

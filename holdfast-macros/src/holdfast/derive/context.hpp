@@ -83,6 +83,8 @@ struct Context {
   // The declared types of the `#[pin]` fields, in the order the field visiting meets them
   // (for an enum: variant by variant); borrowed from the item.
   std::vector<const syntax::Syntax*> pinned_field_types;
+  // The most fields of one struct or variant: how many `__binding_N` the methods use.
+  std::size_t binding_count = 0;
   TypeKind kind;
   // The span of the `PinnedDrop` argument, when given.
   std::optional<syntax::Span> pinned_drop_span;

@@ -1,6 +1,7 @@
 // The assembly of the derive's output: the projection types the user named, then one
 // anonymous `const` block holding everything else.
 #include <utility>
+#include <vector>
 
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/drop.hpp"
@@ -46,12 +47,36 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
 //
 // The block's contents are most of the output, so they are moved into the block's group
 // rather than copied through a template.
+// A name that a generated pattern binds would become a pattern of its own if the user's
+// module had a const, unit struct or unit variant of that name in scope (the input spells
+// none of these names, but the module around it may). A function of each such name,
+// declared in the block, shadows those for everything inside: a binding that resolves to
+// a function is a new binding, as intended.
+TokenStream binding_shields(const Context& cx) {
+  const GeneratedNames& names = cx.names;
+  std::vector<TokenStream> locals;
+  for (std::size_t i = 0; i < cx.binding_count; ++i) locals.push_back({names.binding(i)});
+  if (cx.project_replace.span()) {
+    for (const TokenTree* local :
+         {&names.self_ptr, &names.replacement, &names.guard, &names.result}) {
+      locals.push_back({*local});
+    }
+  }
+  if (cx.pinned_drop_span) locals.push_back({names.pinned_self});
+  if (cx.kind == TypeKind::Struct) locals.push_back({names.packed_this});
+  static const Template kShields(R"(
+      #(#[allow(dead_code, clippy::missing_const_for_fn)] fn #local() {})*
+  )");
+  return kShields({{"local", locals}});
+}
+
 TokenStream GenerateTokens::into_tokens(const Context& cx) && {
   static const Template kHead("#allowed_lints const _: () =");
   static const Template kAlias(
       "#[allow(unused_extern_crates)] extern crate holdfast as _holdfast;");
   static const Template kEnd(";");
   TokenStream block = kAlias();
+  extend_with(block, binding_shields(cx));
   extend_with(block, std::move(inside_scope));
   extend_with(block, make_unpin_impl(cx));
   extend_with(block, make_drop_impl(cx));

@@ -60,6 +60,18 @@ const _: () =
     {
         #[allow(unused_extern_crates)]
         extern crate holdfast as _holdfast;
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_0() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_1() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __self_ptr() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __replacement() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __guard() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __result() {}
         impl<T> E<T> {
             #[allow(dead_code)]
             #[inline]

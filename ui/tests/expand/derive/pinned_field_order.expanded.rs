@@ -30,6 +30,24 @@ const _: () =
     {
         #[allow(unused_extern_crates)]
         extern crate holdfast as _holdfast;
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_0() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_1() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_2() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_3() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __self_ptr() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __replacement() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __guard() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __result() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn this() {}
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         struct __ThreeProjection<'pin, A, B, C> where Three<A, B, C>: 'pin {

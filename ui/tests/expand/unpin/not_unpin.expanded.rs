@@ -24,6 +24,12 @@ const _: () =
     {
         #[allow(unused_extern_crates)]
         extern crate holdfast as _holdfast;
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_0() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn __binding_1() {}
+        #[allow(dead_code, clippy :: missing_const_for_fn)]
+        fn this() {}
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         pub(crate) struct __StructProjection<'pin, 'a, T: Clone, U> where
