@@ -1,5 +1,6 @@
 #include "syntax/quote.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -62,6 +63,14 @@ Repetition repetition_at(const TokenStream& tokens, std::size_t i) {
   template_error("`#(...)` must be followed by `*` or by a separator and `*`");
 }
 
+// Room for `more` tokens after those of `out`. Streams are appended to template by
+// template, one field or variant at a time, so the room grows by doubling as `push_back`
+// would: reserving just the new size would move the whole stream at every append.
+void reserve_more(TokenStream& out, std::size_t more) {
+  const std::size_t needed = out.size() + more;
+  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+}
+
 // Fills the holes of one template from one set of arguments.
 class Expander {
  public:
@@ -77,7 +86,7 @@ class Expander {
 
   template <class Stream>
   void expand(Stream& tokens, TokenStream& out) {
-    out.reserve(out.size() + tokens.size());
+    reserve_more(out, tokens.size());
     expand_stream(tokens, out, kNotRepeating);
     std::size_t i = 0;
     for (const QuoteArg& arg : args_) {
