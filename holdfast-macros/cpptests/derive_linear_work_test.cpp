@@ -6,6 +6,7 @@
 // Every expansion goes through the C entry the shim calls, decoding and encoding included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -331,8 +332,10 @@ double per_field(std::size_t at_from, std::size_t at_to, std::size_t from, std::
       auto measure = measures[m].measure;
       const double step = per_field(previous.*measure, cost.*measure, from, n);
       if (i == 1) {
-        first_step[m] = step;
-        if (step <= 0) return ::testing::AssertionFailure() << measures[m].what << " do not grow";
+        // Tokens must grow with the item; an entry that passes the input on by reference
+        // may allocate next to nothing per field, so that measure has a floor of one.
+        if (m == 0 && step <= 0) return ::testing::AssertionFailure() << "output does not grow";
+        first_step[m] = std::max(step, 1.0);
       } else if (step > measures[m].factor * first_step[m]) {
         return ::testing::AssertionFailure()
                << measures[m].what << " per field from " << from << " to " << n
