@@ -310,6 +310,91 @@ TEST(ParseExpressions, IfLetChainsAndMatch) {
   expect_trees(cases, parse_expr);
 }
 
+// A `$lt:lifetime` fragment labels loops and blocks, names the target of `break` and
+// `continue`, and stands in the types and binders of expressions.
+TEST(ParseExpressions, LifetimeFragments) {
+  const Case cases[] = {
+      {"NONE('a): loop { break NONE('a); }",
+       "(LoopExpr (Label $a :) loop (Block {(ExprStmt (BreakExpr break $a) ;)}))"},
+      {"NONE('a): { break NONE('a) 1 }",
+       "(BlockExpr (Label $a :) (Block {(ExprStmt (BreakExpr break $a 1))}))"},
+      {"NONE('a): while x { continue NONE('a) }",
+       "(WhileExpr (Label $a :) while x (Block {(ExprStmt (ContinueExpr continue $a))}))"},
+      {"NONE('a): for x in y {}", "(ForExpr (Label $a :) for (IdentPat x) in y (Block {}))"},
+      // `break 'a: loop {}` breaks with a labeled loop as its value.
+      {"break NONE('a): loop {}", "(BreakExpr break (LoopExpr (Label $a :) loop (Block {})))"},
+      // An expression fragment after `break` is its value.
+      {"break NONE(x)", "(BreakExpr break (NoneGroupExpr «x»))"},
+      {"for<NONE('a)> |x: &NONE('a) u8| x",
+       "(ClosureExpr (ForLifetimes for (Generics < (LifetimeParam $a) >)) (ClosureParams | "
+       "(ClosureParam (IdentPat x) : (TypeReference & $a (TypePath (Path (PathSegment u8))))) |) "
+       "x)"},
+      {"x as &NONE('a) u8",
+       "(CastExpr x as (TypeReference & $a (TypePath (Path (PathSegment u8)))))"},
+      {"f::<NONE('a)>()",
+       "(CallExpr (PathExpr (Path (PathSegment f (GenericArgs : : < $a >)))) ())"},
+      {"NONE('a) loop {}", "error expected `:`"},
+  };
+  testing::expect_fragment_trees(cases, parse_expr);
+}
+
+// The lexer reads `0.` before a space, and `0.1`, as float literals; after `receiver .`
+// rustc's parser splits them at their dots into tuple indices. A `0.` field keeps the
+// dot that the next suffix would have. Names no type has (`0x1`, `1e2`) parse, for the
+// type checker to refuse as rustc does; suffixes and signed exponents are refused here.
+TEST(ParseExpressions, FieldAccessSplitOverFloatLiterals) {
+  const Case cases[] = {
+      {"x.0. 0", "(FieldExpr (FieldExpr x . 0.) 0)"},
+      {"x. 0. 1", "(FieldExpr (FieldExpr x . 0.) 1)"},
+      {"x.0.0", "(TupleIndexChainExpr x . 0.0)"},
+      {"x.0 .1", "(FieldExpr (FieldExpr x . 0) . 1)"},
+      {"x.0. 0. 1", "(FieldExpr (FieldExpr (FieldExpr x . 0.) 0.) 1)"},
+      {"x.0. 0.1", "(TupleIndexChainExpr (FieldExpr x . 0.) 0.1)"},
+      {"x.0.0. 1", "(FieldExpr (TupleIndexChainExpr x . 0.0) . 1)"},
+      {"x.0. 0.foo()", "(MethodCallExpr (FieldExpr (FieldExpr x . 0.) 0) . (PathSegment foo) ())"},
+      {"x.0. foo::<T>()",
+       "(MethodCallExpr (FieldExpr x . 0.) (PathSegment foo (GenericArgs : : < (TypePath (Path "
+       "(PathSegment T))) >)) ())"},
+      {"x.0. y", "(FieldExpr (FieldExpr x . 0.) y)"},
+      {"x.0. await", "(AwaitExpr (FieldExpr x . 0.) await)"},
+      {"x.1e2", "(FieldExpr x . 1e2)"},
+      {"x.0.0e1", "(TupleIndexChainExpr x . 0.0e1)"},
+      {"x.0x1", "(FieldExpr x . 0x1)"},
+      {"x.1_0", "(FieldExpr x . 1_0)"},
+      {"x.0u8", "error 1:2-1:2: suffixes on a tuple index are invalid"},
+      {"x.0.1f32", "error 1:2-1:2: suffixes on a tuple index are invalid"},
+      {"x.0. 0u8", "error 1:5-1:5: suffixes on a tuple index are invalid"},
+      {"x.1e+2", "error 1:2-1:2: unexpected token: `1e+2`"},
+      {"x.0. .1", "error 1:5-1:5: expected identifier"},
+      {"x.0.", "error call site-call site: unexpected end of input, expected identifier"},
+      {"x.'a'", "error 1:2-1:2: expected identifier"},
+  };
+  expect_trees(cases, parse_expr);
+
+  // In every expression position, the split access is one operand.
+  const Case positions[] = {
+      {"-x.0. 1", "(UnaryExpr - (FieldExpr (FieldExpr x . 0.) 1))"},
+      {"&x.0. 1", "(RefExpr & (FieldExpr (FieldExpr x . 0.) 1))"},
+      {"x.0. 1 as u8",
+       "(CastExpr (FieldExpr (FieldExpr x . 0.) 1) as (TypePath (Path (PathSegment u8))))"},
+      {"x.0. 1 + y.0. 1",
+       "(BinaryExpr (FieldExpr (FieldExpr x . 0.) 1) + (FieldExpr (FieldExpr y . 0.) 1))"},
+      {"x.0. 1?[0]", "(IndexExpr (TryExpr (FieldExpr (FieldExpr x . 0.) 1) ?) [0])"},
+      {"x.0. 0..x.0. 1",
+       "(RangeExpr (FieldExpr (FieldExpr x . 0.) 0) . . (FieldExpr (FieldExpr x . 0.) 1))"},
+      {"f(x.0. 1)", "(CallExpr f ((FieldExpr (FieldExpr x . 0.) 1)))"},
+      {"[x.0. 1; 2]", "(ArrayRepeatExpr [(FieldExpr (FieldExpr x . 0.) 1) ; 2])"},
+      {"match x.0. 1 { _ => x.0. 1 }",
+       "(MatchExpr match (FieldExpr (FieldExpr x . 0.) 1) {(MatchArm (WildcardPat _) = > "
+       "(FieldExpr (FieldExpr x . 0.) 1))})"},
+      {"if x.0. 1 {}", "(IfExpr if (FieldExpr (FieldExpr x . 0.) 1) (Block {}))"},
+      {"|x| x.0. 1",
+       "(ClosureExpr (ClosureParams | (ClosureParam (IdentPat x)) |) (FieldExpr (FieldExpr x . "
+       "0.) 1))"},
+  };
+  expect_trees(positions, parse_expr);
+}
+
 TEST(ParseExpressions, ErrorsPointAtTheOffendingToken) {
   const Case cases[] = {
       {"(a b)", "error 1:3-1:3: expected `,`"},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parse_test_support.hpp"
+#include "syntax/ast/generics.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
@@ -354,6 +355,54 @@ TEST(ParseItems, NoneDelimitedFragments) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(field_type(*fields_list(*item_fields(r.value()))[0]).kind(), SyntaxKind::TypeGroup);
   }
+}
+
+// A `$lt:lifetime` fragment where an item declares, bounds or applies a lifetime.
+TEST(ParseItems, LifetimeFragments) {
+  const Case cases[] = {
+      {"struct S<NONE('a): 'b, T: NONE('a)>(&NONE('a) T);",
+       "(Struct (Visibility) struct (Name S) (Generics < (LifetimeParam $a : (Bounds (Lifetime ' "
+       "b))) , (TypeParam (Name T) : (Bounds $a)) >) (FieldsUnnamed ((Field (Visibility) "
+       "(TypeReference & $a (TypePath (Path (PathSegment T))))))) (WhereClause) ;)"},
+      {"struct S where NONE('a): 'b, T: Tr + NONE('a), for<NONE('a)> F: Fn(&NONE('a) u8) {}",
+       "(Struct (Visibility) struct (Name S) (Generics) (WhereClause where (LifetimePredicate $a "
+       ": (Bounds (Lifetime ' b))) , (TypePredicate (TypePath (Path (PathSegment T))) : (Bounds "
+       "(TraitBound (Path (PathSegment Tr))) + $a)) , (TypePredicate (ForLifetimes for "
+       "(Generics < (LifetimeParam $a) >)) (TypePath (Path (PathSegment F))) : (Bounds "
+       "(TraitBound (Path (PathSegment Fn (ParenthesizedArgs ((TypeReference & $a (TypePath "
+       "(Path (PathSegment u8)))))))))))) (FieldsNamed {}))"},
+      {"impl<NONE('a)> PinnedDrop for S<NONE('a)> {}",
+       "(Impl (Visibility) impl (Generics < (LifetimeParam $a) >) (Path (PathSegment "
+       "PinnedDrop)) for (TypePath (Path (PathSegment S (GenericArgs < $a >)))) (WhereClause) "
+       "(ItemList {}))"},
+      {"impl<NONE('a), T> S<NONE('a), T> {}",
+       "(Impl (Visibility) impl (Generics < (LifetimeParam $a) , (TypeParam (Name T)) >) "
+       "(TypePath (Path (PathSegment S (GenericArgs < $a , (TypePath (Path (PathSegment T))) "
+       ">)))) (WhereClause) (ItemList {}))"},
+      // `impl <$t as Tr>::X {}`: a type fragment after `<` is no lifetime parameter.
+      {"impl <NONE(u8) as Tr>::X {}",
+       "(Impl (Visibility) impl (Generics) (TypePath (Path (QSelf < (TypeGroup «(TypePath (Path "
+       "(PathSegment u8)))») as (Path (PathSegment Tr)) >) : : (PathSegment X))) (WhereClause) "
+       "(ItemList {}))"},
+      {"fn f(&NONE('a) self, x: &NONE('a) u8) {}",
+       "(Fn (Visibility) fn (Name f) (Generics) ((SelfParam & $a self) , (FnParam (IdentPat x) "
+       ": (TypeReference & $a (TypePath (Path (PathSegment u8)))))) (WhereClause) (Block {}))"},
+      {"fn f(&NONE('a) mut self) {}",
+       "(Fn (Visibility) fn (Name f) (Generics) ((SelfParam & $a mut self)) (WhereClause) (Block "
+       "{}))"},
+      {"trait Tr<NONE('a)>: NONE('a) {}",
+       "(Trait (Visibility) trait (Name Tr) (Generics < (LifetimeParam $a) >) : (Bounds $a) "
+       "(WhereClause) (ItemList {}))"},
+  };
+  testing::expect_fragment_trees(cases, parse_item);
+
+  // A declared fragment lifetime has its name, as the derive reads it to pick fresh names.
+  auto r = parse_all(testing::mark_none_groups(lex("struct S<NONE('a)>;")), parse_item);
+  ASSERT_TRUE(r.ok());
+  const Syntax* generics = r.value().child(SyntaxKind::Generics);
+  ASSERT_NE(generics, nullptr);
+  ASSERT_EQ(generic_params(*generics).size(), 1u);
+  EXPECT_EQ(ast::GenericParam(*generic_params(*generics)[0]).ident().text(), "a");
 }
 
 // Code generation edits parsed trees in place; the printed tokens must be the edited tree's,

@@ -73,6 +73,11 @@ TEST(ParseLinearWork, NestedLookAheads) {
       // `for<...>`: a fn pointer or a trait object, past the binder?
       {"binder of a trait object", "for<T = HOLE> Tr", "u8", parse_type, 200},
       {"binder of a fn pointer", "for<T = HOLE> fn()", "u8", parse_type, 200},
+      // A lifetime: written out, or a `$lt:lifetime` fragment's group, however deep?
+      {"lifetime fragment handed on in groups", "NONE(HOLE)", "'a", parse_type, 200},
+      {"labels by lifetime fragments", "NONE('a): { HOLE }", "x", parse_expr, 66},
+      // `0.`: a field, keeping the next suffix's dot.
+      {"field access split over floats", "x.0. 0.f(HOLE)", "y", parse_expr, 66},
   };
   for (const NestedCase& c : cases) EXPECT_TRUE(parses_in_linear_work(c)) << c.what;
 }

@@ -238,6 +238,24 @@ TEST(ParseStatements, NoneDelimitedStatementFragments) {
   }
 }
 
+// A labeled loop or block is block-like whether its label is written or a `$lt:lifetime`
+// fragment: it ends its statement. A field access split over a float literal does not.
+TEST(ParseStatements, LifetimeFragmentLabelsAndSplitFieldAccess) {
+  const Case cases[] = {
+      {"{ NONE('a): loop { break NONE('a); } x.0. 0 }",
+       "(Block {(ExprStmt (LoopExpr (Label $a :) loop (Block {(ExprStmt (BreakExpr break $a) "
+       ";)}))) "
+       "(ExprStmt (FieldExpr (FieldExpr x . 0.) 0))})"},
+      {"{ NONE('a): {} *x }",
+       "(Block {(ExprStmt (BlockExpr (Label $a :) (Block {}))) (ExprStmt (UnaryExpr * x))})"},
+      {"{ x.0. 0; let y = x.0. 1; }",
+       "(Block {(ExprStmt (FieldExpr (FieldExpr x . 0.) 0) ;) (LetStmt let (IdentPat y) = "
+       "(FieldExpr (FieldExpr x . 0.) 1) ;)})"},
+      {"{ x.0. 0 y }", "error expected `;`"},
+  };
+  testing::expect_fragment_trees(cases, parse_block);
+}
+
 // A `$b:block` fragment stands wherever a block does; what is inside it is a whole block.
 TEST(ParseStatements, BlockFragmentsAreBlocks) {
   const struct {

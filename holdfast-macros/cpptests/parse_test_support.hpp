@@ -145,6 +145,20 @@ std::string tree_of_tokens(const syntax::TokenStream& tokens, F&& parse) {
   return shorten_atoms(syntax::debug_tree(result.value()));
 }
 
+// Checks every row of `cases`, Rust text with `NONE(...)` groups (see mark_none_groups),
+// parsed by `parse`. In a row's tree `$a` stands for the Lifetime of a `$lt:lifetime`
+// fragment holding `'a`, which a table of such fragments repeats on every row.
+template <std::size_t N, class F>
+void expect_fragment_trees(const TreeCase (&cases)[N], F&& parse) {
+  for (const TreeCase& c : cases) {
+    std::string expected(c.tree);
+    for (std::size_t at; (at = expected.find("$a")) != std::string::npos;) {
+      expected.replace(at, 2, "(Lifetime «(Lifetime ' a)»)");
+    }
+    EXPECT_EQ(tree_of_tokens(mark_none_groups(lex(c.text)), parse), expected) << c.text;
+  }
+}
+
 // `level` (Rust text with one identifier `HOLE`) nested `depth` times around `middle`:
 // ("(HOLE)", "x", 3) gives `(((x)))`. Built from tokens, so it can nest deeper than the
 // lexer allows; `NONE(...)` in `level` or `middle` is a none-delimited group.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "parse_test_support.hpp"
+#include "syntax/ast/common.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"
 
@@ -302,6 +303,73 @@ TokenStream deep_tokens(const Deep& d, int depth) {
   text += d.core;
   for (int i = 0; i < depth; ++i) text += d.close;
   return lex(text);
+}
+
+// A `$lt:lifetime` fragment arrives as a none-delimited group holding `'` and the name; it
+// stands wherever a written lifetime does. A group holding more, or a type, stays a type.
+TEST(ParseTypes, LifetimeFragments) {
+  const Case cases[] = {
+      {"&NONE('a) u8", "(TypeReference & $a (TypePath (Path (PathSegment u8))))"},
+      {"&NONE('a) mut u8", "(TypeReference & $a mut (TypePath (Path (PathSegment u8))))"},
+      {"Cow<NONE('a), str>",
+       "(TypePath (Path (PathSegment Cow (GenericArgs < $a , (TypePath (Path (PathSegment "
+       "str))) >))))"},
+      {"dyn Tr + NONE('a)",
+       "(TypeTraitObject dyn (Bounds (TraitBound (Path (PathSegment Tr))) + $a))"},
+      {"impl NONE('a) + Tr",
+       "(TypeImplTrait impl (Bounds $a + (TraitBound (Path (PathSegment Tr)))))"},
+      {"NONE('a) + Tr", "(TypeTraitObject (Bounds $a + (TraitBound (Path (PathSegment Tr)))))"},
+      {"impl Sized + use<NONE('a), T>",
+       "(TypeImplTrait impl (Bounds (TraitBound (Path (PathSegment Sized))) + (UseBound use < $a "
+       ", T >)))"},
+      {"for<NONE('a)> fn(&NONE('a) u8)",
+       "(TypeFnPtr (ForLifetimes for (Generics < (LifetimeParam $a) >)) fn ((FnPtrParam "
+       "(TypeReference & $a (TypePath (Path (PathSegment u8)))))))"},
+      {"dyn for<NONE('a)> Fn(&'a u8)",
+       "(TypeTraitObject dyn (Bounds (TraitBound (ForLifetimes for (Generics < (LifetimeParam $a) "
+       ">)) (Path (PathSegment Fn (ParenthesizedArgs ((TypeReference & (Lifetime ' a) (TypePath "
+       "(Path (PathSegment u8)))))))))))"},
+      {"Box<dyn Fn(&NONE('a) u8) -> &NONE('a) u8 + NONE('a)>",
+       "(TypePath (Path (PathSegment Box (GenericArgs < (TypeTraitObject dyn (Bounds (TraitBound "
+       "(Path (PathSegment Fn (ParenthesizedArgs ((TypeReference & $a (TypePath (Path "
+       "(PathSegment u8))))) (ReturnType - > (TypeReference & $a (TypePath (Path (PathSegment "
+       "u8))))))))) + $a)) >))))"},
+      // Handed on through another macro's fragment, the group may sit inside another.
+      {"&NONE(NONE('a)) u8",
+       "(TypeReference & (Lifetime «(Lifetime «(Lifetime ' a)»)») (TypePath (Path (PathSegment "
+       "u8))))"},
+      // `$t:ty` fragments: a type, even one that starts with a lifetime.
+      {"&NONE(u8)", "(TypeReference & (TypeGroup «(TypePath (Path (PathSegment u8)))»))"},
+      {"Box<NONE('a + Send)>",
+       "(TypePath (Path (PathSegment Box (GenericArgs < (TypeGroup «(TypeTraitObject (Bounds "
+       "(Lifetime ' a) + (TraitBound (Path (PathSegment Send)))))») >))))"},
+      {"&NONE('a u8)", "error unexpected token"},
+  };
+  testing::expect_fragment_trees(cases, parse_type);
+
+  // The views read the name through the group.
+  auto r = parse_all(testing::mark_none_groups(lex("&NONE(NONE('a)) u8")), parse_type);
+  ASSERT_TRUE(r.ok());
+  ASSERT_NE(reference_lifetime(r.value()), nullptr);
+  ast::Lifetime lifetime(*reference_lifetime(r.value()));
+  EXPECT_EQ(lifetime.ident().text(), "a");
+  EXPECT_EQ(lifetime.text(), "'a");
+
+  // Groups nested past the limit are refused, not walked.
+  for (int depth : {kMaxNestingDepth - 8, kMaxNestingDepth + 8}) {
+    TokenStream input = lex("&");
+    TokenStream group = testing::nest_tokens("NONE(HOLE)", "'a", depth);
+    input.insert(input.end(), group.begin(), group.end());
+    input.push_back(lex("u8").front());
+    auto deep = parse_all(input, parse_type);
+    if (depth < kMaxNestingDepth) {
+      ASSERT_TRUE(deep.ok()) << depth;
+      EXPECT_NE(reference_lifetime(deep.value()), nullptr);
+    } else {
+      ASSERT_FALSE(deep.ok()) << depth;
+      EXPECT_EQ(deep.error().messages()[0].text, nesting_limit_message());
+    }
+  }
 }
 
 // Each construct nests 256 levels deep and refuses 300 with the nesting error.

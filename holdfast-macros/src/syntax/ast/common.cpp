@@ -79,7 +79,15 @@ void NameMut::set_ident(TokenTree ident) const {
   set_ident_token(syntax_mut(), std::move(ident), "Name");
 }
 
-const TokenTree& Lifetime::ident() const { return first_ident(syntax(), "Lifetime"); }
+const TokenTree& Lifetime::ident() const {
+  // A `$lt:lifetime` fragment: the group holds the Lifetime that names it.
+  if (const Syntax* group = fragment_group(syntax())) {
+    const Syntax* inner = group->child(SyntaxKind::Lifetime);
+    if (!inner) misuse("Lifetime fragment", "a Lifetime");
+    return Lifetime(*inner).ident();
+  }
+  return first_ident(syntax(), "Lifetime");
+}
 
 std::string Lifetime::text() const { return "'" + ident().text(); }
 

@@ -205,42 +205,92 @@ Result<Syntax> parse_prefix_op(Parser& p, ExprMode mode, SyntaxKind kind) {
   return Syntax::node(kind, std::move(children));
 }
 
-bool is_decimal_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+bool is_digit_or_underscore(char c, bool hex) {
+  bool letter = hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+  return (c >= '0' && c <= '9') || c == '_' || letter;
 }
 
-// `x.0.1` arrives as `x` `.` `0.1`: a float literal of two decimal parts.
-bool is_tuple_index_pair(std::string_view s) {
-  std::size_t dot = s.find('.');
-  return dot != std::string_view::npos && is_decimal_digits(s.substr(0, dot)) &&
-         is_decimal_digits(s.substr(dot + 1));
+std::size_t skip_number_digits(std::string_view s, std::size_t i, bool hex) {
+  while (i < s.size() && is_digit_or_underscore(s[i], hex)) ++i;
+  return i;
+}
+
+// Where a number literal's suffix starts, as rustc's lexer scans it: the digits in the
+// base, for decimals a fraction and an exponent, then any suffix (`u8`, `f32`).
+std::size_t number_suffix_start(std::string_view s) {
+  if (s.size() > 1 && s[0] == '0' && (s[1] == 'b' || s[1] == 'o' || s[1] == 'x')) {
+    return skip_number_digits(s, 2, s[1] == 'x');
+  }
+  std::size_t i = skip_number_digits(s, 0, false);
+  if (i < s.size() && s[i] == '.') i = skip_number_digits(s, i + 1, false);
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t exponent = i + 1;
+    if (exponent < s.size() && (s[exponent] == '+' || s[exponent] == '-')) ++exponent;
+    i = skip_number_digits(s, exponent, false);
+  }
+  return i;
+}
+
+// A number literal after `receiver .` as rustc's parser reads it. It splits a float
+// literal at its dots: `x.0.1` arrives as `x` `.` `0.1`, `x.0. 1` as `x` `.` `0.` `1`.
+// Names that no type can have (`0x1`, `1e2`) are the type checker's to refuse, as in rustc.
+enum class DotNumber {
+  Field,         // `0`, `0x1`, `1e2`
+  FieldThenDot,  // `0.`: a field, and the dot before the next suffix
+  TwoFields,     // `0.1`, `0.1e2`
+  Suffixed,      // `0u8`, `0.1f32`
+  Unsplittable,  // `1e+2`: the sign splits it into no field names
+};
+
+DotNumber classify_dot_number(std::string_view text) {
+  std::string_view body = text.substr(0, number_suffix_start(text));
+  if (body.size() < text.size()) return DotNumber::Suffixed;
+  if (body.find_first_of("+-") != std::string_view::npos) return DotNumber::Unsplittable;
+  std::size_t dot = body.find('.');
+  if (dot == std::string_view::npos) return DotNumber::Field;
+  return dot + 1 == body.size() ? DotNumber::FieldThenDot : DotNumber::TwoFields;
+}
+
+bool peek_number(const Parser& p) {
+  const TokenTree* t = p.peek();
+  return t && t->is_literal() && !t->text().empty() && t->text()[0] >= '0' && t->text()[0] <= '9';
 }
 
 Result<void> parse_call_args(Parser& p, SyntaxList& out) {
   return parse_comma_separated(p, out, [](Parser& q) { return parse_expr(q); });
 }
 
-// After `receiver .`: `await`, a field, a tuple index, or a method call.
+// After `receiver .`: `await`, a field, a tuple index, or a method call. A float literal
+// `0.` is a field that keeps the next suffix's dot: that suffix's node follows the field's
+// with no dot of its own, so the tree prints back the tokens as they came.
 Result<Syntax> parse_dot_suffix(Parser& p, SyntaxList children) {
-  const TokenTree* t = p.peek();
+  while (peek_number(p)) {
+    const TokenTree& t = *p.peek();
+    switch (classify_dot_number(t.text())) {
+      case DotNumber::Field:
+        p.bump_into(children);
+        return Syntax::node(SyntaxKind::FieldExpr, std::move(children));
+      case DotNumber::TwoFields:
+        p.bump_into(children);
+        return Syntax::node(SyntaxKind::TupleIndexChainExpr, std::move(children));
+      case DotNumber::FieldThenDot: {
+        p.bump_into(children);
+        Syntax field = Syntax::node(SyntaxKind::FieldExpr, std::move(children));
+        children = SyntaxList{};
+        children.push_back(std::move(field));
+        break;
+      }
+      case DotNumber::Suffixed: return Error::at(t.span(), "suffixes on a tuple index are invalid");
+      case DotNumber::Unsplittable:
+        return Error::at(t.span(), "unexpected token: `" + t.text() + "`");
+    }
+  }
   if (p.peek_keyword("await")) {
     p.bump_into(children);
     return Syntax::node(SyntaxKind::AwaitExpr, std::move(children));
   }
   if (p.peek_keyword("match") && p.peek_group(Delimiter::Brace, 1)) {
     return parse_match_arms_after(p, std::move(children));
-  }
-  if (t && t->is_literal() && is_decimal_digits(t->text())) {
-    p.bump_into(children);
-    return Syntax::node(SyntaxKind::FieldExpr, std::move(children));
-  }
-  if (t && t->is_literal() && is_tuple_index_pair(t->text())) {
-    p.bump_into(children);
-    return Syntax::node(SyntaxKind::TupleIndexChainExpr, std::move(children));
   }
   if (!p.peek_ident()) {
     SyntaxList ignored;

@@ -250,7 +250,7 @@ Result<Syntax> parse_jump(Parser& p, ExprMode mode, SyntaxKind kind) {
   p.bump_into(children);
   if (kind == SyntaxKind::YeetExpr) p.bump_into(children);
   bool labeled = kind == SyntaxKind::BreakExpr || kind == SyntaxKind::ContinueExpr;
-  if (labeled && p.peek_lifetime() && !p.peek_punct(":", 2)) {
+  if (labeled && p.peek_lifetime() && !p.peek_punct(":", p.lifetime_trees())) {
     HF_TRY(Syntax label, parse_lifetime(p));
     children.push_back(std::move(label));
   }
@@ -311,6 +311,8 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
 Result<Syntax> parse_atom(Parser& p, ExprMode mode) {
   const TokenTree* t = p.peek();
   if (!t) return p.error_expected("an expression");
+  // Before the groups: a `$lt:lifetime` fragment's group labels a loop or block.
+  if (p.peek_lifetime()) return parse_loop_or_labeled(p);
   switch (t->kind()) {
     case TokenKind::Literal: return single(SyntaxKind::LitExpr, p);
     case TokenKind::Group:
@@ -328,7 +330,6 @@ Result<Syntax> parse_atom(Parser& p, ExprMode mode) {
       return parse_path_start(p, mode);
     case TokenKind::Punct:
       if (p.peek_punct("|")) return parse_closure(p, mode);
-      if (p.peek_lifetime()) return parse_loop_or_labeled(p);
       if (p.peek_punct("::") || p.peek_punct("<")) return parse_path_start(p, mode);
       break;
   }

@@ -17,7 +17,7 @@ namespace {
 bool peek_self_param(const Parser& p) {
   std::size_t n = 0;
   if (p.peek_punct("&")) {
-    n = p.peek_lifetime(1) ? 3 : 1;
+    n = 1 + p.lifetime_trees(1);
     if (p.peek_keyword("pin", n) &&
         (p.peek_keyword("mut", n + 1) || p.peek_keyword("const", n + 1))) {
       n += 2;

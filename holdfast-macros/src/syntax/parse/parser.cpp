@@ -40,10 +40,32 @@ bool Parser::peek_group(Delimiter delimiter, std::size_t n) const {
   return t && t->is_group(delimiter);
 }
 
-bool Parser::peek_lifetime(std::size_t n) const {
+namespace {
+
+bool is_lifetime_pair(const TokenTree* quote, const TokenTree* name) {
+  return quote && quote->is_punct('\'') && quote->joint() && name && name->is_ident();
+}
+
+// A `$lt:lifetime` fragment's group. A group holding only another such group is one too,
+// looked through no deeper than the parser nests, so that a peek stays a bounded walk.
+bool is_lifetime_group(const TokenTree& tree) {
+  const TokenTree* t = &tree;
+  for (int depth = 0; depth < kMaxNestingDepth && t->is_group(Delimiter::None); ++depth) {
+    const TokenStream& contents = t->stream();
+    if (contents.size() == 2) return is_lifetime_pair(&contents[0], &contents[1]);
+    if (contents.size() != 1) return false;
+    t = &contents[0];
+  }
+  return false;
+}
+
+}  // namespace
+
+std::size_t Parser::lifetime_trees(std::size_t n) const {
   const TokenTree* t = peek(n);
-  const TokenTree* name = peek(n + 1);
-  return t && t->is_punct('\'') && t->joint() && name && name->is_ident();
+  if (!t) return 0;
+  if (t->is_group()) return is_lifetime_group(*t) ? 1 : 0;
+  return is_lifetime_pair(t, peek(n + 1)) ? 2 : 0;
 }
 
 Span Parser::next_span() const {

@@ -54,8 +54,12 @@ class Parser {
   // `peek_punct("::")`, `peek_punct("..=")`. A single char matches whatever its spacing.
   bool peek_punct(std::string_view op, std::size_t n = 0) const;
   bool peek_group(Delimiter delimiter, std::size_t n = 0) const;
-  // `'` joint with an identifier.
-  bool peek_lifetime(std::size_t n = 0) const;
+  // A lifetime: `'` joint with an identifier, or a `$lt:lifetime` fragment, which arrives
+  // as a none-delimited group holding exactly those two tokens.
+  bool peek_lifetime(std::size_t n = 0) const { return lifetime_trees(n) != 0; }
+  // The trees that the lifetime `n` places ahead spans: 2 written out, 1 as a fragment's
+  // group, 0 when no lifetime is there. What follows a lifetime is this far past it.
+  std::size_t lifetime_trees(std::size_t n = 0) const;
   // The span of the next token, or the end span.
   Span next_span() const;
   Span end_span() const { return end_span_; }

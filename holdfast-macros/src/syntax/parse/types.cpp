@@ -192,6 +192,11 @@ Result<Syntax> parse_leaf_type(Parser& p, SyntaxKind kind) { return Syntax::node
 Result<Syntax> parse_type_with(Parser& p, bool allow_plus) {
   const TokenTree* t = p.peek();
   if (!t) return p.error_expected("type");
+  // Before the groups: a `$lt:lifetime` fragment's group starts a bare trait object.
+  if (p.peek_lifetime()) {
+    HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
+    return Syntax::node(SyntaxKind::TypeTraitObject, std::move(bounds));
+  }
   if (t->is_group(Delimiter::None)) return parse_type_group(p);
   if (t->is_group(Delimiter::Parenthesis)) return parse_paren_type_or_bounds(p, allow_plus);
   if (t->is_group(Delimiter::Bracket)) return parse_bracket_type(p);
@@ -208,7 +213,7 @@ Result<Syntax> parse_type_with(Parser& p, bool allow_plus) {
   if (t->is_ident("dyn")) {
     return parse_keyword_bounds_type(p, SyntaxKind::TypeTraitObject, allow_plus);
   }
-  if (p.peek_lifetime() || t->is_punct('?')) {
+  if (t->is_punct('?')) {
     HF_TRY(Syntax bounds, parse_bounds(p, allow_plus));
     return Syntax::node(SyntaxKind::TypeTraitObject, std::move(bounds));
   }
