@@ -84,8 +84,12 @@ TEST(DeriveTest, WholeOutputOfAStructWithOnePinnedField) {
               fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>,)
                   -> __FooProjection<'pin, T> {
                   unsafe {
-                      let Self { a, b, } = self.get_unchecked_mut();
-                      __FooProjection { a: _holdfast::__private::Pin::new_unchecked(a), b, }
+                      let Self { a: __binding_0, b: __binding_1, } =
+                          _holdfast::__private::Pin::get_unchecked_mut(self);
+                      __FooProjection {
+                          a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                          b: __binding_1,
+                      }
                   }
               }
               #[allow(dead_code)]
@@ -93,26 +97,26 @@ TEST(DeriveTest, WholeOutputOfAStructWithOnePinnedField) {
               fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>,)
                   -> __FooProjectionRef<'pin, T> {
                   unsafe {
-                      let Self { a, b, } = self.get_ref();
-                      __FooProjectionRef { a: _holdfast::__private::Pin::new_unchecked(a), b, }
+                      let Self { a: __binding_0, b: __binding_1, } =
+                          _holdfast::__private::Pin::get_ref(self);
+                      __FooProjectionRef {
+                          a: _holdfast::__private::Pin::new_unchecked(__binding_0),
+                          b: __binding_1,
+                      }
                   }
               }
           }
           #[forbid(unaligned_references, safe_packed_borrows)]
           fn __assert_not_repr_packed<T>(this: &Foo<T>) { let _ = &this.a; let _ = &this.b; }
-          #[allow(missing_debug_implementations, unnameable_types)]
-          struct __Foo<'pin, T> {
-              __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>)>,
-              __field0: _holdfast::__private::Wrapper<'pin, T>,
-          }
           impl<'pin, T> _holdfast::__private::Unpin for Foo<T>
-          where _holdfast::__private::PinnedFieldsOf<__Foo<'pin, T>>: _holdfast::__private::Unpin {}
+          where _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
           #[doc(hidden)]
           unsafe impl<'pin, T> _holdfast::UnsafeUnpin for Foo<T>
-          where _holdfast::__private::PinnedFieldsOf<__Foo<'pin, T>>: _holdfast::__private::Unpin {}
+          where _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
           trait FooMustNotImplDrop {}
           #[allow(clippy::drop_bounds, drop_bounds)]
-          impl<T: ?Sized + _holdfast::__private::Drop> FooMustNotImplDrop for T {}
+          impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop> FooMustNotImplDrop
+              for T {}
           impl<T> FooMustNotImplDrop for Foo<T> {}
           #[doc(hidden)]
           impl<T> _holdfast::__private::PinnedDrop for Foo<T> {
@@ -149,14 +153,15 @@ TEST(DeriveTest, TupleStructWithWhereClause) {
           "struct __BarProjectionOwned<T>(::holdfast::__private::PhantomData<T>, u8,) "
           "where T: Copy;",
           "impl<T> Bar<T> where T: Copy",
-          "let Self(_0, _1,) = self.get_unchecked_mut(); "
-          "__BarProjection(_holdfast::__private::Pin::new_unchecked(_0), _1,)",
+          "let Self(__binding_0, __binding_1,) = "
+          "_holdfast::__private::Pin::get_unchecked_mut(self); "
+          "__BarProjection(_holdfast::__private::Pin::new_unchecked(__binding_0), __binding_1,)",
           "fn project_replace(self: _holdfast::__private::Pin<&mut Self>, "
           "__replacement: Self,) -> __BarProjectionOwned<T>",
-          "let Self(_0, _1,) = &mut *__self_ptr; "
+          "let Self(__binding_0, __binding_1,) = &mut *__self_ptr; "
           "let __result = __BarProjectionOwned(_holdfast::__private::PhantomData, "
-          "_holdfast::__private::ptr::read(_1),); "
-          "{ let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(_0); } "
+          "_holdfast::__private::ptr::read(__binding_1),); "
+          "{ let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0); } "
           "__result",
       });
 }
@@ -171,11 +176,12 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
           "fn project_ref",
           "#[allow(dead_code)] #[inline] fn project_replace(self: _holdfast::__private::Pin<&mut "
           "Self>, __replacement: Self,) -> __FooProjectionOwned<T> { unsafe { let __self_ptr: *mut "
-          "Self = self.get_unchecked_mut(); let __guard = "
+          "Self = _holdfast::__private::Pin::get_unchecked_mut(self); let __guard = "
           "_holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr, __replacement,); let Self "
-          "{ a, b, } = &mut *__self_ptr; let __result = __FooProjectionOwned { a: "
-          "_holdfast::__private::PhantomData, b: _holdfast::__private::ptr::read(b), }; { let "
-          "__guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(a); } __result } }",
+          "{ a: __binding_0, b: __binding_1, } = &mut *__self_ptr; let __result = "
+          "__FooProjectionOwned { a: _holdfast::__private::PhantomData, b: "
+          "_holdfast::__private::ptr::read(__binding_1), }; { let __guard = "
+          "_holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0); } __result } }",
           "fn __assert_not_repr_packed",
       });
   // A named owned type stands beside the item, before the scope, with the global lints.
@@ -195,12 +201,13 @@ TEST(DeriveTest, PinnedFieldsAreDroppedInDeclarationOrder) {
   expect_parts_in_order(
       "#[pin(__private(project_replace))] struct S<A, B, C> { #[pin] a: A, #[pin] b: B, x: u8, "
       "#[pin] c: C }",
-      {"{ let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(c); "
-       "let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(b); "
-       "let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(a); } __result"});
+      {"{ let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_3); "
+       "let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_1); "
+       "let __guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0); } "
+       "__result"});
   expect_parts_in_order(
       "#[pin(__private(project_replace))] struct S { x: u8 }",
-      {"let __result = __SProjectionOwned { x: _holdfast::__private::ptr::read(x), "
+      {"let __result = __SProjectionOwned { x: _holdfast::__private::ptr::read(__binding_0), "
        "}; {} __result"});
 }
 
@@ -225,15 +232,17 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
           "impl<T> E<T>",
           "#[allow(dead_code)] #[inline] fn project<'pin>(self: "
           "_holdfast::__private::Pin<&'pin mut Self>,) -> EP<'pin, T> { unsafe { match "
-          "self.get_unchecked_mut() { Self::A { x, y, } => EP::A { x: "
-          "_holdfast::__private::Pin::new_unchecked(x), y, }, Self::B(_0,) => EP::B(_0,), Self::C "
-          "=> EP::C, } } }",
+          "_holdfast::__private::Pin::get_unchecked_mut(self) { Self::A { x: __binding_0, y: "
+          "__binding_1, } => EP::A { x: _holdfast::__private::Pin::new_unchecked(__binding_0), y: "
+          "__binding_1, }, Self::B(__binding_0,) => EP::B(__binding_0,), Self::C => EP::C, } } }",
           "#[allow(dead_code)] #[inline] fn project_replace",
-          "match &mut *__self_ptr { Self::A { x, y, } => { let __result = EOwn::A { x: "
-          "_holdfast::__private::PhantomData, y: _holdfast::__private::ptr::read(y), }; { let "
-          "__guard = _holdfast::__private::UnsafeDropInPlaceGuard::new(x); } __result } "
-          "Self::B(_0,) => { let __result = EOwn::B(_holdfast::__private::ptr::read(_0),); {} "
-          "__result } Self::C => { let __result = EOwn::C; {} __result } }",
+          "match &mut *__self_ptr { Self::A { x: __binding_0, y: __binding_1, } => { let __result "
+          "= EOwn::A { x: _holdfast::__private::PhantomData, y: "
+          "_holdfast::__private::ptr::read(__binding_1), }; { let __guard = "
+          "_holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0); } __result } "
+          "Self::B(__binding_0,) => { let __result = "
+          "EOwn::B(_holdfast::__private::ptr::read(__binding_0),); {} __result } Self::C => { let "
+          "__result = EOwn::C; {} __result } }",
       });
   const std::string out = expand(item);
   EXPECT_EQ(out.find("# [ allow ( dead_code , deprecated"), 0u) << out;
@@ -250,7 +259,9 @@ TEST(DeriveTest, EnumWithoutNamesGetsAnEmptyImplAndNoTypes) {
       << out;
   EXPECT_EQ(out.find("Projection"), std::string::npos) << out;
   // The pinned field is still what the Unpin condition is about.
-  EXPECT_NE(out.find(tokens("__field0: _holdfast::__private::Wrapper<'pin, T>,")),
+  EXPECT_NE(out.find(tokens("impl<'pin, T> _holdfast::__private::Unpin for E<T> where "
+                            "_holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin "
+                            "{}")),
             std::string::npos)
       << out;
 }
@@ -282,8 +293,8 @@ TEST(DeriveTest, ContextNamesLifetimeVisibilityAndGenerics) {
   expect_parts_in_order(
       "#[pin(__private())] struct r#type { r#type: u8 }",
       {"struct __typeProjection<'pin> where r#type: 'pin { r#type: &'pin mut (u8), }",
-       "let Self { r#type, } = self.get_unchecked_mut(); __typeProjection { "
-       "r#type, }"});
+       "let Self { r#type: __binding_0, } = _holdfast::__private::Pin::get_unchecked_mut(self); "
+       "__typeProjection { r#type: __binding_0, }"});
 }
 
 TEST(DeriveTest, SelfInTheItemIsTheItemsType) {
@@ -293,6 +304,92 @@ TEST(DeriveTest, SelfInTheItemIsTheItemsType) {
       {"struct __ListProjection<'pin, T> where List<T>: Sized, List<T>: 'pin { next: "
        "::holdfast::__private::Pin<&'pin mut (Option<Box<List<T>>>)>, v: &'pin mut ([T; "
        "<List<T>>::N]), }"});
+}
+
+// Every name the derive declares is lengthened until the input spells no identifier so;
+// what the input does not spell keeps its plain name.
+TEST(DeriveTest, GeneratedNamesDifferFromTheInputsIdentifiers) {
+  struct Case {
+    std::string_view item;
+    std::initializer_list<std::string> parts;
+  } cases[] = {
+      {"#[pin(__private())] struct Foo { #[pin] a: __FooProjection, b: FooMustNotImplDrop }",
+       {"struct __FooProjection_<'pin>", "struct __FooProjectionRef<'pin>",
+        "-> __FooProjection_<'pin>", "trait FooMustNotImplDrop_ {}"}},
+      {"#[pin(__private())] struct S { this: u8, __assert_not_repr_packed: (u8,) }",
+       {"fn __assert_not_repr_packed_(this_: &S) { let _ = &this_.this; "
+        "let _ = &this_.__assert_not_repr_packed; }"}},
+      {"#[pin(__private(project_replace))] struct S<__guard> { #[pin] __binding_0: __guard, "
+       "__self_ptr: u8, __result: [__replacement; 1] }",
+       {"let Self { __binding_0: __binding_0_, __self_ptr: __binding_1, __result: __binding_2, } "
+        "= _holdfast::__private::Pin::get_unchecked_mut(self);",
+        "fn project_replace(self: _holdfast::__private::Pin<&mut Self>, __replacement_: Self,)",
+        "let __self_ptr_: *mut Self = _holdfast::__private::Pin::get_unchecked_mut(self); "
+        "let __guard_ = _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr_, "
+        "__replacement_,);",
+        "= &mut *__self_ptr_; let __result_ = __SProjectionOwned",
+        "{ let __guard_ = _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0_); } "
+        "__result_"}},
+      // Each binding by itself: only the one the input spells is lengthened.
+      {"#[pin(__private(project = EP))] enum E { A(#[pin] u8, __binding_1), B { x: __binding_1_ } "
+       "}",
+       {"Self::A(__binding_0, __binding_1__,) => EP::A("
+        "_holdfast::__private::Pin::new_unchecked(__binding_0), __binding_1__,)",
+        "Self::B { x: __binding_0, } => EP::B { x: __binding_0, }"}},
+      {"#[pin(__private(PinnedDrop))] struct S { #[pin] a: [u8; __pinned_self] }",
+       {"let __pinned_self_ = _holdfast::__private::Pin::new_unchecked(self); "
+        "_holdfast::__private::PinnedDrop::drop(__pinned_self_);"}},
+  };
+  for (const Case& c : cases) expect_parts_in_order(c.item, c.parts);
+}
+
+// A field type that holds a trait object or `!` is referred to as `Unchanged<..>`, whose
+// parameter gives a trait object the default lifetime it has as a field; any other type
+// keeps the plain parentheses. The owned projection holds the field types themselves.
+TEST(DeriveTest, TypesWithDynOrNeverAreReferredToUnchanged) {
+  struct Case {
+    std::string_view ty;
+    bool unchanged;
+  } cases[] = {
+      {"Box<dyn Fn() + Send>", true},
+      {"*mut dyn Sync", true},
+      {"&'static (dyn Sync + 'static)", true},
+      {"fn() -> !", true},
+      {"[u8; !0]", true},
+      // A macro call may expand to a trait object, whatever its arguments.
+      {"m!(dyn Sync)", true},
+      {"m!(u8)", true},
+      {"Vec<Option<Box<dyn Sync>>>", true},
+      {"u8", false},
+      {"Box<u8>", false},
+      {"&'static str", false},
+      {"dynamic::Dyn", false},
+      {"r#dyn::Trait", false},
+  };
+  for (const Case& c : cases) {
+    const std::string ty(c.ty);
+    const std::string referred =
+        c.unchanged ? "::holdfast::__private::Unchanged<" + ty + ">" : "(" + ty + ")";
+    expect_parts_in_order(
+        "#[pin(__private(project_replace))] struct S { #[pin] p: " + ty + ", u: " + ty + " }",
+        {"{ p: ::holdfast::__private::Pin<&'pin mut " + referred + ">, u: &'pin mut " + referred +
+             ", }",
+         "{ p: ::holdfast::__private::Pin<&'pin " + referred + ">, u: &'pin " + referred + ", }",
+         "{ p: ::holdfast::__private::PhantomData<" + ty + ">, u: " + ty + ", }"});
+  }
+  // A `$t:ty` fragment arrives as a none-delimited group, whose contents count too.
+  const Case fragments[] = {{"dyn Sync", true}, {"Box<dyn Sync>", true}, {"Box<u8>", false}};
+  for (const auto& [fragment, unchanged] : fragments) {
+    syntax::TokenStream item =
+        Source("#[pin(__private())] struct S { #[pin] p: TYPE }").take_tokens();
+    syntax::TokenStream& fields = item.back().stream_mut();
+    ASSERT_TRUE(fields.back().is_ident("TYPE"));
+    fields.back() = syntax::TokenTree::group(
+        syntax::Delimiter::None, Source(fragment).take_tokens(), syntax::Span::call_site());
+    auto out = parse_derive(item);
+    ASSERT_TRUE(out.ok()) << fragment;
+    EXPECT_EQ(flat(out.value()).find("Unchanged") != std::string::npos, unchanged) << fragment;
+  }
 }
 
 // The stream holding the first identifier `name` (at any depth) and its index there.
@@ -355,6 +452,8 @@ TEST(DeriveTest, OutputOfUnusualItemsParsesAsItems) {
       "#[pin(__private(UnsafeUnpin, PinnedDrop))] struct D<T> { #[pin] t: T }",
       "#[repr(C)] #[pin(__private())] struct C { x: u8, #[pin] y: [u32; 2] }",
       "#[pin(__private())] struct Q { r#in: u8, #[pin] r#ref: Self }",
+      // A lifetime parameter is no type: a projection type may share its name.
+      "#[pin(__private(project = a, project_ref = b))] struct L<'a, 'b> { x: &'a &'b u8 }",
   };
   for (std::string_view item : items) {
     Source source(item);
@@ -415,6 +514,26 @@ TEST(DeriveTest, RejectsWhatCannotBeProjected) {
        "unexpected argument: Bogus"},
       {"#[pin(__private())] union U { a: u8 }", "#", "{",
        "#[holdfast] attribute may only be used on structs or enums"},
+      // A projection type named like a type or const parameter, or a parameter named like
+      // the item: the generated code would name the one where it means the other.
+      {"#[pin(__private(project = T))] struct Foo<T> { a: T }", "T)", "T)",
+       "name `T` is the same as a generic parameter of the original type"},
+      {"#[pin(__private(project_ref = N))] struct Foo<'a, const N: usize> { a: &'a [u8; N] }", "N)",
+       "N)", "name `N` is the same as a generic parameter of the original type"},
+      {"#[pin(__private(project_replace = U))] enum E<T, U> { A(T, U) }", "U)", "U)",
+       "name `U` is the same as a generic parameter of the original type"},
+      {"#[pin(__private())] struct Foo<Foo> { a: Foo }", "Foo>", "Foo>",
+       "generic parameter `Foo` has the same name as the original type"},
+      {"#[pin(__private())] enum E<T, const E: u8> { A(T) }", "E: u8", "E: u8",
+       "generic parameter `E` has the same name as the original type"},
+      // The alias through which generated code reaches the runtime crate, anywhere in the
+      // input, even before the item is parsed.
+      {"#[pin(__private())] struct S { a: _holdfast::Marker }", "_holdfast", "_holdfast",
+       "`_holdfast` is reserved for the code #[holdfast] generates; rename it"},
+      {"#[pin(__private())] struct S { a: [u8; { m!(_holdfast) }] }", "_holdfast", "_holdfast",
+       "`_holdfast` is reserved for the code #[holdfast] generates; rename it"},
+      {"#[pin(__private())] struct S { a: u8, } fn _holdfast() {}", "_holdfast", "_holdfast",
+       "`_holdfast` is reserved for the code #[holdfast] generates; rename it"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(c.item), error_at(c.item, c.first, c.last, c.message)) << c.item;

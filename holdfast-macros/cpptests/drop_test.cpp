@@ -24,7 +24,7 @@ TEST(DropImpl, GuardWithoutPinnedDrop) {
       {"#[pin(__private())] struct Struct<T: Clone> where T: Default { #[pin] a: T }", R"(
           trait StructMustNotImplDrop {}
           #[allow(clippy::drop_bounds, drop_bounds)]
-          impl<T: ?Sized + _holdfast::__private::Drop> StructMustNotImplDrop for T {}
+          impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop> StructMustNotImplDrop for T {}
           impl<T: Clone> StructMustNotImplDrop for Struct<T> where T: Default {}
           #[doc(hidden)]
           impl<T: Clone> _holdfast::__private::PinnedDrop for Struct<T> where T: Default {
@@ -36,7 +36,7 @@ TEST(DropImpl, GuardWithoutPinnedDrop) {
       {"#[pin(__private())] enum r#type { A(#[pin] u8) }", R"(
           trait typeMustNotImplDrop {}
           #[allow(clippy::drop_bounds, drop_bounds)]
-          impl<T: ?Sized + _holdfast::__private::Drop> typeMustNotImplDrop for T {}
+          impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop> typeMustNotImplDrop for T {}
           impl typeMustNotImplDrop for r#type {}
           #[doc(hidden)]
           impl _holdfast::__private::PinnedDrop for r#type {
@@ -48,7 +48,7 @@ TEST(DropImpl, GuardWithoutPinnedDrop) {
        R"(
           trait SMustNotImplDrop {}
           #[allow(clippy::drop_bounds, drop_bounds)]
-          impl<T: ?Sized + _holdfast::__private::Drop> SMustNotImplDrop for T {}
+          impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop> SMustNotImplDrop for T {}
           impl<'a, T, const N: usize> SMustNotImplDrop for S<'a, T, N> {}
           #[doc(hidden)]
           impl<'a, T, const N: usize> _holdfast::__private::PinnedDrop for S<'a, T, N> {
@@ -72,11 +72,14 @@ TEST(DropImpl, DropCallsThePinnedDrop) {
               }
           }
       }
+      impl<T: Clone> _holdfast::__private::TypeMustBeDeclaredWithHoldfastPinnedDrop
+          for Struct<T> where T: Default {}
   )"));
 }
 
-// A missing `#[pinned_drop]` impl is reported at the argument: every token the template
-// writes carries its span, except `unsafe`.
+// A missing `#[pinned_drop]` impl is reported at the argument: every token of the `Drop`
+// impl carries its span, except `unsafe`. The marker impl stays at the call site: a
+// `#[pinned_drop]` block for an undeclared type is reported at that block instead.
 TEST(DropImpl, PinnedDropTokensCarryTheArgumentsSpan) {
   ContextFixture fixture("#[pin(__private(PinnedDrop))] struct S { #[pin] a: u8 }");
   const Context* cx = fixture.cx();
@@ -87,7 +90,8 @@ TEST(DropImpl, PinnedDropTokensCarryTheArgumentsSpan) {
             "(@S &@S mut@S self@S )@S {@S unsafe@c {@S let@S __pinned_self@S =@S _holdfast@S "
             ":@S :@S __private@S :@S :@S Pin@S :@S :@S new_unchecked@S (@S self@S )@S ;@S "
             "_holdfast@S :@S :@S __private@S :@S :@S PinnedDrop@S :@S :@S drop@S (@S "
-            "__pinned_self@S )@S ;@S }@S }@S }@S");
+            "__pinned_self@S )@S ;@S }@S }@S }@S impl@c _holdfast@c :@c :@c __private@c :@c :@c "
+            "TypeMustBeDeclaredWithHoldfastPinnedDrop@c for@c S@1:37 {@c  }@c");
 }
 
 TEST(DropImpl, GuardTokensCarryTheCallSiteAndTheTraitTheNamesSpan) {

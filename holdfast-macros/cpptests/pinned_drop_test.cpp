@@ -37,6 +37,16 @@ std::string with_allow(std::string_view before, std::string_view after) {
   return std::string(before) + std::string(kAllow) + std::string(after);
 }
 
+// What the rewritten body runs before the inner function.
+constexpr std::string_view kDeclaredCheck =
+    "::holdfast::__private::pinned_drop_is_declared::<Self>();";
+
+// The end of a rewritten block: the check, the call of the inner function, and the closing
+// braces of the method and the block.
+std::string call_inner(std::string_view name = "__drop_inner") {
+  return " " + std::string(kDeclaredCheck) + " " + std::string(name) + "(self); } }";
+}
+
 TEST(PinnedDropExpand, TheDocumentedExample) {
   EXPECT_EQ(
       expand("",
@@ -46,7 +56,8 @@ TEST(PinnedDropExpand, TheDocumentedExample) {
                             "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
                             "fn __drop_inner<T: Debug>(mut __self: Pin<&mut Foo<T>>) { "
                             "fn __drop_inner() {} let this = __self.project(); "
-                            "<Foo<T>>::log(this.field); } __drop_inner(self); } }")));
+                            "<Foo<T>>::log(this.field); }" +
+                                call_inner())));
 }
 
 TEST(PinnedDropExpand, Rewrites) {
@@ -90,8 +101,39 @@ TEST(PinnedDropExpand, Rewrites) {
   };
   for (const Case& c : cases) {
     std::string expected = std::string(c.outer) + " { ";
-    expected = with_allow(expected, std::string(c.inner) + " __drop_inner(self); } }");
+    expected = with_allow(expected, std::string(c.inner) + call_inner());
     EXPECT_EQ(expand("", c.item), normalised(expected)) << c.item;
+  }
+}
+
+// The parameter and the inner function are named so that the block spells neither: a
+// user's `__self` must keep meaning the user's binding once `self` is renamed.
+TEST(PinnedDropExpand, GeneratedNamesDifferFromTheBlocksIdentifiers) {
+  struct Case {
+    std::string_view body, inner, call;  // the user's body; the inner fn; what calls it
+  } cases[] = {
+      {"let __self = 1; f(self, __self)",
+       "fn __drop_inner(__self_: Pin<&mut Foo>) { fn __drop_inner() {} let __self = 1; "
+       "f(__self_, __self) }",
+       "__drop_inner"},
+      // Lengthened until free; identifiers inside groups and raw ones count.
+      {"g(r#__self, [__self_]); self",
+       "fn __drop_inner(__self__: Pin<&mut Foo>) { fn __drop_inner() {} g(r#__self, [__self_]); "
+       "__self__ }",
+       "__drop_inner"},
+      {"m!(__drop_inner); self",
+       "fn __drop_inner_(__self: Pin<&mut Foo>) { fn __drop_inner_() {} m!(__drop_inner); "
+       "__self }",
+       "__drop_inner_"},
+  };
+  for (const Case& c : cases) {
+    const std::string item =
+        "impl PinnedDrop for Foo { fn drop(self: Pin<&mut Self>) { " + std::string(c.body) + " } }";
+    const std::string expected = with_allow(
+        "#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for Foo { unsafe fn "
+        "drop(self: Pin<&mut Self>) {",
+        std::string(c.inner) + call_inner(c.call));
+    EXPECT_EQ(expand("", item), normalised(expected)) << c.body;
   }
 }
 
@@ -116,7 +158,8 @@ TEST(PinnedDropExpand, Fragments) {
             with_group(with_allow("#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for "
                                   "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
                                   "fn __drop_inner(__self: Pin<&mut Foo<T>>) { fn __drop_inner() "
-                                  "{} } __drop_inner(self); } }"),
+                                  "{} }" +
+                                      call_inner()),
                        "Foo<T>"));
   // A fragment holding another kind of type is still refused, without a placeholder.
   TokenStream reference = testing::with_fragment(
@@ -128,7 +171,7 @@ TEST(PinnedDropExpand, Fragments) {
       testing::lex("impl PinnedDrop for Foo { fn drop(self: Pin<&mut Self>) {} }"))};
   std::string rewritten = with_allow(
       "impl ::holdfast::__private::PinnedDrop for Foo { unsafe fn drop(self: Pin<&mut Self>) {",
-      "fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} } __drop_inner(self); } }");
+      "fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} }" + call_inner());
   EXPECT_EQ(text_of(pinned_drop({}, item)), with_group("#[doc(hidden)] " + rewritten, rewritten));
 }
 
@@ -139,6 +182,17 @@ void collect_spans(const TokenStream& stream, std::string_view text, std::vector
     if (t.is_ident(text)) out.push_back(t.span());
   }
 }
+
+// The stream (at any depth) whose own tokens include the identifier `text`.
+const TokenStream* stream_holding(const TokenStream& stream, std::string_view text) {
+  for (const TokenTree& t : stream) {
+    if (t.is_ident(text)) return &stream;
+    if (!t.is_group()) continue;
+    if (const TokenStream* found = stream_holding(t.stream(), text)) return found;
+  }
+  return nullptr;
+}
+
 std::vector<Span> spans_of(const TokenStream& stream, std::string_view text) {
   std::vector<Span> out;
   collect_spans(stream, text, out);
@@ -165,6 +219,23 @@ TEST(PinnedDropExpand, Spans) {
   // The receiver of the outer method and the argument of the call are the user's `self`.
   EXPECT_EQ(spans_of(out, "self"), (std::vector<Span>{user_self, user_self}));
   EXPECT_EQ(spans_of(out, "__drop_inner"), std::vector<Span>(3, Span::call_site()));
+  // The check for the derive's marker is reported at the user's `PinnedDrop`.
+  const TokenStream check = testing::lex(kDeclaredCheck);
+  std::size_t name_at = 0;
+  while (!check[name_at].is_ident("pinned_drop_is_declared")) ++name_at;
+  const TokenStream* body = stream_holding(out, "pinned_drop_is_declared");
+  ASSERT_NE(body, nullptr);
+  std::size_t at = 0;
+  while (!(*body)[at].is_ident("pinned_drop_is_declared")) ++at;
+  ASSERT_GE(at, name_at);
+  ASSERT_LE(at - name_at + check.size(), body->size());
+  const TokenStream written(
+      body->begin() + static_cast<std::ptrdiff_t>(at - name_at),
+      body->begin() + static_cast<std::ptrdiff_t>(at - name_at + check.size()));
+  EXPECT_EQ(text_of(written), text_of(check));
+  for (const TokenTree& t : written) {
+    EXPECT_EQ(t.span(), Span::call_site().located_at(user_trait)) << t.to_string();
+  }
 }
 
 // "ok", or the error as `message | covered text`.
@@ -333,10 +404,11 @@ TEST(PinnedDropAttribute, ArgumentErrorCoversTheArguments) {
   TokenStream out =
       pinned_drop(args.take_tokens(), Source("impl PinnedDrop for Foo {}").take_tokens());
   ASSERT_TRUE(out[0].is_punct(':'));
-  EXPECT_EQ(out[0].span(), args.tokens().front().span());
+  // Shown at the arguments, resolved at the macro's own edition.
+  EXPECT_EQ(out[0].span(), Span::mixed_site().located_at(args.tokens().front().span()));
   const TokenTree& braces = out[7];
   ASSERT_TRUE(braces.is_group());
-  EXPECT_EQ(braces.span(), args.tokens().back().span());
+  EXPECT_EQ(braces.span(), Span::mixed_site().located_at(args.tokens().back().span()));
 }
 
 TEST(PinnedDropEntry, AnythingButAnImplBlockGivesOnlyTheParseError) {

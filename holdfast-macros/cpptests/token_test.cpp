@@ -12,9 +12,12 @@ TEST(ErrorTest, CompileErrorPutsStartSpanOnPathAndEndSpanOnBraces) {
   TokenStream out = Error::spanning(start, end, "bad \"thing\"").to_compile_error();
   EXPECT_EQ(to_string(out), ":: core :: compile_error ! {\"bad \\\"thing\\\"\"}");
   ASSERT_EQ(out.size(), 8u);
-  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i].span(), start) << i;
-  EXPECT_EQ(out[7].span(), end);
-  EXPECT_EQ(out[7].stream()[0].span(), end);
+  // Shown where the error is, resolved at the macro's edition, whatever the user's is.
+  const Span shown_at_start{start.location, Span::kMixedSite};
+  const Span shown_at_end{end.location, Span::kMixedSite};
+  for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(out[i].span(), shown_at_start) << i;
+  EXPECT_EQ(out[7].span(), shown_at_end);
+  EXPECT_EQ(out[7].stream()[0].span(), shown_at_end);
 }
 
 TEST(ErrorTest, CombinedErrorsKeepOrder) {

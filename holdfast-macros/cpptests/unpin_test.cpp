@@ -26,29 +26,18 @@ std::string with_args(std::string_view args, std::string_view item) {
 
 TEST(UnpinImpl, ConditionalOnThePinnedFields) {
   EXPECT_EQ(unpin_items(with_args("", kStruct)), normalised(R"(
-      #[allow(missing_debug_implementations, unnameable_types)]
-      pub struct __Struct<'pin, 'a, T: Clone, U> where U: Default {
-          __holdfast_use_generics: _holdfast::__private::AlwaysUnpin<'pin,
-              (_holdfast::__private::PhantomData<T>, _holdfast::__private::PhantomData<U>)>,
-          __field0: _holdfast::__private::Wrapper<'pin, T>,
-          __lifetime0: &'a (),
-      }
       impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for Struct<'a, T, U>
-      where U: Default,
-          _holdfast::__private::PinnedFieldsOf<__Struct<'pin, 'a, T, U>>: _holdfast::__private::Unpin {}
+      where U: Default, _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
       #[doc(hidden)]
       unsafe impl<'pin, 'a, T: Clone, U> _holdfast::UnsafeUnpin for Struct<'a, T, U>
-      where U: Default,
-          _holdfast::__private::PinnedFieldsOf<__Struct<'pin, 'a, T, U>>: _holdfast::__private::Unpin {}
+      where U: Default, _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
   )"));
 }
 
 TEST(UnpinImpl, FollowsTheUsersUnsafeUnpin) {
   EXPECT_EQ(unpin_items(with_args("UnsafeUnpin", kStruct)), normalised(R"(
       impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for Struct<'a, T, U>
-      where U: Default,
-          _holdfast::__private::PinnedFieldsOf<_holdfast::__private::Wrapper<'pin, Self>>:
-              _holdfast::UnsafeUnpin {}
+      where U: Default, _holdfast::__private::Wrapper<'pin, Self>: _holdfast::UnsafeUnpin {}
   )"));
 }
 
@@ -57,97 +46,65 @@ TEST(UnpinImpl, NeverWithNotUnpin) {
       #[doc(hidden)]
       impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for Struct<'a, T, U>
       where U: Default,
-          _holdfast::__private::PinnedFieldsOf<_holdfast::__private::Wrapper<'pin,
-              _holdfast::__private::PhantomPinned>>: _holdfast::__private::Unpin {}
+          _holdfast::__private::Wrapper<'pin, _holdfast::__private::PhantomPinned>:
+              _holdfast::__private::Unpin {}
       #[doc(hidden)]
       unsafe impl<'pin, 'a, T: Clone, U> _holdfast::UnsafeUnpin for Struct<'a, T, U>
       where U: Default,
-          _holdfast::__private::PinnedFieldsOf<_holdfast::__private::Wrapper<'pin,
-              _holdfast::__private::PhantomPinned>>: _holdfast::__private::Unpin {}
+          _holdfast::__private::Wrapper<'pin, _holdfast::__private::PhantomPinned>:
+              _holdfast::__private::Unpin {}
   )"));
 }
 
-// The pinned-fields struct and the head of the `Unpin` impl, for the shapes of generics and
-// fields that change them.
-TEST(UnpinImpl, PinnedFieldsStructFollowsTheGenericsAndPinnedFields) {
+// The generics, self type and where clause of the `Unpin` impl, and the same on the
+// `UnsafeUnpin` impl beside it, for the shapes of generics and fields that change them.
+TEST(UnpinImpl, PinnedFieldBoundsFollowTheGenericsAndPinnedFields) {
   struct Case {
-    std::string_view item, pinned_fields_struct, impl_head;
+    std::string_view item, impl_generics, self_ty, where_clause;
   } cases[] = {
-      // No parameters: an empty tuple for the type parameters, no lifetime fields.
-      {"struct Struct { #[pin] a: u8 }",
-       "struct __Struct<'pin> { __holdfast_use_generics: "
-       "_holdfast::__private::AlwaysUnpin<'pin, ()>, "
-       "__field0: _holdfast::__private::Wrapper<'pin, u8>, }",
-       "impl<'pin> _holdfast::__private::Unpin for Struct where "
-       "_holdfast::__private::PinnedFieldsOf<__Struct<'pin>>: _holdfast::__private::Unpin"},
-      // One type parameter is a parenthesised type, not a one-element tuple; a `?Sized`
-      // pinned field is fine inside `Wrapper` even before the lifetime fields.
-      {"struct Q<'a, T: ?Sized> { r: &'a u8, #[pin] t: T }",
-       "struct __Q<'pin, 'a, T: ?Sized> { __holdfast_use_generics: "
-       "_holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>)>, "
-       "__field0: _holdfast::__private::Wrapper<'pin, T>, __lifetime0: &'a (), }",
-       "impl<'pin, 'a, T: ?Sized> _holdfast::__private::Unpin for Q<'a, T> where "
-       "_holdfast::__private::PinnedFieldsOf<__Q<'pin, 'a, T>>: _holdfast::__private::Unpin"},
+      // No parameters: the projection lifetime alone, one bound for the one pinned field.
+      {"struct Struct { #[pin] a: u8 }", "<'pin>", "Struct",
+       "where _holdfast::__private::Wrapper<'pin, u8>: _holdfast::__private::Unpin"},
+      // A `?Sized` pinned field is fine inside `Wrapper`; the unpinned field is not bound.
+      {"struct Q<'a, T: ?Sized> { r: &'a u8, #[pin] t: T }", "<'pin, 'a, T: ?Sized>", "Q<'a, T>",
+       "where _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin"},
       // No pinned field: nothing decides, the type is always `Unpin`.
-      {"struct S<T> { a: T }",
-       "struct __S<'pin, T> { __holdfast_use_generics: "
-       "_holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>)>, }",
-       "impl<'pin, T> _holdfast::__private::Unpin for S<T> where "
-       "_holdfast::__private::PinnedFieldsOf<__S<'pin, T>>: _holdfast::__private::Unpin"},
-      // Lifetime bounds stay in the parameter list; const parameters get no field; defaults
-      // stay on the struct only; two pinned fields of one type are two fields.
+      {"struct S<T> { a: T }", "<'pin, T>", "S<T>", ""},
+      // Lifetime bounds stay in the parameter list; const parameters take part; defaults
+      // are left out; two pinned fields of one type are two bounds, in field order.
       {"struct S<'a, 'b: 'a, T = u8, const N: usize = 3> { #[pin] x: [T; N], #[pin] y: [T; N], "
        "z: &'b &'a () }",
-       "struct __S<'pin, 'a, 'b: 'a, T = u8, const N: usize = 3> { __holdfast_use_generics: "
-       "_holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>)>, "
-       "__field0: _holdfast::__private::Wrapper<'pin, [T; N]>, "
-       "__field1: _holdfast::__private::Wrapper<'pin, [T; N]>, "
-       "__lifetime0: &'a (), __lifetime1: &'b (), }",
-       "impl<'pin, 'a, 'b: 'a, T, const N: usize> _holdfast::__private::Unpin for S<'a, 'b, T, N> "
-       "where _holdfast::__private::PinnedFieldsOf<__S<'pin, 'a, 'b, T, N>>: "
-       "_holdfast::__private::Unpin"},
-      // An enum's pinned fields are numbered through all variants. The item's own
-      // attributes are not copied; its visibility is.
-      {"/// docs\n#[derive(Clone)] pub(crate) enum E<T, U> { A(#[pin] T, u8), B { #[pin] u: U }, C "
-       "}",
-       "pub(crate) struct __E<'pin, T, U> { __holdfast_use_generics: "
-       "_holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>, "
-       "_holdfast::__private::PhantomData<U>)>, "
-       "__field0: _holdfast::__private::Wrapper<'pin, T>, "
-       "__field1: _holdfast::__private::Wrapper<'pin, U>, }",
-       "impl<'pin, T, U> _holdfast::__private::Unpin for E<T, U> where "
-       "_holdfast::__private::PinnedFieldsOf<__E<'pin, T, U>>: _holdfast::__private::Unpin"},
-      // A raw name loses its `r#`; a lifetime named like the projection one moves it aside.
-      {"struct r#type<'pin> { #[pin] a: &'pin u8 }",
-       "struct __type<'pin_, 'pin> { __holdfast_use_generics: "
-       "_holdfast::__private::AlwaysUnpin<'pin_, ()>, "
-       "__field0: _holdfast::__private::Wrapper<'pin_, &'pin u8>, __lifetime0: &'pin (), }",
-       "impl<'pin_, 'pin> _holdfast::__private::Unpin for r#type<'pin> where "
-       "_holdfast::__private::PinnedFieldsOf<__type<'pin_, 'pin>>: _holdfast::__private::Unpin"},
+       "<'pin, 'a, 'b: 'a, T, const N: usize>", "S<'a, 'b, T, N>",
+       "where _holdfast::__private::Wrapper<'pin, [T; N]>: _holdfast::__private::Unpin, "
+       "_holdfast::__private::Wrapper<'pin, [T; N]>: _holdfast::__private::Unpin"},
+      // Field order across the variants of an enum; unpinned fields and unit variants add
+      // nothing.
+      {"/// docs\n#[derive(Clone)] pub(crate) enum E<T, U, V> { A(#[pin] U, V), B { #[pin] t: T "
+       "}, C }",
+       "<'pin, T, U, V>", "E<T, U, V>",
+       "where _holdfast::__private::Wrapper<'pin, U>: _holdfast::__private::Unpin, "
+       "_holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin"},
+      // A lifetime named like the projection one moves it aside; a raw name stays raw.
+      {"struct r#type<'pin> { #[pin] a: &'pin u8 }", "<'pin_, 'pin>", "r#type<'pin>",
+       "where _holdfast::__private::Wrapper<'pin_, &'pin u8>: _holdfast::__private::Unpin"},
   };
-  constexpr std::string_view kAllow = "#[allow(missing_debug_implementations, unnameable_types)]";
   for (const Case& c : cases) {
-    std::string items = unpin_items(with_args("", c.item));
-    std::string expected_start =
-        normalised(std::string(kAllow) + " " + std::string(c.pinned_fields_struct) + " " +
-                   std::string(c.impl_head) + " {}");
-    EXPECT_EQ(items.substr(0, expected_start.size()), expected_start) << c.item;
+    const std::string tail = std::string(c.self_ty) + " " + std::string(c.where_clause) + " {}";
+    const std::string expected = "impl" + std::string(c.impl_generics) +
+                                 " _holdfast::__private::Unpin for " + tail +
+                                 " #[doc(hidden)] unsafe impl" + std::string(c.impl_generics) +
+                                 " _holdfast::UnsafeUnpin for " + tail;
+    EXPECT_EQ(unpin_items(with_args("", c.item)), normalised(expected)) << c.item;
   }
 }
 
 TEST(UnpinImpl, UserWhereClauseComesFirstOnEveryItem) {
   EXPECT_EQ(unpin_items(with_args("", "struct S<T> where T: Copy, { #[pin] a: T }")), normalised(R"(
-      #[allow(missing_debug_implementations, unnameable_types)]
-      struct __S<'pin, T> where T: Copy, {
-          __holdfast_use_generics:
-              _holdfast::__private::AlwaysUnpin<'pin, (_holdfast::__private::PhantomData<T>)>,
-          __field0: _holdfast::__private::Wrapper<'pin, T>,
-      }
       impl<'pin, T> _holdfast::__private::Unpin for S<T>
-      where T: Copy, _holdfast::__private::PinnedFieldsOf<__S<'pin, T>>: _holdfast::__private::Unpin {}
+      where T: Copy, _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
       #[doc(hidden)]
       unsafe impl<'pin, T> _holdfast::UnsafeUnpin for S<T>
-      where T: Copy, _holdfast::__private::PinnedFieldsOf<__S<'pin, T>>: _holdfast::__private::Unpin {}
+      where T: Copy, _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
   )"));
 }
 
@@ -161,16 +118,14 @@ TEST(UnpinImpl, ArgumentModesCarryTheArgumentsSpan) {
   } cases[] = {
       {"UnsafeUnpin",
        "impl@S <@c '@c pin@c >@c _holdfast@S :@S :@S __private@S :@S :@S Unpin@S for@S "
-       "S@1:38 where@c _holdfast@S :@S :@S __private@S :@S :@S PinnedFieldsOf@S <@S _holdfast@S "
-       ":@S :@S __private@S :@S :@S Wrapper@S <@S '@c pin@c ,@S Self@S >@S >@S :@S _holdfast@S "
-       ":@S :@S UnsafeUnpin@S {@S  }@S"},
+       "S@1:38 where@c _holdfast@S :@S :@S __private@S :@S :@S Wrapper@S <@S '@c pin@c ,@S "
+       "Self@S >@S :@S _holdfast@S :@S :@S UnsafeUnpin@S {@S  }@S"},
       {"!Unpin",
        "#@S [@S doc@S (@S hidden@S )@S ]@S impl@S <@c '@c pin@c >@c _holdfast@S :@S :@S "
        "__private@S :@S :@S Unpin@S for@S S@1:33 where@c _holdfast@c :@c :@c __private@c :@c "
-       ":@c PinnedFieldsOf@c <@c _holdfast@c :@c :@c __private@c :@c :@c Wrapper@c <@c '@c "
-       "pin@c ,@c _holdfast@c :@c :@c __private@c :@c :@c PhantomPinned@c >@c >@c :@c "
-       "_holdfast@c :@c :@c __private@c :@c :@c Unpin@c {@S  }@S #@S [@S doc@S (@S hidden@S )@S "
-       "]@S unsafe@c impl@S"},
+       ":@c Wrapper@c <@c '@c pin@c ,@c _holdfast@c :@c :@c __private@c :@c :@c PhantomPinned@c "
+       ">@c :@c _holdfast@c :@c :@c __private@c :@c :@c Unpin@c {@S  }@S #@S [@S doc@S (@S "
+       "hidden@S )@S ]@S unsafe@c impl@S"},
   };
   for (const Case& c : cases) {
     std::string text = with_args(c.args, "struct S { #[pin] a: u8 }");

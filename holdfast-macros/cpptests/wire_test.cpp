@@ -595,7 +595,9 @@ TEST(EntryTest, BrokenCallsAreInternalErrorsWithAMessage) {
 TEST(EntryTest, TooDeepInputBecomesACompileErrorNotAFailure) {
   EntryResult result = call_entry(MacroKind::Derive, nested_groups(syntax::kMaxNestingDepth + 1));
   ASSERT_EQ(result.status, kHoldfastOk);
-  std::string at = "@" + std::to_string(tree_span(syntax::kMaxNestingDepth).location);
+  // At the first group too deep, resolved as `Span::mixed_site()`.
+  std::string at = "@" + std::to_string(tree_span(syntax::kMaxNestingDepth).location) + "/" +
+                   std::to_string(syntax::Span::kMixedSite);
   std::string expected;
   for (const char* token : {":", ":", "core", ":", ":", "compile_error", "!", "{"}) {
     expected += token + at + " ";
