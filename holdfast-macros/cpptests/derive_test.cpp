@@ -68,6 +68,9 @@ TEST(DeriveTest, WholeOutputOfAStructWithOnePinnedField) {
   const std::string expected = std::string(kScopeLints) + R"(
       const _: () = {
           #[allow(unused_extern_crates)] extern crate holdfast as _holdfast;
+          #[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {}
+          #[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {}
+          #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
           #[allow(dead_code, clippy::missing_docs_in_private_items, clippy::mut_mut)]
           struct __FooProjection<'pin, T> where Foo<T>: 'pin {
               a: ::holdfast::__private::Pin<&'pin mut (T)>,
@@ -254,7 +257,10 @@ TEST(DeriveTest, EnumWithoutNamesGetsAnEmptyImplAndNoTypes) {
   const std::string out =
       expand("#[pin(__private())] enum E<T> { A { #[pin] x: T, y: u8 }, B(T), C }");
   EXPECT_EQ(out.find(tokens(kScopeLints)), 0u) << out;
-  EXPECT_NE(out.find(tokens("extern crate holdfast as _holdfast; impl<T> E<T> {}")),
+  EXPECT_NE(out.find(tokens("extern crate holdfast as _holdfast; "
+                            "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {} "
+                            "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {} "
+                            "impl<T> E<T> {}")),
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("Projection"), std::string::npos) << out;

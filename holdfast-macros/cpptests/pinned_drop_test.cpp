@@ -41,10 +41,13 @@ std::string with_allow(std::string_view before, std::string_view after) {
 constexpr std::string_view kDeclaredCheck =
     "::holdfast::__private::pinned_drop_is_declared::<Self>();";
 
-// The end of a rewritten block: the check, the call of the inner function, and the closing
-// braces of the method and the block.
-std::string call_inner(std::string_view name = "__drop_inner") {
-  return " " + std::string(kDeclaredCheck) + " " + std::string(name) + "(self); } }";
+// The end of a rewritten block: the function that shadows consts named like the parameter,
+// the check, the call of the inner function, and the closing braces of the method and the
+// block.
+std::string call_inner(std::string_view name = "__drop_inner",
+                       std::string_view receiver = "__self") {
+  return " #[allow(dead_code)] fn " + std::string(receiver) + "() {} " +
+         std::string(kDeclaredCheck) + " " + std::string(name) + "(self); } }";
 }
 
 TEST(PinnedDropExpand, TheDocumentedExample) {
@@ -110,21 +113,22 @@ TEST(PinnedDropExpand, Rewrites) {
 // user's `__self` must keep meaning the user's binding once `self` is renamed.
 TEST(PinnedDropExpand, GeneratedNamesDifferFromTheBlocksIdentifiers) {
   struct Case {
-    std::string_view body, inner, call;  // the user's body; the inner fn; what calls it
+    // The user's body; the inner fn; what calls it; the parameter's name.
+    std::string_view body, inner, call, receiver;
   } cases[] = {
       {"let __self = 1; f(self, __self)",
        "fn __drop_inner(__self_: Pin<&mut Foo>) { fn __drop_inner() {} let __self = 1; "
        "f(__self_, __self) }",
-       "__drop_inner"},
+       "__drop_inner", "__self_"},
       // Lengthened until free; identifiers inside groups and raw ones count.
       {"g(r#__self, [__self_]); self",
        "fn __drop_inner(__self__: Pin<&mut Foo>) { fn __drop_inner() {} g(r#__self, [__self_]); "
        "__self__ }",
-       "__drop_inner"},
+       "__drop_inner", "__self__"},
       {"m!(__drop_inner); self",
        "fn __drop_inner_(__self: Pin<&mut Foo>) { fn __drop_inner_() {} m!(__drop_inner); "
        "__self }",
-       "__drop_inner_"},
+       "__drop_inner_", "__self"},
   };
   for (const Case& c : cases) {
     const std::string item =
@@ -132,7 +136,7 @@ TEST(PinnedDropExpand, GeneratedNamesDifferFromTheBlocksIdentifiers) {
     const std::string expected = with_allow(
         "#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for Foo { unsafe fn "
         "drop(self: Pin<&mut Self>) {",
-        std::string(c.inner) + call_inner(c.call));
+        std::string(c.inner) + call_inner(c.call, c.receiver));
     EXPECT_EQ(expand("", item), normalised(expected)) << c.body;
   }
 }
@@ -214,8 +218,10 @@ TEST(PinnedDropExpand, Spans) {
   }
   EXPECT_EQ(out[11].to_string(), "PinnedDrop");
   EXPECT_EQ(spans_of(out, "unsafe"), std::vector<Span>{Span::call_site()});
-  EXPECT_EQ(spans_of(out, "__self"),
-            (std::vector<Span>{user_self, in[4].stream()[3].stream()[0].span()}));
+  // The parameter, its use in the body, and the shadowing function (generated text).
+  EXPECT_EQ(
+      spans_of(out, "__self"),
+      (std::vector<Span>{user_self, in[4].stream()[3].stream()[0].span(), Span::call_site()}));
   // The receiver of the outer method and the argument of the call are the user's `self`.
   EXPECT_EQ(spans_of(out, "self"), (std::vector<Span>{user_self, user_self}));
   EXPECT_EQ(spans_of(out, "__drop_inner"), std::vector<Span>(3, Span::call_site()));
