@@ -1,48 +1,10 @@
-//! Sixty nested holdfast types, as a long chain of future combinators makes them: proving the
-//! outermost `Unpin` must stay inside the default recursion limit (an optimised build of the
-//! same chain is a ui pass case).
-use holdfast::holdfast;
+//! Sixty nested holdfast types in a debug build; `ui/tests/pass/derive/deep_nesting_release.rs`
+//! builds the same chain optimised.
 
-#[holdfast]
-pub struct W<F> {
-    #[pin]
-    f: F,
-}
-
-macro_rules! nest {
-    ($t:ty;) => { $t };
-    ($t:ty; $_x:tt $($rest:tt)*) => { nest!(W<$t>; $($rest)*) };
-}
-macro_rules! nest_value {
-    ($e:expr;) => { $e };
-    ($e:expr; $_x:tt $($rest:tt)*) => { nest_value!(W { f: $e }; $($rest)*) };
-}
-
-type Deep = nest!(u8; x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x);
-
-#[inline(never)]
-fn poke(deep: &mut Deep) -> core::pin::Pin<&mut Deep> {
-    core::pin::Pin::new(deep)
-}
-
-macro_rules! innermost {
-    ($e:expr;) => { $e };
-    ($e:expr; $_x:tt $($rest:tt)*) => { innermost!($e.f; $($rest)*) };
-}
+#[path = "support/deep_chain.rs"]
+mod deep_chain;
 
 #[test]
 fn sixty_layers_are_unpin_and_project() {
-    let mut deep: Deep = nest_value!(7u8; x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x);
-    let mut other: Deep = nest_value!(9u8; x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x);
-    // Moving out of the pin needs the whole chain `Unpin`.
-    core::mem::swap(core::pin::Pin::get_mut(poke(&mut deep)), &mut other);
-    let _outer_field: core::pin::Pin<&mut _> = poke(&mut deep).project().f;
-    assert_eq!(
-        innermost!(deep; x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x),
-        9
-    );
-    assert_eq!(
-        innermost!(other; x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x),
-        7
-    );
+    deep_chain::check_sixty_layers();
 }

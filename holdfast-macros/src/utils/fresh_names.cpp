@@ -14,10 +14,16 @@ InputNames::InputNames(const TokenStream& input) {
     const TokenStream& stream = *pending.back();
     pending.pop_back();
     for (const syntax::TokenTree& tree : stream) {
-      if (tree.is_ident()) names_.insert(tree.text());
+      if (tree.is_ident()) names_.emplace(tree.text(), tree.span());
       if (tree.is_group()) pending.push_back(&tree.stream());
     }
   }
+}
+
+std::optional<syntax::Span> InputNames::first_span(std::string_view name) const {
+  auto found = names_.find(name);
+  if (found == names_.end()) return std::nullopt;
+  return found->second;
 }
 
 std::string InputNames::fresh(std::string base) const {

@@ -7,9 +7,10 @@
 // argument of the input can then mean a generated item instead of the user's own.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
@@ -23,13 +24,16 @@ class InputNames {
   explicit InputNames(const syntax::TokenStream& input);
 
   bool contains(std::string_view name) const { return names_.count(name) != 0; }
+  // The span of the first identifier spelled `name`, if the input has one.
+  std::optional<syntax::Span> first_span(std::string_view name) const;
   // `base`, with `_` appended until the input spells no identifier so.
   std::string fresh(std::string base) const;
   // An identifier of `fresh(base)` at `span`.
   syntax::TokenTree fresh_ident(std::string base, syntax::Span span) const;
 
  private:
-  std::unordered_set<std::string_view> names_;
+  // Each name with the span of its first occurrence.
+  std::unordered_map<std::string_view, syntax::Span> names_;
 };
 
 }  // namespace holdfast

@@ -1,5 +1,6 @@
 #include "holdfast/derive/context.hpp"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,13 +29,17 @@ TokenTree fresh_format_ident(const InputNames& names, std::string_view prefix,
   return names.fresh_ident(formatted.text(), formatted.span());
 }
 
+// The projection names the arguments give, in the order `project`, `project_ref`,
+// `project_replace`; null where one is not given.
+std::array<const TokenTree*, 3> given_names(const Args& args) {
+  return {args.project_name ? &*args.project_name : nullptr,
+          args.project_ref_name ? &*args.project_ref_name : nullptr, args.project_replace.ident()};
+}
+
 // A projection type named like the item would make the generated code refer to the one
 // where it means the other.
 Result<void> check_not_item_name(const Args& args, const TokenTree& ident) {
-  const TokenTree* names[] = {args.project_name ? &*args.project_name : nullptr,
-                              args.project_ref_name ? &*args.project_ref_name : nullptr,
-                              args.project_replace.ident()};
-  for (const TokenTree* name : names) {
+  for (const TokenTree* name : given_names(args)) {
     if (name && name->text() == ident.text()) {
       return Error::at(name->span(),
                        "name `" + name->text() + "` is the same as the original type name");
@@ -48,9 +53,7 @@ Result<void> check_not_item_name(const Args& args, const TokenTree& ident) {
 // where it means the type.
 Result<void> check_not_parameter_name(const Args& args, const Syntax& generics,
                                       const TokenTree& ident) {
-  const TokenTree* names[] = {args.project_name ? &*args.project_name : nullptr,
-                              args.project_ref_name ? &*args.project_ref_name : nullptr,
-                              args.project_replace.ident()};
+  const std::array<const TokenTree*, 3> names = given_names(args);
   std::vector<const Syntax*> params = syntax::type_params(generics);
   for (const Syntax* param : syntax::const_params(generics)) params.push_back(param);
   for (const Syntax* param : params) {
@@ -90,8 +93,12 @@ GeneratedNames::GeneratedNames(const InputNames& input, const TokenTree& item_na
       packed_this(input.fresh_ident("this", Span::call_site())),
       drop_trait(fresh_format_ident(input, "", item_name, "MustNotImplDrop")) {}
 
-TokenTree GeneratedNames::binding(std::size_t index) const {
-  return input.fresh_ident("__binding_" + std::to_string(index), Span::call_site());
+const TokenTree& GeneratedNames::binding(std::size_t index) {
+  while (bindings_.size() <= index) {
+    bindings_.push_back(
+        input.fresh_ident("__binding_" + std::to_string(bindings_.size()), Span::call_site()));
+  }
+  return bindings_[index];
 }
 
 Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind kind,
@@ -137,7 +144,6 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
                  std::move(projected),
                  std::move(generated),
                  {},
-                 0,
                  kind,
                  args.pinned_drop_span,
                  args.unpin_mode,

@@ -72,8 +72,13 @@ struct GeneratedNames {
   GeneratedNames(const InputNames& input, const syntax::TokenTree& item_name);
   // `__binding_{index}`: what the projection methods bind field `index` of a struct or
   // variant to, rather than to the field's own name, which a const or unit struct of the
-  // user's could turn into a pattern.
-  syntax::TokenTree binding(std::size_t index) const;
+  // user's could turn into a pattern. Each is made once, however many variants use it.
+  const syntax::TokenTree& binding(std::size_t index);
+  // The bindings made so far: as many as the most fields of one struct or variant.
+  const std::vector<syntax::TokenTree>& bindings() const { return bindings_; }
+
+ private:
+  std::vector<syntax::TokenTree> bindings_;
 };
 
 struct Context {
@@ -83,8 +88,6 @@ struct Context {
   // The declared types of the `#[pin]` fields, in the order the field visiting meets them
   // (for an enum: variant by variant); borrowed from the item.
   std::vector<const syntax::Syntax*> pinned_field_types;
-  // The most fields of one struct or variant: how many `__binding_N` the methods use.
-  std::size_t binding_count = 0;
   TypeKind kind;
   // The span of the `PinnedDrop` argument, when given.
   std::optional<syntax::Span> pinned_drop_span;

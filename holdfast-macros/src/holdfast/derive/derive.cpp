@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "holdfast/derive/analysis.hpp"
 #include "holdfast/derive/context.hpp"
@@ -48,19 +47,10 @@ Syntax& inner_item(Syntax& item, syntax::SyntaxList& attrs) {
 // Generated code reaches the runtime crate through `_holdfast`, an item of the scoping
 // block; were the input to spell it too (say, a field of type `_holdfast::Marker`), the
 // field's path would mean the runtime crate's item instead of the user's.
-Result<void> check_runtime_alias_unused(const TokenStream& input, const InputNames& names) {
-  if (!names.contains("_holdfast")) return {};
-  std::vector<const TokenStream*> pending{&input};
-  while (!pending.empty()) {
-    const TokenStream& stream = *pending.back();
-    pending.pop_back();
-    for (const syntax::TokenTree& tree : stream) {
-      if (tree.is_ident() && tree.text() == "_holdfast") {
-        return syntax::Error::at(
-            tree.span(), "`_holdfast` is reserved for the code #[holdfast] generates; rename it");
-      }
-      if (tree.is_group()) pending.push_back(&tree.stream());
-    }
+Result<void> check_runtime_alias_unused(const InputNames& names) {
+  if (auto spelled = names.first_span("_holdfast")) {
+    return syntax::Error::at(
+        *spelled, "`_holdfast` is reserved for the code #[holdfast] generates; rename it");
   }
   return {};
 }
@@ -69,7 +59,7 @@ Result<void> check_runtime_alias_unused(const TokenStream& input, const InputNam
 
 Result<TokenStream> parse_derive(const TokenStream& input) {
   const InputNames names(input);
-  HF_CHECK(check_runtime_alias_unused(input, names));
+  HF_CHECK(check_runtime_alias_unused(names));
   syntax::Parser p(input);
   HF_TRY(Syntax parsed, syntax::parse_item(p));
   HF_CHECK(p.expect_end());

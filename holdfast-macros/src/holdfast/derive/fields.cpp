@@ -146,8 +146,7 @@ Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, cons
   FieldStreams streams;
   std::size_t index = 0;
   for (const Syntax* field : syntax::fields_list(fields)) {
-    const TokenTree binding = cx.names.binding(index++);
-    if (index > cx.binding_count) cx.binding_count = index;
+    const TokenTree& binding = cx.names.binding(index++);
     HF_TRY(bool pinned, is_pinned(*field));
     if (pinned) cx.pinned_field_types.push_back(&syntax::field_type(*field));
     append_field(cx, *field, binding, pinned, streams);

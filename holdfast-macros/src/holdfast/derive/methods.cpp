@@ -18,6 +18,7 @@ namespace {
 // what the compiler says about the signature (`project_replace` takes and returns `Self`
 // by value: every field must be `Sized`) points at the `project_replace` argument.
 TokenStream replace_signature(const Context& cx, Span replace_span,
+                              const syntax::TokenTree& replacement,
                               const syntax::Syntax& orig_ty_generics) {
   static const Template kHead(R"(
       fn project_replace(
@@ -25,8 +26,6 @@ TokenStream replace_signature(const Context& cx, Span replace_span,
           #replacement: Self,
       ) ->
   )");
-  const syntax::TokenTree replacement =
-      syntax::TokenTree::ident(cx.names.replacement.text(), replace_span);
   const TokenStream head = kHead.at(replace_span, {{"replacement", replacement}});
   static const Template kSignature("#vis #head #owned_name #orig_ty_generics");
   return kSignature({{"vis", cx.projected.vis},
@@ -96,7 +95,10 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
   TokenStream project_replace;
   const std::optional<Span> replace_span = cx.project_replace.span();
   if (replace_span && (!is_enum || cx.project_replace.ident())) {
-    const TokenStream sig = replace_signature(cx, *replace_span, orig.type_generics);
+    // At the argument, as the signature's other tokens.
+    const syntax::TokenTree replacement =
+        syntax::TokenTree::ident(cx.names.replacement.text(), *replace_span);
+    const TokenStream sig = replace_signature(cx, *replace_span, replacement, orig.type_generics);
     static const Template kProjectReplace(R"(
         #[allow(dead_code)]
         #[inline]
@@ -111,12 +113,11 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
             }
         }
     )");
-    project_replace = kProjectReplace(
-        {{"sig", sig},
-         {"self_ptr", cx.names.self_ptr},
-         {"guard", cx.names.guard},
-         {"replacement", syntax::TokenTree::ident(cx.names.replacement.text(), *replace_span)},
-         {"project_replace_body", project_replace_body}});
+    project_replace = kProjectReplace({{"sig", sig},
+                                       {"self_ptr", cx.names.self_ptr},
+                                       {"guard", cx.names.guard},
+                                       {"replacement", replacement},
+                                       {"project_replace_body", project_replace_body}});
   }
   static const Template kImpl(R"(
       impl #impl_generics #orig_ident #ty_generics #where_clause {

@@ -55,7 +55,7 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
 TokenStream binding_shields(const Context& cx) {
   const GeneratedNames& names = cx.names;
   std::vector<TokenStream> locals;
-  for (std::size_t i = 0; i < cx.binding_count; ++i) locals.push_back({names.binding(i)});
+  for (const TokenTree& binding : names.bindings()) locals.push_back({binding});
   if (cx.project_replace.span()) {
     for (const TokenTree* local :
          {&names.self_ptr, &names.replacement, &names.guard, &names.result}) {
