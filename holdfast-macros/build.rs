@@ -15,6 +15,9 @@
 //! `HOST_CXX`, ...) as the `cc` crate reads them, with cargo's `HOST` and `NUM_JOBS`.
 //! `HOLDFAST_STATIC_CXX_RUNTIME` chooses how the C++ runtime is linked.
 //! docs/building.md has the details.
+//!
+//! It also asks cargo's `RUSTC` for its version (`rustc -vV`, about 10 ms, run beside the
+//! C++ compiles) and sets the cfgs that `rustc_directives` in `build_plan.rs` chooses.
 
 #[path = "build_plan.rs"]
 mod plan;
@@ -22,7 +25,7 @@ mod plan;
 use std::env;
 use std::io::ErrorKind;
 use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::process::{Command, Stdio};
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
 use std::thread;
@@ -39,6 +42,13 @@ use plan::{BuildEnv, Plan, Source};
 const MAX_UNITS: usize = 3;
 
 fn main() {
+    // Started first and read last, so that it takes no wall time of its own.
+    let rustc_probe = Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
+        .arg("-vV")
+        .stdin(Stdio::null())
+        .stdout(Stdio::piped())
+        .stderr(Stdio::null())
+        .spawn();
     let manifest = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let src = manifest.join("src");
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
@@ -94,6 +104,18 @@ fn main() {
         .link_directives(&out.to_string_lossy(), static_runtime.as_deref())
         .unwrap_or_else(|e| panic!("{}", e));
     for line in directives {
+        println!("cargo:{}", line);
+    }
+
+    // A compiler that cannot be asked gets no cfg: the macros then write what every
+    // supported compiler reads.
+    let rustc_version = rustc_probe
+        .and_then(|child| child.wait_with_output())
+        .ok()
+        .filter(|output| output.status.success())
+        .map(|output| String::from_utf8_lossy(&output.stdout).into_owned())
+        .unwrap_or_default();
+    for line in plan::rustc_directives(&rustc_version) {
         println!("cargo:{}", line);
     }
 }

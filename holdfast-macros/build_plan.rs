@@ -1,5 +1,6 @@
 // How build.rs compiles the C++ core: which compiler, which flags, which C++ runtime
-// library to link, and how the sources are grouped into translation units. Only pure
+// library to link, and how the sources are grouped into translation units; and what the
+// Rust compiler's version lets the macros write (`rustc_directives`). Only pure
 // functions of their arguments live here, so that tests/build_plan.rs can check every
 // platform's choices on any machine; build.rs does the running.
 //
@@ -719,4 +720,60 @@ pub fn unit_text(paths: &[String]) -> String {
         text.push_str(&format!("#include \"{}\"\n", path.replace('\\', "/")));
     }
     text
+}
+
+/// The cfg that lets `holdfast_macros::__diagnostic` write its `#[diagnostic::...]`
+/// attribute: Rust 1.78 reads the namespace, older compilers reject it.
+pub const DIAGNOSTIC_CFG: &str = "holdfast_diagnostic_namespace";
+
+/// The first releases that read `#[diagnostic::...]` and cargo's `rustc-check-cfg`.
+const DIAGNOSTIC_SINCE: (u32, u32) = (1, 78);
+const CHECK_CFG_SINCE: (u32, u32) = (1, 80);
+
+/// The `cargo:` directives (without the prefix) for the compiler that printed
+/// `version_output` for `rustc -vV`: none when the output cannot be read, since a cfg set
+/// wrongly breaks the build while a missing one only costs better messages. Cargo learned
+/// `rustc-check-cfg` with 1.80 and warns about it before (cargo 1.65 does), hence only
+/// from then on, which is also when rustc starts checking cfg names.
+pub fn rustc_directives(version_output: &str) -> Vec<String> {
+    let release = match rustc_release(version_output) {
+        Some(release) => release,
+        None => return Vec::new(),
+    };
+    let mut directives = Vec::new();
+    if release >= CHECK_CFG_SINCE {
+        directives.push(format!("rustc-check-cfg=cfg({})", DIAGNOSTIC_CFG));
+    }
+    if release >= DIAGNOSTIC_SINCE {
+        directives.push(format!("rustc-cfg={}", DIAGNOSTIC_CFG));
+    }
+    directives
+}
+
+/// The release, as (major, minor), whose features the compiler certainly has, from the
+/// `release:` line of `rustc -vV`. A nightly or a local (`-dev`) build of 1.N may date
+/// from before a feature of 1.N was stabilised, so it counts as 1.(N-1); a beta has
+/// every feature of its release.
+fn rustc_release(version_output: &str) -> Option<(u32, u32)> {
+    let release = version_output
+        .lines()
+        .find_map(|line| line.trim().strip_prefix("release:"))?
+        .trim();
+    let (number, pre) = match release.split_once('-') {
+        Some((number, pre)) => (number, Some(pre)),
+        None => (release, None),
+    };
+    let mut parts = number.split('.');
+    let major: u32 = parts.next()?.parse().ok()?;
+    let minor: u32 = parts.next()?.parse().ok()?;
+    let _patch: u32 = parts.next()?.parse().ok()?;
+    if parts.next().is_some() {
+        return None;
+    }
+    match pre {
+        None => Some((major, minor)),
+        Some(pre) if pre.starts_with("beta") => Some((major, minor)),
+        Some("nightly" | "dev") => Some((major, minor.checked_sub(1)?)),
+        Some(_) => None,
+    }
 }

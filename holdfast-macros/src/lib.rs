@@ -12,7 +12,7 @@ extern crate proc_macro;
 
 mod bridge;
 
-use proc_macro::TokenStream;
+use proc_macro::{Delimiter, Group, Ident, Punct, Spacing, Span, TokenStream, TokenTree};
 
 // Documented on its re-export in `holdfast` (holdfast/src/lib.rs), where the examples run
 // as doctests (a doctest of this crate could not use the macro: its expansion refers to
@@ -37,4 +37,29 @@ pub fn pinned_drop(args: TokenStream, input: TokenStream) -> TokenStream {
 #[proc_macro_derive(__HoldfastInternalDerive, attributes(pin))]
 pub fn __holdfast_internal_derive(input: TokenStream) -> TokenStream {
     bridge::expand(bridge::MacroKind::Derive, [input])
+}
+
+/// `#[__diagnostic(args)] item` is `#[diagnostic::args] item` for a compiler that reads the
+/// `diagnostic` namespace (1.78 and later; build.rs sets the cfg) and `item` for an older
+/// one, which rejects the namespace. The runtime crate writes its messages with it.
+#[doc(hidden)]
+#[proc_macro_attribute]
+pub fn __diagnostic(args: TokenStream, item: TokenStream) -> TokenStream {
+    if !cfg!(holdfast_diagnostic_namespace) {
+        return item;
+    }
+    let mut path = TokenStream::new();
+    path.extend([
+        TokenTree::Ident(Ident::new("diagnostic", Span::call_site())),
+        TokenTree::Punct(Punct::new(':', Spacing::Joint)),
+        TokenTree::Punct(Punct::new(':', Spacing::Alone)),
+    ]);
+    path.extend(args);
+    let mut out = TokenStream::new();
+    out.extend([
+        TokenTree::Punct(Punct::new('#', Spacing::Alone)),
+        TokenTree::Group(Group::new(Delimiter::Bracket, path)),
+    ]);
+    out.extend(item);
+    out
 }

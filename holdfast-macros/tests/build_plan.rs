@@ -807,3 +807,71 @@ fn link_directives() {
         with(&[])
     );
 }
+
+#[test]
+fn rustc_version_chooses_the_cfgs() {
+    let cfg = format!("rustc-cfg={}", plan::DIAGNOSTIC_CFG);
+    let check = format!("rustc-check-cfg=cfg({})", plan::DIAGNOSTIC_CFG);
+    let vv = |release: &str| {
+        format!(
+            "rustc {0} (59807616e 2026-04-14)\nbinary: rustc\ncommit-hash: 59807616e\n\
+             commit-date: 2026-04-14\nhost: x86_64-unknown-linux-gnu\nrelease: {0}\n\
+             LLVM version: 22.1.2\n",
+            release
+        )
+    };
+    let none: &[&String] = &[];
+    let cases: [(&str, &[&String]); 15] = [
+        ("1.63.0", none),
+        ("1.77.0", none),
+        ("1.77.2", none),
+        ("1.78.0", &[&cfg]),
+        ("1.79.0", &[&cfg]),
+        ("1.80.0", &[&check, &cfg]),
+        ("1.95.0", &[&check, &cfg]),
+        ("2.0.0", &[&check, &cfg]),
+        // A nightly or local build of 1.78 may predate the stabilisation; a beta does not.
+        ("1.78.0-nightly", none),
+        ("1.78.0-dev", none),
+        ("1.78.0-beta.1", &[&cfg]),
+        ("1.79.0-nightly", &[&cfg]),
+        ("1.80.0-nightly", &[&cfg]),
+        ("1.81.0-nightly", &[&check, &cfg]),
+        ("1.80.0-beta.6", &[&check, &cfg]),
+    ];
+    for (release, expected) in cases {
+        let expected: Vec<String> = expected.iter().map(|d| d.to_string()).collect();
+        assert_eq!(
+            plan::rustc_directives(&vv(release)),
+            expected,
+            "{}",
+            release
+        );
+    }
+
+    // Debian's 1.63, which knows no commit, and the line's own spacing.
+    let debian = "rustc 1.63.0\nbinary: rustc\ncommit-hash: unknown\ncommit-date: unknown\n\
+                  host: x86_64-unknown-linux-gnu\nrelease: 1.63.0\nLLVM version: 14.0.6\n";
+    assert!(plan::rustc_directives(debian).is_empty());
+    assert_eq!(
+        plan::rustc_directives("release:1.95.0\r\n"),
+        [check.clone(), cfg.clone()]
+    );
+
+    // Whatever cannot be read sets nothing: a wrong cfg would break the build.
+    let unreadable = [
+        String::new(),
+        // `--version` alone, or a wrapper that prints something else.
+        "rustc 1.95.0 (59807616e 2026-04-14)\n".to_string(),
+        "error: no such command\n".to_string(),
+        vv("1.95"),
+        vv("1.95.0.1"),
+        vv("1.x.0"),
+        vv("one.95.0"),
+        vv("1.95.0-rc1"),
+        vv(""),
+    ];
+    for output in &unreadable {
+        assert!(plan::rustc_directives(output).is_empty(), "{:?}", output);
+    }
+}

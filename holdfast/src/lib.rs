@@ -635,7 +635,14 @@ pub mod __private {
     ///
     /// `#[pinned_drop]` rewrites the user's `impl PinnedDrop for S` to implement this trait
     /// and makes the method `unsafe`, so that safe code cannot call it; the generated `Drop`
-    /// impl of `S` is its only caller.
+    /// impl of `S` is its only caller. The derive of a type declared `#[holdfast(PinnedDrop)]`
+    /// requires it, so its message is the one for a missing `#[pinned_drop]` impl.
+    #[holdfast_macros::__diagnostic(on_unimplemented(
+        message = "`{Self}` is declared `#[holdfast(PinnedDrop)]` but has no `#[pinned_drop] impl PinnedDrop for {Self}`",
+        label = "this argument promises a `#[pinned_drop]` impl",
+        note = "write the destructor: `#[pinned_drop] impl PinnedDrop for {Self} {{ fn drop(self: Pin<&mut Self>) {{ ... }} }}`",
+        note = "or, for a type without a destructor, remove the `PinnedDrop` argument"
+    ))]
     pub trait PinnedDrop {
         /// Runs the drop code of `self`.
         ///
@@ -689,8 +696,13 @@ pub mod __private {
     ///
     /// Only those types call their [`PinnedDrop`] code, so the impl that `#[pinned_drop]`
     /// writes calls [`pinned_drop_is_declared`] on its type: a `#[pinned_drop]` impl for any
-    /// other type, whose body would never run, is a compile error. The name is what the
-    /// compiler's message says.
+    /// other type, whose body would never run, is a compile error. Compilers before 1.78
+    /// name only the trait, hence its name; later ones show the message below.
+    #[holdfast_macros::__diagnostic(on_unimplemented(
+        message = "`{Self}` has a `#[pinned_drop]` impl but is not declared `#[holdfast(PinnedDrop)]`",
+        label = "this destructor would never run",
+        note = "declare `{Self}` with `#[holdfast(PinnedDrop)]`, or add `PinnedDrop` to the arguments of its `#[holdfast(...)]`: only then does its generated `Drop` call this impl"
+    ))]
     pub trait TypeMustBeDeclaredWithHoldfastPinnedDrop {}
 
     /// For generated code: compiles only for types declared `#[holdfast(PinnedDrop)]`.
