@@ -70,8 +70,10 @@ rust_oldest_supported() {
     # Packed layouts must be refused on this compiler too. Here the check function's refusal
     # is only a lint, which cargo silences in dependencies (--cap-lints), so the attribute
     # scan is the only defence. These messages are holdfast's own and the compiler's, which
-    # read the same on both versions, so the expected files of this directory hold here too.
-    HOLDFAST_UI_FILTER=packed/ "$msrv_bin/cargo" test -p holdfast-ui --test compile_fail \
+    # read the same on both versions, so the expected files of this directory hold here too;
+    # only the compiler's notes on macro origins are worded otherwise, so those are compared
+    # by kind.
+    HOLDFAST_UI_MACRO_NOTES_VARY=1 HOLDFAST_UI_FILTER=packed/ "$msrv_bin/cargo" test -p holdfast-ui --test compile_fail \
         --locked --target-dir target/msrv -- --exact ui
     check_lock_version
 }

@@ -44,6 +44,7 @@ std::string describe(const CoveredText& source, const Args& args) {
     if (replace.ident()) out += "=" + replace.ident()->to_string();
     out += "(" + source.covered(*replace.span()) + ")";
   }
+  if (args.crate_path) out += " crate=" + syntax::to_string(*args.crate_path);
   return out;
 }
 
@@ -143,6 +144,21 @@ TEST(ParseArgsTest, EveryArgumentAndEveryFailure) {
        "duplicate `project_ref` argument | project_ref = Other"},
       {with_args("project = Mut, project"),
        "expected `project = <identifier>`, found `project` | project #2"},
+
+      // Where the runtime crate is: a simple path, as `use` takes it.
+      {with_args("crate = hf"), "ok crate=hf"},
+      {with_args("PinnedDrop, crate = ::hf,"), "ok PinnedDrop(PinnedDrop) crate=:: hf"},
+      {with_args("crate = crate::facade::r#holdfast"), "ok crate=crate :: facade :: r#holdfast"},
+      {with_args("crate = super::self_::holdfast, project = P"),
+       "ok project=P(P) crate=super :: self_ :: holdfast"},
+      {with_args("crate"), "expected `crate = <path>`, found `crate` | crate"},
+      {with_args("crate ="), "expected `crate = <path>`, found `crate =` | crate ="},
+      {with_args("crate hf"), "expected `=` | hf"},
+      {with_args("crate = \"hf\""), "expected a path | \"hf\""},
+      {with_args("crate = hf::"), "unexpected end of input, expected a path | call site"},
+      {with_args("crate = hf::<u8>"), "expected a path | <"},
+      {with_args("crate = hf hf"), "expected `,` | hf #2"},
+      {with_args("crate = hf, crate = ::hf"), "duplicate `crate` argument | crate = ::hf"},
 
       // Checks over the whole list, in their order.
       {with_args("project = Same, project_ref = Same"),

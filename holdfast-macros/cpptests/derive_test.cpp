@@ -67,7 +67,7 @@ constexpr std::string_view kScopeLints =
 TEST(DeriveTest, WholeOutputOfAStructWithOnePinnedField) {
   const std::string expected = std::string(kScopeLints) + R"(
       const _: () = {
-          #[allow(unused_extern_crates)] extern crate holdfast as _holdfast;
+          #[allow(unused_imports)] use ::holdfast as _holdfast;
           #[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {}
           #[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {}
           #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
@@ -257,7 +257,7 @@ TEST(DeriveTest, EnumWithoutNamesGetsAnEmptyImplAndNoTypes) {
   const std::string out =
       expand("#[pin(__private())] enum E<T> { A { #[pin] x: T, y: u8 }, B(T), C }");
   EXPECT_EQ(out.find(tokens(kScopeLints)), 0u) << out;
-  EXPECT_NE(out.find(tokens("extern crate holdfast as _holdfast; "
+  EXPECT_NE(out.find(tokens("use ::holdfast as _holdfast; "
                             "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {} "
                             "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {} "
                             "impl<T> E<T> {}")),

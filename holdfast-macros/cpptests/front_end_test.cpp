@@ -39,6 +39,16 @@ TEST(FrontEndTest, RewritesStructsAndEnumsForTheDerive) {
        "#[doc = \" Docs.\"] #[holdfast::holdfast] "
        "#[derive(::holdfast::__private::__HoldfastInternalDerive)] #[pin(__private())] "
        "pub(crate) struct S(u8);"},
+      // `crate = path` says where the derive is too; a malformed one is left to the derive.
+      {"PinnedDrop, crate = ::hf", "struct S;",
+       "#[derive(::hf::__private::__HoldfastInternalDerive)] "
+       "#[pin(__private(PinnedDrop, crate = ::hf))] struct S;"},
+      {"crate = facade::holdfast,", "struct S;",
+       "#[derive(facade::holdfast::__private::__HoldfastInternalDerive)] "
+       "#[pin(__private(crate = facade::holdfast,))] struct S;"},
+      {"crate = \"hf\"", "struct S;",
+       "#[derive(::holdfast::__private::__HoldfastInternalDerive)] "
+       "#[pin(__private(crate = \"hf\"))] struct S;"},
       // Past the keyword nothing is looked at: the derive reports a malformed body.
       {"", "struct",
        "#[derive(::holdfast::__private::__HoldfastInternalDerive)] "

@@ -212,9 +212,13 @@ TEST(PinnedDropExpand, Spans) {
   TokenStream out = pinned_drop({}, item.take_tokens());
   ASSERT_GE(out.size(), 12u);
   ASSERT_TRUE(out[2].is_ident("impl"));
-  // `::holdfast::__private::PinnedDrop`: resolved at the call site, shown at the user's path.
+  // `::holdfast::__private::PinnedDrop`, shown at the user's path: `::holdfast` resolved at
+  // the macro's edition (the extern prelude's crate in every edition), the rest at the
+  // call site.
+  const Span runtime = Span::mixed_site().located_at(user_trait);
+  const Span rest = Span::call_site().located_at(user_trait);
   for (std::size_t i = 3; i <= 11; ++i) {
-    EXPECT_EQ(out[i].span(), Span::call_site().located_at(user_trait)) << out[i].to_string();
+    EXPECT_EQ(out[i].span(), i <= 5 ? runtime : rest) << out[i].to_string();
   }
   EXPECT_EQ(out[11].to_string(), "PinnedDrop");
   EXPECT_EQ(spans_of(out, "unsafe"), std::vector<Span>{Span::call_site()});
@@ -239,8 +243,8 @@ TEST(PinnedDropExpand, Spans) {
       body->begin() + static_cast<std::ptrdiff_t>(at - name_at),
       body->begin() + static_cast<std::ptrdiff_t>(at - name_at + check.size()));
   EXPECT_EQ(text_of(written), text_of(check));
-  for (const TokenTree& t : written) {
-    EXPECT_EQ(t.span(), Span::call_site().located_at(user_trait)) << t.to_string();
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(written[i].span(), i <= 2 ? runtime : rest) << written[i].to_string();
   }
 }
 
@@ -415,6 +419,33 @@ TEST(PinnedDropAttribute, ArgumentErrorCoversTheArguments) {
   const TokenTree& braces = out[7];
   ASSERT_TRUE(braces.is_group());
   EXPECT_EQ(braces.span(), Span::mixed_site().located_at(args.tokens().back().span()));
+}
+
+// `crate = path` puts the runtime crate's path where `::holdfast` would stand; nothing
+// else is an argument.
+TEST(PinnedDropAttribute, CrateArgumentNamesTheRuntimeCrate) {
+  const std::string item = "impl PinnedDrop for Foo { fn drop(self: Pin<&mut Self>) {} }";
+  const std::string out = expand("crate = ::hf,", item);
+  EXPECT_NE(out.find(normalised("impl ::hf::__private::PinnedDrop for Foo")), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(normalised("::hf::__private::pinned_drop_is_declared::<Self>();")),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("holdfast"), std::string::npos) << out;
+  struct Case {
+    std::string_view args, expected;
+  } errors[] = {
+      {"crate", "expected `crate = <path>`, found `crate` | crate"},
+      {"crate = hf, x", "unexpected argument: `x` | x"},
+      {"PinnedDrop", "unexpected argument: `PinnedDrop` | PinnedDrop"},
+      {"crate = 1", "expected a path | 1"},
+  };
+  for (const Case& c : errors) {
+    CoveredText source(c.args);
+    auto parsed = parse_pinned_drop_args(source.tokens());
+    ASSERT_FALSE(parsed.ok()) << c.args;
+    EXPECT_EQ(source.describe(parsed.error()), c.expected) << c.args;
+  }
 }
 
 TEST(PinnedDropEntry, AnythingButAnImplBlockGivesOnlyTheParseError) {

@@ -456,6 +456,43 @@
 ///
 /// The projection types and methods have the item's visibility, except that a `pub` item's
 /// are `pub(crate)`; each projected field keeps the field's own visibility.
+///
+/// ## `crate = path`
+///
+/// The generated code finds this crate as `::holdfast`, which works in every edition as
+/// long as the crate can be named `holdfast` (a plain dependency, or one renamed and then
+/// aliased back with `extern crate hf as holdfast;` at the crate root). A dependency
+/// renamed in the manifest (`hf = { package = "holdfast", .. }`), or holdfast reached
+/// through another crate that re-exports it, needs the path spelled out, as a `use`
+/// declaration would take it; `#[pinned_drop]` takes the same argument:
+///
+/// ```
+/// extern crate holdfast as hf; // stands for `hf = { package = "holdfast", .. }`
+/// # mod facade { pub use ::holdfast; }
+///
+/// #[hf::holdfast(crate = hf)]
+/// struct Renamed {
+///     #[pin]
+///     inner: u8,
+/// }
+///
+/// // A crate that re-exports holdfast as `facade::holdfast`:
+/// #[facade::holdfast::holdfast(crate = facade::holdfast, PinnedDrop)]
+/// struct Facade {
+///     #[pin]
+///     inner: u8,
+/// }
+///
+/// #[facade::holdfast::pinned_drop(crate = facade::holdfast)]
+/// impl PinnedDrop for Facade {
+///     fn drop(self: core::pin::Pin<&mut Self>) {}
+/// }
+/// # drop(Box::pin(Facade { inner: 1 }));
+/// # let _ = Box::pin(Renamed { inner: 1 }).as_mut().project();
+/// ```
+///
+/// Without the argument, a renamed dependency fails where the generated code names
+/// `::holdfast` ("could not find `holdfast`"): add `crate = <its name>`.
 pub use holdfast_macros::holdfast;
 
 /// Marks the impl that gives a `#[holdfast(PinnedDrop)]` type drop code running on the
@@ -496,7 +533,7 @@ pub use holdfast_macros::holdfast;
 ///
 /// The method must be exactly `fn drop(self: Pin<&mut Self>)` (`mut self`, a path to `Pin`
 /// and a lifetime are fine), safe and returning `()`, and the impl must hold nothing else;
-/// the attribute takes no arguments. Anything else is a compile error that says what is
+/// the attribute takes one argument only, `crate = path`, as `#[holdfast]` does. Anything else is a compile error that says what is
 /// wrong, at the tokens at fault:
 ///
 /// ```compile_fail

@@ -12,11 +12,14 @@
 //!
 //! A file with `fn main` is compiled as a binary, any other as a library (edition 2021,
 //! unless a leading comment line `// compile-flags: --edition 2015 -O` asks for other
-//! flags).
+//! flags); `// extern-holdfast-as: hf` gives it holdfast under another name, as a renamed
+//! dependency.
 //! Adding a case is adding a file; `HOLDFAST_BLESS=1 cargo test -p holdfast-ui` writes
 //! (or rewrites) the `.stderr` and `.expanded.rs` files from what the compiler says now,
 //! and removes those whose test file is gone. `HOLDFAST_UI_FILTER=text` checks only the
-//! files whose path below the suite directory contains `text`.
+//! files whose path below the suite directory contains `text`; with
+//! `HOLDFAST_UI_MACRO_NOTES_VARY=1` the compiler's notes on macro origins are compared by
+//! kind only, for older compilers that word them differently.
 //!
 //! In expected output, `$DIR` stands for the directory of the test file, `$WORKSPACE` for
 //! the checkout, `$SYSROOT` for the compiler's sysroot and `$RUST` for the standard
@@ -82,6 +85,10 @@ pub struct Options {
     pub bless: bool,
     /// Check only the files whose path below the suite directory contains this.
     pub filter: Option<String>,
+    /// Compare the compiler's notes on where a message came from from macros
+    /// (`in this .. macro expansion`, `this error originates in ..`) by kind only: their
+    /// wording changes between compiler versions, the messages do not.
+    pub macro_notes_vary: bool,
 }
 
 impl Options {
@@ -92,6 +99,8 @@ impl Options {
             filter: env::var("HOLDFAST_UI_FILTER")
                 .ok()
                 .filter(|f| !f.is_empty()),
+            macro_notes_vary: env::var_os("HOLDFAST_UI_MACRO_NOTES_VARY")
+                .map_or(false, |v| v == "1"),
         }
     }
 }
@@ -249,6 +258,11 @@ fn compare_or_bless(
         Err(e) => return Err(e),
     };
     if expected.as_deref() == Some(actual) {
+        return Ok(Outcome::Matched);
+    }
+    if options.macro_notes_vary
+        && expected.as_deref().map(normalise::macro_notes) == Some(normalise::macro_notes(actual))
+    {
         return Ok(Outcome::Matched);
     }
     if options.bless {

@@ -11,6 +11,30 @@ pub(crate) struct PathName<'a> {
 
 /// Replaces each path by its name, in the order given (so a path that contains another
 /// must come first), then the commit hash in the source paths of the standard library.
+/// `text` with the compiler's notes on macro origins reduced to their kind: the label
+/// `in this <kind> macro expansion` (or `invocation`) and the note `this error originates
+/// in ..`, which compiler versions word differently around the same message.
+pub(crate) fn macro_notes(text: &str) -> String {
+    let mut out = String::with_capacity(text.len());
+    for line in text.lines() {
+        let trimmed = line.trim_start();
+        if trimmed.starts_with("= note: this error originates in ") {
+            out.push_str(&line[..line.len() - trimmed.len()]);
+            out.push_str("= note: this error originates in a macro");
+        } else if let Some(at) = line
+            .find(" in this ")
+            .filter(|_| line.ends_with(" macro expansion") || line.ends_with(" macro invocation"))
+        {
+            out.push_str(&line[..at]);
+            out.push_str(" in this macro expansion");
+        } else {
+            out.push_str(line);
+        }
+        out.push('\n');
+    }
+    out
+}
+
 pub(crate) fn normalise(stderr: &str, paths: &[PathName<'_>]) -> String {
     let mut text = stderr.to_string();
     for PathName { path, name } in paths {
@@ -97,6 +121,20 @@ mod tests {
         ];
         for (input, expected) in cases {
             assert_eq!(normalise(input, &names()), *expected, "input: {:?}", input);
+        }
+    }
+
+    #[test]
+    fn macro_notes_keep_their_kind_and_everything_else() {
+        let older = "4 | #[holdfast]\n  | ----------- in this procedural macro expansion\n  = note: this error originates in the derive macro `D` (in Nightly builds)\n  |     ^^ in this place\n";
+        let newer = "4 | #[holdfast]\n  | ----------- in this attribute macro expansion\n  = note: this error originates in the derive macro `D` which comes from the expansion of the attribute macro `holdfast` (in Nightly builds)\n  |     ^^ in this place\n";
+        assert_eq!(macro_notes(older), macro_notes(newer));
+        assert!(macro_notes(older).contains("^^ in this place"));
+        for changed in [
+            "4 | #[holdfast(x)]\n  | ----------- in this procedural macro expansion\n",
+            "  = note: this error originates in the derive macro `D`\n  = help: more\n",
+        ] {
+            assert_ne!(macro_notes(older), macro_notes(changed), "{}", changed);
         }
     }
 }

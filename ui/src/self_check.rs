@@ -23,7 +23,7 @@ fn comparing() -> Options {
 fn blessing() -> Options {
     Options {
         bless: true,
-        filter: None,
+        ..Options::default()
     }
 }
 
@@ -156,8 +156,8 @@ fn pass_files_must_compile_quietly_and_run_successfully() {
     assert_eq!(fs::read_dir(dir).unwrap().count(), 5);
 
     let filtered = |text: &str| Options {
-        bless: false,
         filter: Some(text.to_string()),
+        ..Options::default()
     };
     let report = run_suite(dir, Expectation::Pass, &tools, &filtered("an")).unwrap_err();
     assert!(report.ends_with(" failed:\n    panics.rs\n"), "{}", report);

@@ -109,7 +109,8 @@ impl Toolchain {
     /// the workspace, so from there rustc cannot open them and prints their path and line
     /// without a snippet, the same on every machine.
     fn rustc(&self, source: &Path, crate_type: CrateType) -> Command {
-        let mut extern_holdfast = OsString::from("holdfast=");
+        let mut extern_holdfast = OsString::from(holdfast_name(source));
+        extern_holdfast.push("=");
         extern_holdfast.push(&self.holdfast);
         let mut dependency_dir = OsString::from("dependency=");
         dependency_dir.push(&self.deps);
@@ -140,11 +141,28 @@ impl Toolchain {
 /// `// compile-flags: --edition 2015 -O` (split at whitespace): for the cases that only an
 /// older edition or an optimised build shows. An `--edition` among them replaces 2021.
 pub(crate) fn compile_flags(source: &Path) -> Vec<String> {
+    leading_comments(source)
+        .iter()
+        .filter_map(|line| line.strip_prefix("// compile-flags:"))
+        .flat_map(|flags| flags.split_whitespace().map(str::to_owned))
+        .collect()
+}
+
+/// The name the test file's crate knows holdfast by: `holdfast`, or what a leading comment
+/// line `// extern-holdfast-as: hf` says, as a dependency renamed in a manifest
+/// (`hf = { package = "holdfast", .. }`) reaches rustc.
+pub(crate) fn holdfast_name(source: &Path) -> String {
+    leading_comments(source)
+        .iter()
+        .find_map(|line| line.strip_prefix("// extern-holdfast-as:"))
+        .map_or_else(|| "holdfast".to_owned(), |name| name.trim().to_owned())
+}
+
+fn leading_comments(source: &Path) -> Vec<String> {
     let text = fs::read_to_string(source).unwrap_or_default();
     text.lines()
         .take_while(|line| line.starts_with("//"))
-        .filter_map(|line| line.strip_prefix("// compile-flags:"))
-        .flat_map(|flags| flags.split_whitespace().map(str::to_owned))
+        .map(str::to_owned)
         .collect()
 }
 

@@ -66,6 +66,7 @@ struct Seen {
   std::optional<TokenTree> project_ref;
   std::optional<Span> project_replace_span;
   std::optional<TokenTree> project_replace;
+  std::optional<TokenStream> crate_path;
 };
 
 // `!Unpin`, at the `!`.
@@ -158,6 +159,7 @@ Result<Args> check_and_build(Seen seen) {
   args.pinned_drop_span = seen.pinned_drop;
   args.project_name = std::move(seen.project);
   args.project_ref_name = std::move(seen.project_ref);
+  args.crate_path = std::move(seen.crate_path);
   return args;
 }
 
@@ -180,6 +182,9 @@ Result<Args> parse_arg_list(Parser& p) {
   while (!p.at_end()) {
     if (p.peek_punct("!")) {
       HF_CHECK(parse_not_unpin(p, seen));
+    } else if (p.peek_keyword("crate")) {
+      TokenTree word = take(p);
+      HF_TRY(seen.crate_path, parse_crate_value(p, word, seen.crate_path.has_value()));
     } else {
       HF_CHECK(parse_named(p, seen));
     }
@@ -207,7 +212,94 @@ Result<Value> parse_value(Parser& p, const TokenTree& word, bool has_prev) {
   return Value{std::move(name), std::move(tokens)};
 }
 
+namespace {
+
+bool is_path_segment(const TokenTree& t) {
+  return t.is_ident() && (t.raw() || !syntax::is_keyword(t.text()) || t.is_ident("crate") ||
+                          t.is_ident("self") || t.is_ident("super") || t.is_ident("$crate"));
+}
+
+// `[::] segment (:: segment)*`, or one none-delimited group holding one, which gives its
+// contents: generated code extends the path (`path::__private::Pin`), which a fragment
+// cannot be.
+Result<TokenStream> parse_simple_path(Parser& p) {
+  if (p.peek_group(syntax::Delimiter::None)) {
+    const TokenTree group = take(p);
+    Parser inner(group.stream(), group.span());
+    HF_TRY(TokenStream path, parse_simple_path(inner));
+    HF_CHECK(inner.expect_end());
+    return path;
+  }
+  TokenStream path;
+  auto take_separator = [&] {
+    path.push_back(take(p));
+    path.push_back(take(p));
+  };
+  if (p.peek_punct("::")) take_separator();
+  while (true) {
+    if (!p.peek() || !is_path_segment(*p.peek())) return p.error_expected("a path");
+    path.push_back(take(p));
+    if (!p.peek_punct("::")) break;
+    take_separator();
+  }
+  return path;
+}
+
+}  // namespace
+
+Result<TokenStream> parse_crate_value(Parser& p, const TokenTree& word, bool has_prev) {
+  if (p.at_end()) return Error::covering({word}, "expected `crate = <path>`, found `crate`");
+  syntax::SyntaxList eq;
+  HF_CHECK(p.expect_punct("=", eq));
+  if (p.at_end()) {
+    return Error::covering({word, eq.front().token()},
+                           "expected `crate = <path>`, found `crate =`");
+  }
+  HF_TRY(TokenStream path, parse_simple_path(p));
+  if (has_prev) {
+    TokenStream tokens = {word};
+    tokens.insert(tokens.end(), path.begin(), path.end());
+    return Error::covering(tokens, "duplicate `crate` argument");
+  }
+  return path;
+}
+
 }  // namespace args
+
+std::optional<TokenStream> find_crate_path(const TokenStream& args) {
+  std::size_t start = 0;
+  while (start < args.size()) {
+    std::size_t end = start;
+    while (end < args.size() && !args[end].is_punct(',')) ++end;
+    if (args[start].is_ident("crate")) {
+      // Taken only when well formed: a malformed one is the derive's to report.
+      const TokenStream value(args.begin() + static_cast<std::ptrdiff_t>(start + 1),
+                              args.begin() + static_cast<std::ptrdiff_t>(end));
+      Parser p(value);
+      Result<TokenStream> path = args::parse_crate_value(p, args[start], false);
+      if (path.ok() && p.at_end()) return std::move(path).value();
+      return std::nullopt;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+Result<std::optional<TokenStream>> parse_pinned_drop_args(const TokenStream& args) {
+  Parser p(args);
+  std::optional<TokenStream> crate_path;
+  if (p.peek_keyword("crate")) {
+    TokenTree word = args::take(p);
+    HF_TRY(crate_path, args::parse_crate_value(p, word, false));
+    syntax::SyntaxList comma;
+    if (p.peek_punct(",")) HF_CHECK(p.expect_punct(",", comma));
+  }
+  if (!p.at_end()) {
+    TokenStream rest = p.take_rest();
+    return Error::covering(rest, "unexpected argument: `" + syntax::to_string(rest) + "`");
+  }
+  return crate_path;
+}
 
 namespace {
 

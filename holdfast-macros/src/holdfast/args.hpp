@@ -2,7 +2,11 @@
 // attribute `#[pin(__private(...))]` that the front end attached to the item.
 //
 //   PinnedDrop | UnsafeUnpin | !Unpin | project = Name | project_ref = Name
-//   | project_replace | project_replace = Name          (separated by `,`, one trailing `,`)
+//   | project_replace | project_replace = Name | crate = path
+//                                                        (separated by `,`, one trailing `,`)
+//
+// `crate = path` says where the runtime crate is, for a user who renamed the dependency or
+// reaches holdfast through a crate that re-exports it; `#[pinned_drop]` takes it too.
 #pragma once
 
 #include <optional>
@@ -64,6 +68,8 @@ struct Args {
   std::optional<syntax::TokenTree> project_name;
   std::optional<syntax::TokenTree> project_ref_name;
   ProjReplace project_replace;
+  // `crate = path`: the path's tokens as written.
+  std::optional<syntax::TokenStream> crate_path;
 };
 
 // Finds the private `#[pin(__private(...))]` among the item's outer attributes (Attribute
@@ -94,5 +100,22 @@ struct Value {
 // Fails with "duplicate `word` argument" over `word Name` when `has_prev`.
 syntax::Result<Value> parse_value(syntax::Parser& p, const syntax::TokenTree& word, bool has_prev);
 
+// `= path` after the word `crate`: the path, a simple path as a `use` declaration takes
+// (`hf`, `::hf`, `crate::reexports::holdfast`) or one none-delimited group (`$p:path`).
+// Fails with "duplicate `crate` argument" over `crate path` when `has_prev`.
+syntax::Result<syntax::TokenStream> parse_crate_value(syntax::Parser& p,
+                                                      const syntax::TokenTree& word, bool has_prev);
 }  // namespace args
+
+// The path of a `crate = path` argument among the argument tokens of `#[holdfast(...)]`,
+// read without parsing the rest: the front end needs it before the derive checks them.
+// None when there is no such argument or it is malformed (the derive then says why).
+std::optional<syntax::TokenStream> find_crate_path(const syntax::TokenStream& args);
+
+// The argument list of `#[pinned_drop(...)]`: nothing, or `crate = path` (one trailing
+// `,`). Fails with "unexpected argument: `...`" over anything else.
+syntax::Result<std::optional<syntax::TokenStream>> parse_pinned_drop_args(
+    const syntax::TokenStream& args);
+
+namespace args {}  // namespace args
 }  // namespace holdfast

@@ -1,7 +1,9 @@
 #include "holdfast/attribute.hpp"
 
+#include <optional>
 #include <utility>
 
+#include "holdfast/args.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/visibility.hpp"
 #include "syntax/quote.hpp"
@@ -52,11 +54,20 @@ Result<TokenStream> parse_attribute(const TokenStream& args, TokenStream input) 
   HF_TRY(Input item, parse_input(p));
   static const syntax::Template kRewrittenItem(R"(
       #(#attrs)*
-      #[derive(::holdfast::__private::__HoldfastInternalDerive)]
+      #[derive(#runtime::__private::__HoldfastInternalDerive)]
       #[pin(__private(#args))]
       #body
   )");
-  return kRewrittenItem({{"attrs", item.attrs}, {"args", args}, {"body", item.body}});
+  // Not `runtime_path`'s default: the derive's call-site span is this path's, so a path
+  // resolved at this crate's edition would make the derive's own locals hygienic against
+  // the user's tokens it copies. At the call site, `::holdfast` is found wherever the
+  // crate can name the dependency `holdfast` (also `extern crate hf as holdfast;`).
+  static const syntax::Template kDefaultRuntime("::holdfast");
+  const std::optional<TokenStream> crate_path = find_crate_path(args);
+  return kRewrittenItem({{"attrs", item.attrs},
+                         {"runtime", crate_path ? *crate_path : kDefaultRuntime()},
+                         {"args", args},
+                         {"body", item.body}});
 }
 
 }  // namespace holdfast::front_end

@@ -9,8 +9,10 @@
 #include "syntax/ast/generics.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
+#include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
 #include "utils/receiver.hpp"
+#include "utils/runtime_path.hpp"
 
 namespace holdfast::pinned_drop {
 
@@ -59,14 +61,22 @@ void append_doc_hidden(Syntax& item) {
 
 // Names resolve as if the user had written the absolute path (the call-site span), while
 // messages about the trait point at the user's `PinnedDrop`.
-// Returns that span, which the marker check takes too.
-Span replace_trait_path(Syntax& item) {
+void replace_trait_path(Syntax& item, const TokenStream& runtime, Span user_trait) {
   ast::ImplMut impl(ast::ItemMut(item).inner_mut().syntax_mut());
-  auto trait = impl.trait_path();
+  const Span span = Span::call_site().located_at(user_trait);
+  static const syntax::Template kTraitPath("#runtime::__private::PinnedDrop");
+  // The runtime path is a simple path (the argument grammar checked it), so this parses.
+  Result<Syntax> path = syntax::parse_path_tokens(kTraitPath.at(span, {{"runtime", runtime}}));
+  if (!path.ok()) internal_error(kUnreachable);
+  impl.set_trait_path(std::move(path).value());
+}
+
+// Where the user wrote `PinnedDrop`: messages about the trait and the marker check point
+// there. Validation accepts only impls of a trait.
+Span user_trait_location(const Syntax& item) {
+  auto trait = impl_of(item).trait_path();
   if (!trait) internal_error(kUnreachable);
-  Span span = Span::call_site().located_at(*trait->syntax().first_span());
-  impl.set_trait_path(ast::quote_node(ast::Piece::Path, span, "::holdfast::__private::PinnedDrop"));
-  return span;
+  return *trait->syntax().first_span();
 }
 
 // The impl's generics followed by the method's own lifetimes, which its signature may
@@ -149,10 +159,11 @@ void make_outer_unsafe(const ast::FnMut& method) {
 // The function named like the parameter shadows, inside the body, any const or unit
 // struct of that name around the impl, which would make the parameter a pattern.
 void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const TokenTree& ident,
-                        const TokenTree& self, Span trait_span, const TokenTree& receiver_name) {
+                        const TokenTree& self, Span trait_span, const TokenTree& receiver_name,
+                        const TokenStream& runtime) {
   static const syntax::Template kDeclaredCheck(
-      "::holdfast::__private::pinned_drop_is_declared::<Self>();");
-  const TokenStream declared_check = kDeclaredCheck.at(trait_span);
+      "#runtime::__private::pinned_drop_is_declared::<Self>();");
+  const TokenStream declared_check = kDeclaredCheck.at(trait_span, {{"runtime", runtime}});
   static const syntax::Template kOuterBody(R"({
       #[allow(
           clippy::missing_const_for_fn,
@@ -176,19 +187,23 @@ void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const 
 
 }  // namespace
 
-Result<void> expand_impl(Syntax& item, const InputNames& names) {
+Result<void> expand_impl(Syntax& item, const InputNames& names,
+                         const std::optional<TokenStream>& crate_path) {
   // Lengthened until the user's impl spells neither: the user's own `__self` in the body
   // must stay theirs when `self` becomes the parameter.
   TokenTree ident = names.fresh_ident("__drop_inner", Span::call_site());
   TokenTree receiver_name = names.fresh_ident("__self", Span::call_site());
   append_doc_hidden(item);
-  const Span trait_span = replace_trait_path(item);
+  const Span user_trait = user_trait_location(item);
+  const TokenStream runtime = runtime_path(crate_path, user_trait);
+  replace_trait_path(item, runtime, user_trait);
   Syntax& method = the_method(item);
   HF_TRY(Syntax inner_fn, make_inner_fn(item, method, ident, receiver_name));
   ast::FnMut fn = fn_of(method);
   TokenTree self = receiver(fn).self_token();
   make_outer_unsafe(fn);
-  replace_outer_body(fn, inner_fn, ident, self, trait_span, receiver_name);
+  replace_outer_body(fn, inner_fn, ident, self, Span::call_site().located_at(user_trait),
+                     receiver_name, runtime);
   return {};
 }
 

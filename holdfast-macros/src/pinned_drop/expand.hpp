@@ -2,6 +2,8 @@
 // implementation of the runtime-support trait that the generated `Drop` impl calls.
 #pragma once
 
+#include <optional>
+
 #include "syntax/result.hpp"
 #include "syntax/tree.hpp"
 #include "utils/fresh_names.hpp"
@@ -23,6 +25,8 @@ namespace holdfast::pinned_drop {
 // Fails only when the body is nested too deeply for the rewrite's walk.
 // `names`: the identifiers of the impl block, which the generated `__self` and
 // `__drop_inner` are lengthened to differ from.
-syntax::Result<void> expand_impl(syntax::Syntax& item, const InputNames& names);
+// `crate_path`: the `crate = path` argument, if given.
+syntax::Result<void> expand_impl(syntax::Syntax& item, const InputNames& names,
+                                 const std::optional<syntax::TokenStream>& crate_path);
 
 }  // namespace holdfast::pinned_drop

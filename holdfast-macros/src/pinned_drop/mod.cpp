@@ -1,14 +1,17 @@
 #include "pinned_drop/mod.hpp"
 
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "holdfast/args.hpp"
 #include "pinned_drop/expand.hpp"
 #include "pinned_drop/validate.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "syntax/result.hpp"
+#include "utils/runtime_path.hpp"
 
 namespace holdfast::pinned_drop {
 
@@ -40,31 +43,28 @@ Result<Syntax> parse_impl_block(const TokenStream& input) {
   return item;
 }
 
-Result<void> check_args(const TokenStream& args) {
-  if (args.empty()) return {};
-  return Error::covering(args, "unexpected argument: `" + syntax::to_string(args) + "`");
-}
-
 // Stands in for the rejected block, written from the block as the user wrote it. Its
 // `unsafe fn drop` does nothing, so no call of it can be unsound; it is `unsafe` because the
 // trait declares it so. The crate does not build anyway: the error comes with it.
-TokenStream placeholder_impl(const Syntax& item) {
+TokenStream placeholder_impl(const Syntax& item, const TokenStream& runtime) {
   syntax::SplitGenerics generics =
       syntax::split_for_impl(*syntax::item_generics(item), *syntax::item_where_clause(item));
   return syntax::quote(Span::call_site(), R"(
-      impl #impl_generics ::holdfast::__private::PinnedDrop for #self_ty #where_clause {
-          unsafe fn drop(self: ::holdfast::__private::Pin<&mut Self>) {}
+      impl #impl_generics #runtime::__private::PinnedDrop for #self_ty #where_clause {
+          unsafe fn drop(self: #runtime::__private::Pin<&mut Self>) {}
       }
   )",
-                       {{"impl_generics", generics.impl_generics},
+                       {{"runtime", runtime},
+                        {"impl_generics", generics.impl_generics},
                         {"self_ty", syntax::impl_self_type(item)},
                         {"where_clause", generics.where_clause}});
 }
 
-TokenStream error_output(const Error& error, const Syntax& item) {
+TokenStream error_output(const Error& error, const Syntax& item,
+                         const std::optional<TokenStream>& crate_path) {
   TokenStream out = error.to_compile_error();
   if (path_type(syntax::impl_self_type(item))) {
-    TokenStream placeholder = placeholder_impl(item);
+    TokenStream placeholder = placeholder_impl(item, runtime_path(crate_path));
     out.insert(out.end(), placeholder.begin(), placeholder.end());
   }
   return out;
@@ -73,11 +73,12 @@ TokenStream error_output(const Error& error, const Syntax& item) {
 }  // namespace
 
 TokenStream attribute(const TokenStream& args, Syntax item, const InputNames& names) {
-  Result<void> checked = check_args(args);
-  if (checked.ok()) checked = validate_impl(item);
-  if (!checked.ok()) return error_output(checked.error(), item);
-  Result<void> expanded = expand_impl(item, names);
-  if (!expanded.ok()) return error_output(expanded.error(), item);
+  Result<std::optional<TokenStream>> crate_path = parse_pinned_drop_args(args);
+  if (!crate_path.ok()) return error_output(crate_path.error(), item, std::nullopt);
+  Result<void> checked = validate_impl(item);
+  if (!checked.ok()) return error_output(checked.error(), item, crate_path.value());
+  Result<void> expanded = expand_impl(item, names, crate_path.value());
+  if (!expanded.ok()) return error_output(expanded.error(), item, crate_path.value());
   return syntax::print(item);
 }
 

@@ -10,6 +10,7 @@
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "utils/lifetimes.hpp"
+#include "utils/runtime_path.hpp"
 #include "utils/visibility.hpp"
 
 namespace holdfast::derive {
@@ -143,6 +144,7 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
   return Context{std::move(source),
                  std::move(projected),
                  std::move(generated),
+                 runtime_path(args.crate_path),
                  {},
                  kind,
                  args.pinned_drop_span,

@@ -85,6 +85,8 @@ struct Context {
   SourceItem source;
   ProjectedType projected;
   GeneratedNames names;
+  // The runtime crate's path (utils/runtime_path.hpp): `::holdfast`, or `crate = path`'s.
+  syntax::TokenStream runtime;
   // The declared types of the `#[pin]` fields, in the order the field visiting meets them
   // (for an enum: variant by variant); borrowed from the item.
   std::vector<const syntax::Syntax*> pinned_field_types;

@@ -67,20 +67,20 @@ bool may_hold_defaulted_object_lifetime(const Syntax& type) {
 // The field's type as the projections refer to it: `(#ty)`, or, where that could change
 // the default lifetime of a trait object in it, `Unchanged<#ty>`, whose unbounded
 // parameter gives trait objects the default they have as a field.
-TokenStream referenced_type(const Syntax& type) {
+TokenStream referenced_type(const Context& cx, const Syntax& type) {
   static const Template kParenthesized("(#ty)");
-  static const Template kUnchanged("::holdfast::__private::Unchanged<#ty>");
-  return (may_hold_defaulted_object_lifetime(type) ? kUnchanged : kParenthesized)({{"ty", type}});
+  static const Template kUnchanged("#runtime::__private::Unchanged<#ty>");
+  if (!may_hold_defaulted_object_lifetime(type)) return kParenthesized({{"ty", type}});
+  return kUnchanged({{"runtime", cx.runtime}, {"ty", type}});
 }
 
 void append_field(const Context& cx, const Syntax& field, const TokenTree& binding, bool pinned,
                   FieldStreams& out) {
   static const Template kBinding("#ident #colon #binding,");
   static const Template kPinnedMut(
-      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime mut #ty>,");
-  static const Template kPinnedRef(
-      "#vis #ident #colon ::holdfast::__private::Pin<&#lifetime #ty>,");
-  static const Template kPinnedOwned("#vis #ident #colon ::holdfast::__private::PhantomData<#ty>,");
+      "#vis #ident #colon #runtime::__private::Pin<&#lifetime mut #ty>,");
+  static const Template kPinnedRef("#vis #ident #colon #runtime::__private::Pin<&#lifetime #ty>,");
+  static const Template kPinnedOwned("#vis #ident #colon #runtime::__private::PhantomData<#ty>,");
   static const Template kPinnedConstructor(
       "#ident #colon _holdfast::__private::Pin::new_unchecked(#binding),");
   static const Template kPinnedInit("#ident #colon _holdfast::__private::PhantomData,");
@@ -93,22 +93,25 @@ void append_field(const Context& cx, const Syntax& field, const TokenTree& bindi
   const Syntax* ident = syntax::field_decl_name(field);
   const Syntax* colon = syntax::ast::Field(field).colon();
   const Syntax& ty = syntax::field_type(field);
-  const TokenStream referenced = referenced_type(ty);
+  const TokenStream referenced = referenced_type(cx, ty);
   const Syntax& lifetime = cx.projected.lifetime;
   kBinding.into(out.pattern, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
   if (pinned) {
-    kPinnedMut.into(out.mut_fields, {{"vis", vis},
+    kPinnedMut.into(out.mut_fields, {{"runtime", cx.runtime},
+                                     {"vis", vis},
                                      {"ident", ident},
                                      {"colon", colon},
                                      {"lifetime", lifetime},
                                      {"ty", referenced}});
-    kPinnedRef.into(out.ref_fields, {{"vis", vis},
+    kPinnedRef.into(out.ref_fields, {{"runtime", cx.runtime},
+                                     {"vis", vis},
                                      {"ident", ident},
                                      {"colon", colon},
                                      {"lifetime", lifetime},
                                      {"ty", referenced}});
-    kPinnedOwned.into(out.owned_fields,
-                      {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
+    kPinnedOwned.into(
+        out.owned_fields,
+        {{"runtime", cx.runtime}, {"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
     // Wrapped only inside the `unsafe` blocks of the projection methods, which say why
     // this is sound.
     kPinnedConstructor.into(out.constructor,

@@ -38,8 +38,8 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
 //
 //   #allowed_lints
 //   const _: () = {
-//       #[allow(unused_extern_crates)]
-//       extern crate holdfast as _holdfast;
+//       #[allow(unused_imports)]
+//       use #runtime as _holdfast;
 //       #inside_scope
 //       #unpin_impl
 //       #drop_impl
@@ -72,10 +72,9 @@ TokenStream binding_shields(const Context& cx) {
 
 TokenStream GenerateTokens::into_tokens(const Context& cx) && {
   static const Template kHead("#allowed_lints const _: () =");
-  static const Template kAlias(
-      "#[allow(unused_extern_crates)] extern crate holdfast as _holdfast;");
+  static const Template kAlias("#[allow(unused_imports)] use #runtime as _holdfast;");
   static const Template kEnd(";");
-  TokenStream block = kAlias();
+  TokenStream block = kAlias({{"runtime", cx.runtime}});
   extend_with(block, binding_shields(cx));
   extend_with(block, std::move(inside_scope));
   extend_with(block, make_unpin_impl(cx));

@@ -45,8 +45,8 @@ semicolon_if_nothing_returned, clippy :: use_self, clippy ::
 used_underscore_binding)]
 const _: () =
     {
-        #[allow(unused_extern_crates)]
-        extern crate holdfast as _holdfast;
+        #[allow(unused_imports)]
+        use ::holdfast as _holdfast;
         #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn __binding_0() {}
         #[allow(dead_code, clippy :: missing_const_for_fn)]
