@@ -112,10 +112,10 @@ TEST(DeriveTest, WholeOutputOfAStructWithOnePinnedField) {
           #[forbid(unaligned_references, safe_packed_borrows)]
           fn __assert_not_repr_packed<T>(this: &Foo<T>) { let _ = &this.a; let _ = &this.b; }
           impl<'pin, T> _holdfast::__private::Unpin for Foo<T>
-          where _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
+          where _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin {}
           #[doc(hidden)]
           unsafe impl<'pin, T> _holdfast::UnsafeUnpin for Foo<T>
-          where _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
+          where _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin {}
           trait FooMustNotImplDrop {}
           #[allow(clippy::drop_bounds, drop_bounds)]
           impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop> FooMustNotImplDrop
@@ -265,10 +265,11 @@ TEST(DeriveTest, EnumWithoutNamesGetsAnEmptyImplAndNoTypes) {
       << out;
   EXPECT_EQ(out.find("Projection"), std::string::npos) << out;
   // The pinned field is still what the Unpin condition is about.
-  EXPECT_NE(out.find(tokens("impl<'pin, T> _holdfast::__private::Unpin for E<T> where "
-                            "_holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin "
-                            "{}")),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(tokens("impl<'pin, T> _holdfast::__private::Unpin for E<T> where "
+                      "_holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin "
+                      "{}")),
+      std::string::npos)
       << out;
 }
 

@@ -27,17 +27,17 @@ std::string with_args(std::string_view args, std::string_view item) {
 TEST(UnpinImpl, ConditionalOnThePinnedFields) {
   EXPECT_EQ(unpin_items(with_args("", kStruct)), normalised(R"(
       impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for Struct<'a, T, U>
-      where U: Default, _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
+      where U: Default, _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin {}
       #[doc(hidden)]
       unsafe impl<'pin, 'a, T: Clone, U> _holdfast::UnsafeUnpin for Struct<'a, T, U>
-      where U: Default, _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
+      where U: Default, _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin {}
   )"));
 }
 
 TEST(UnpinImpl, FollowsTheUsersUnsafeUnpin) {
   EXPECT_EQ(unpin_items(with_args("UnsafeUnpin", kStruct)), normalised(R"(
       impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for Struct<'a, T, U>
-      where U: Default, _holdfast::__private::Wrapper<'pin, Self>: _holdfast::UnsafeUnpin {}
+      where U: Default, _holdfast::__private::PinnedField<'pin, Self>: _holdfast::UnsafeUnpin {}
   )"));
 }
 
@@ -46,12 +46,12 @@ TEST(UnpinImpl, NeverWithNotUnpin) {
       #[doc(hidden)]
       impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for Struct<'a, T, U>
       where U: Default,
-          _holdfast::__private::Wrapper<'pin, _holdfast::__private::PhantomPinned>:
+          _holdfast::__private::PinnedField<'pin, _holdfast::__private::PhantomPinned>:
               _holdfast::__private::Unpin {}
       #[doc(hidden)]
       unsafe impl<'pin, 'a, T: Clone, U> _holdfast::UnsafeUnpin for Struct<'a, T, U>
       where U: Default,
-          _holdfast::__private::Wrapper<'pin, _holdfast::__private::PhantomPinned>:
+          _holdfast::__private::PinnedField<'pin, _holdfast::__private::PhantomPinned>:
               _holdfast::__private::Unpin {}
   )"));
 }
@@ -64,10 +64,10 @@ TEST(UnpinImpl, PinnedFieldBoundsFollowTheGenericsAndPinnedFields) {
   } cases[] = {
       // No parameters: the projection lifetime alone, one bound for the one pinned field.
       {"struct Struct { #[pin] a: u8 }", "<'pin>", "Struct",
-       "where _holdfast::__private::Wrapper<'pin, u8>: _holdfast::__private::Unpin"},
-      // A `?Sized` pinned field is fine inside `Wrapper`; the unpinned field is not bound.
+       "where _holdfast::__private::PinnedField<'pin, u8>: _holdfast::__private::Unpin"},
+      // A `?Sized` pinned field is fine inside `PinnedField`; the unpinned field is not bound.
       {"struct Q<'a, T: ?Sized> { r: &'a u8, #[pin] t: T }", "<'pin, 'a, T: ?Sized>", "Q<'a, T>",
-       "where _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin"},
+       "where _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin"},
       // No pinned field: nothing decides, the type is always `Unpin`.
       {"struct S<T> { a: T }", "<'pin, T>", "S<T>", ""},
       // Lifetime bounds stay in the parameter list; const parameters take part; defaults
@@ -75,18 +75,18 @@ TEST(UnpinImpl, PinnedFieldBoundsFollowTheGenericsAndPinnedFields) {
       {"struct S<'a, 'b: 'a, T = u8, const N: usize = 3> { #[pin] x: [T; N], #[pin] y: [T; N], "
        "z: &'b &'a () }",
        "<'pin, 'a, 'b: 'a, T, const N: usize>", "S<'a, 'b, T, N>",
-       "where _holdfast::__private::Wrapper<'pin, [T; N]>: _holdfast::__private::Unpin, "
-       "_holdfast::__private::Wrapper<'pin, [T; N]>: _holdfast::__private::Unpin"},
+       "where _holdfast::__private::PinnedField<'pin, [T; N]>: _holdfast::__private::Unpin, "
+       "_holdfast::__private::PinnedField<'pin, [T; N]>: _holdfast::__private::Unpin"},
       // Field order across the variants of an enum; unpinned fields and unit variants add
       // nothing.
       {"/// docs\n#[derive(Clone)] pub(crate) enum E<T, U, V> { A(#[pin] U, V), B { #[pin] t: T "
        "}, C }",
        "<'pin, T, U, V>", "E<T, U, V>",
-       "where _holdfast::__private::Wrapper<'pin, U>: _holdfast::__private::Unpin, "
-       "_holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin"},
+       "where _holdfast::__private::PinnedField<'pin, U>: _holdfast::__private::Unpin, "
+       "_holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin"},
       // A lifetime named like the projection one moves it aside; a raw name stays raw.
       {"struct r#type<'pin> { #[pin] a: &'pin u8 }", "<'pin_, 'pin>", "r#type<'pin>",
-       "where _holdfast::__private::Wrapper<'pin_, &'pin u8>: _holdfast::__private::Unpin"},
+       "where _holdfast::__private::PinnedField<'pin_, &'pin u8>: _holdfast::__private::Unpin"},
   };
   for (const Case& c : cases) {
     const std::string tail = std::string(c.self_ty) + " " + std::string(c.where_clause) + " {}";
@@ -101,10 +101,10 @@ TEST(UnpinImpl, PinnedFieldBoundsFollowTheGenericsAndPinnedFields) {
 TEST(UnpinImpl, UserWhereClauseComesFirstOnEveryItem) {
   EXPECT_EQ(unpin_items(with_args("", "struct S<T> where T: Copy, { #[pin] a: T }")), normalised(R"(
       impl<'pin, T> _holdfast::__private::Unpin for S<T>
-      where T: Copy, _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
+      where T: Copy, _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin {}
       #[doc(hidden)]
       unsafe impl<'pin, T> _holdfast::UnsafeUnpin for S<T>
-      where T: Copy, _holdfast::__private::Wrapper<'pin, T>: _holdfast::__private::Unpin {}
+      where T: Copy, _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin {}
   )"));
 }
 
@@ -118,12 +118,13 @@ TEST(UnpinImpl, ArgumentModesCarryTheArgumentsSpan) {
   } cases[] = {
       {"UnsafeUnpin",
        "impl@S <@c '@c pin@c >@c _holdfast@S :@S :@S __private@S :@S :@S Unpin@S for@S "
-       "S@1:38 where@c _holdfast@S :@S :@S __private@S :@S :@S Wrapper@S <@S '@c pin@c ,@S "
+       "S@1:38 where@c _holdfast@S :@S :@S __private@S :@S :@S PinnedField@S <@S '@c pin@c ,@S "
        "Self@S >@S :@S _holdfast@S :@S :@S UnsafeUnpin@S {@S  }@S"},
       {"!Unpin",
        "#@S [@S doc@S (@S hidden@S )@S ]@S impl@S <@c '@c pin@c >@c _holdfast@S :@S :@S "
        "__private@S :@S :@S Unpin@S for@S S@1:33 where@c _holdfast@c :@c :@c __private@c :@c "
-       ":@c Wrapper@c <@c '@c pin@c ,@c _holdfast@c :@c :@c __private@c :@c :@c PhantomPinned@c "
+       ":@c PinnedField@c <@c '@c pin@c ,@c _holdfast@c :@c :@c __private@c :@c :@c "
+       "PhantomPinned@c "
        ">@c :@c _holdfast@c :@c :@c __private@c :@c :@c Unpin@c {@S  }@S #@S [@S doc@S (@S "
        "hidden@S )@S ]@S unsafe@c impl@S"},
   };

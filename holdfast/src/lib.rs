@@ -533,8 +533,8 @@ pub use holdfast_macros::holdfast;
 ///
 /// The method must be exactly `fn drop(self: Pin<&mut Self>)` (`mut self`, a path to `Pin`
 /// and a lifetime are fine), safe and returning `()`, and the impl must hold nothing else;
-/// the attribute takes one argument only, `crate = path`, as `#[holdfast]` does. Anything else is a compile error that says what is
-/// wrong, at the tokens at fault:
+/// the attribute takes one argument only, `crate = path`, as `#[holdfast]` does. Anything
+/// else is a compile error that says what is wrong, at the tokens at fault:
 ///
 /// ```compile_fail
 /// use holdfast::{holdfast, pinned_drop};
@@ -693,28 +693,31 @@ pub mod __private {
     /// For generated code: a type that is `Unpin` exactly when `T` is, and `UnsafeUnpin`
     /// exactly when `T` is.
     ///
-    /// The `Unpin` impl of a `#[holdfast]` type has one bound `Wrapper<'pin, F>: Unpin` for
-    /// each pinned field type `F`. The lifetime `'a` puts an impl parameter into every such
-    /// bound (and into `Wrapper<'pin, PhantomPinned>: Unpin` or
-    /// `Wrapper<'pin, Self>: UnsafeUnpin`): a where-clause that names no parameter of the
+    /// The `Unpin` impl of a `#[holdfast]` type has one bound `PinnedField<'pin, F>: Unpin`
+    /// for each pinned field type `F`, so that where such a type is not `Unpin` the
+    /// compiler's note says which pinned field keeps it so ("required for
+    /// `PinnedField<'_, F>` to implement `Unpin`"). The lifetime `'a` puts an impl parameter
+    /// into every such
+    /// bound (and into `PinnedField<'pin, PhantomPinned>: Unpin` or
+    /// `PinnedField<'pin, Self>: UnsafeUnpin`): a where-clause that names no parameter of the
     /// impl is checked once, where the impl is written, so one that is false (a pinned
     /// `PhantomPinned`, the whole point of a `!Unpin` type) would be a compile error there
     /// instead of simply never holding.
     ///
-    /// Because `Wrapper` belongs to this crate, the compiler cannot prove from the user's
-    /// crate that `Wrapper<'pin, F>` is not `Unpin`; a user `impl Unpin for S<Concrete>`
+    /// Because `PinnedField` belongs to this crate, the compiler cannot prove from the user's
+    /// crate that `PinnedField<'pin, F>` is not `Unpin`; a user `impl Unpin for S<Concrete>`
     /// (say, with a local trait object as `F`) therefore overlaps the generated impl and is
     /// rejected as a conflicting implementation. The `Unpin` impl is written out rather
     /// than left to the auto-trait rules: each layer of nested `#[holdfast]` types then costs
     /// the trait solver two steps (this impl, then `F: Unpin`), not four, so deep
     /// combinator chains stay within the compiler's recursion limit. Never constructed.
-    pub struct Wrapper<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
+    pub struct PinnedField<'a, T: ?Sized>(PhantomData<&'a ()>, PhantomData<T>);
 
-    impl<T: ?Sized + Unpin> Unpin for Wrapper<'_, T> {}
+    impl<T: ?Sized + Unpin> Unpin for PinnedField<'_, T> {}
 
-    // SAFETY: the impl forwards the user's promise for `T` unchanged; `Wrapper` holds no
+    // SAFETY: the impl forwards the user's promise for `T` unchanged; `PinnedField` holds no
     // value, so there is nothing of its own to pin.
-    unsafe impl<T: ?Sized + UnsafeUnpin> UnsafeUnpin for Wrapper<'_, T> {}
+    unsafe impl<T: ?Sized + UnsafeUnpin> UnsafeUnpin for PinnedField<'_, T> {}
 
     /// For generated code: `T` itself, for the field types of the projections.
     ///

@@ -11,7 +11,7 @@
 
 use core::marker::PhantomPinned;
 
-use holdfast::__private::{Unchanged, Wrapper};
+use holdfast::__private::{PinnedField, Unchanged};
 use holdfast::UnsafeUnpin;
 
 #[macro_use]
@@ -34,30 +34,30 @@ fn phantom_pinned_is_never_unpin() {
     fails!(holdfast::__private::PhantomPinned: Unpin);
 }
 
-/// `Wrapper` passes `Unpin` on: `T: Unpin` is enough.
+/// `PinnedField` passes `Unpin` on: `T: Unpin` is enough.
 fn wrapper_is_unpin_when_its_argument_is<'a, T: ?Sized + Unpin>() {
-    holds!(Wrapper<'a, T>: Unpin);
+    holds!(PinnedField<'a, T>: Unpin);
 }
 
-/// ... and necessary: an argument that is not `Unpin` leaves `Wrapper` not `Unpin`, sized or
+/// ... and necessary: an argument that is not `Unpin` leaves `PinnedField` not `Unpin`, sized or
 /// not. `Promised` shows that `UnsafeUnpin` of the argument does not stand in for `Unpin`.
 fn wrapper_is_not_unpin_when_its_argument_is_not() {
-    fails!(Wrapper<'static, PhantomPinned>: Unpin);
-    fails!(Wrapper<'static, dyn Object>: Unpin);
-    fails!(Wrapper<'static, Promised>: Unpin);
+    fails!(PinnedField<'static, PhantomPinned>: Unpin);
+    fails!(PinnedField<'static, dyn Object>: Unpin);
+    fails!(PinnedField<'static, Promised>: Unpin);
 }
 
-/// `Wrapper` passes `UnsafeUnpin` on: `T: UnsafeUnpin` is enough.
+/// `PinnedField` passes `UnsafeUnpin` on: `T: UnsafeUnpin` is enough.
 fn wrapper_is_unsafe_unpin_when_its_argument_is<'a, T: ?Sized + UnsafeUnpin>() {
-    holds!(Wrapper<'a, T>: UnsafeUnpin);
+    holds!(PinnedField<'a, T>: UnsafeUnpin);
 }
 
 /// ... and necessary: without the user's impl there is no `UnsafeUnpin`, and being `Unpin`
 /// does not stand in for it.
 fn wrapper_is_not_unsafe_unpin_without_the_promise() {
-    fails!(Wrapper<'static, NoPromise>: UnsafeUnpin);
-    fails!(Wrapper<'static, u8>: UnsafeUnpin);
-    fails!(Wrapper<'static, PhantomPinned>: UnsafeUnpin);
+    fails!(PinnedField<'static, NoPromise>: UnsafeUnpin);
+    fails!(PinnedField<'static, u8>: UnsafeUnpin);
+    fails!(PinnedField<'static, PhantomPinned>: UnsafeUnpin);
 }
 
 /// `Unchanged<T>` is `T` itself, unsized arguments included.
@@ -84,7 +84,7 @@ fn unchanged_keeps_the_default_object_lifetime<'a>(
 mod generated_shape {
     use core::marker::PhantomPinned;
 
-    use holdfast::__private::Wrapper;
+    use holdfast::__private::PinnedField;
     use holdfast::UnsafeUnpin;
 
     /// `struct Pair<T, U> { #[pin] pub pinned: T, pub unpinned: U }`: `Unpin` follows the
@@ -94,16 +94,16 @@ mod generated_shape {
         pub unpinned: U,
     }
 
-    impl<'pin, T, U> Unpin for Pair<T, U> where Wrapper<'pin, T>: Unpin {}
+    impl<'pin, T, U> Unpin for Pair<T, U> where PinnedField<'pin, T>: Unpin {}
 
     /// `#[holdfast(!Unpin)] struct Never { pub field: u8 }`: never `Unpin`. The impl has no
-    /// type parameter, so only the lifetime inside `Wrapper` keeps the false bound from being
+    /// type parameter, so only the lifetime inside `PinnedField` keeps the false bound from being
     /// rejected as the impl is checked.
     pub struct Never {
         pub field: u8,
     }
 
-    impl<'pin> Unpin for Never where Wrapper<'pin, PhantomPinned>: Unpin {}
+    impl<'pin> Unpin for Never where PinnedField<'pin, PhantomPinned>: Unpin {}
 
     /// `#[holdfast(UnsafeUnpin)] struct Chosen<T> { #[pin] pub pinned: T }` with the user's
     /// `unsafe impl<T: Unpin> UnsafeUnpin`: `Unpin` exactly when that impl holds.
@@ -111,7 +111,7 @@ mod generated_shape {
         pub pinned: T,
     }
 
-    impl<'pin, T> Unpin for Chosen<T> where Wrapper<'pin, Self>: UnsafeUnpin {}
+    impl<'pin, T> Unpin for Chosen<T> where PinnedField<'pin, Self>: UnsafeUnpin {}
 
     // SAFETY: with `T: Unpin` the pinned field does not care whether it moves.
     unsafe impl<T: Unpin> UnsafeUnpin for Chosen<T> {}
@@ -122,7 +122,7 @@ mod generated_shape {
         pub field: u8,
     }
 
-    impl<'pin> Unpin for Unchosen where Wrapper<'pin, Self>: UnsafeUnpin {}
+    impl<'pin> Unpin for Unchosen where PinnedField<'pin, Self>: UnsafeUnpin {}
 }
 
 fn generated_impls_follow_the_pinned_fields<T: Unpin>() {

@@ -79,11 +79,11 @@ const _: () =
             let _ = &this.g;
         }
         impl<'pin, T> _holdfast::__private::Unpin for S<T> where
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for S<T> where
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {
         }
         trait SMustNotImplDrop {}

@@ -29,21 +29,21 @@ void append_predicate(Syntax& where, const TokenStream& predicate) {
 //
 // Soundness: projection hands out `Pin<&mut F>` for every pinned field `F`, so the type
 // may be `Unpin` (and thus moved out of its `Pin`) only where every pinned field type is
-// `Unpin`. The impl's where clause holds one bound `Wrapper<'pin, F>: Unpin` per pinned
-// field and nothing about the unpinned fields; `Wrapper` is `Unpin` exactly when `F` is
+// `Unpin`. The impl's where clause holds one bound `PinnedField<'pin, F>: Unpin` per pinned
+// field and nothing about the unpinned fields; `PinnedField` is `Unpin` exactly when `F` is
 // (an explicit impl in the runtime crate), so the bounds hold exactly when every pinned
-// field is `Unpin`. `Wrapper` is a type of the runtime crate, so coherence cannot prove a
+// field is `Unpin`. `PinnedField` is a type of the runtime crate, so coherence cannot prove a
 // user `impl Unpin for S<Concrete>` disjoint from this impl by reasoning about local
 // types, and any such impl is a conflicting implementation (E0119); and its `'pin` makes
 // every bound name an impl parameter, so a bound that never holds (a pinned
 // `PhantomPinned`) is not rejected where the impl is written. Each bound costs the trait
-// solver two steps per nested holdfast type (this impl, then `Wrapper`'s), which keeps
+// solver two steps per nested holdfast type (this impl, then `PinnedField`'s), which keeps
 // deep combinator chains inside the recursion limit. The `UnsafeUnpin` impl with the same
 // condition makes a user `unsafe impl UnsafeUnpin` conflict as well; it is unsafe only
 // because the trait is, and it promises nothing beyond the `Unpin` impl beside it.
 TokenStream conditional_unpin(const Context& cx) {
   static const syntax::Template kFieldUnpin(
-      "_holdfast::__private::Wrapper<#lifetime, #field_ty>: _holdfast::__private::Unpin");
+      "_holdfast::__private::PinnedField<#lifetime, #field_ty>: _holdfast::__private::Unpin");
   Syntax where = cx.source.where_clause;
   for (const Syntax* field_ty : cx.pinned_field_types) {
     append_predicate(where,
@@ -80,7 +80,7 @@ syntax::SplitGenerics impl_generics_with(const Context& cx, const TokenStream& p
 // of the `UnsafeUnpin` argument, so problems with the impl are reported there.
 TokenStream unsafe_unpin(const Context& cx, Span argument) {
   static const syntax::Template kPredicate(
-      "_holdfast::__private::Wrapper<#lifetime, Self>: _holdfast::UnsafeUnpin");
+      "_holdfast::__private::PinnedField<#lifetime, Self>: _holdfast::UnsafeUnpin");
   syntax::SplitGenerics impl =
       impl_generics_with(cx, kPredicate.at(argument, {{"lifetime", cx.projected.lifetime}}));
   const syntax::SplitGenerics& orig = cx.source.split;
@@ -98,13 +98,13 @@ TokenStream unsafe_unpin(const Context& cx, Span argument) {
 //
 // Soundness: `PhantomPinned` is not `Unpin`, so the bound never holds and neither impl ever
 // applies; they exist so that a user `impl Unpin` or `unsafe impl UnsafeUnpin` for the
-// type is a conflicting implementation. (`Wrapper<'pin, ..>` names an impl parameter, so
+// type is a conflicting implementation. (`PinnedField<'pin, ..>` names an impl parameter, so
 // the false bound is not rejected where the impl is written.) The `unsafe` impl promises
 // nothing, since it never applies. The keyword carries the call-site span, as every
 // generated `unsafe` does: the user's `#![forbid(unsafe_code)]` then does not reject it.
 TokenStream not_unpin(const Context& cx, Span argument) {
   static const syntax::Template kPredicate(
-      "_holdfast::__private::Wrapper<#lifetime, _holdfast::__private::PhantomPinned>: "
+      "_holdfast::__private::PinnedField<#lifetime, _holdfast::__private::PhantomPinned>: "
       "_holdfast::__private::Unpin");
   syntax::SplitGenerics impl =
       impl_generics_with(cx, kPredicate({{"lifetime", cx.projected.lifetime}}));

@@ -36,11 +36,11 @@ const _: () =
         fn __binding_1() {}
         impl<T> E<T> {}
         impl<'pin, T> _holdfast::__private::Unpin for E<T> where
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for E<T> where
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {
         }
         trait EMustNotImplDrop {}

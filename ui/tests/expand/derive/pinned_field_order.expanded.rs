@@ -153,20 +153,20 @@ const _: () =
         }
         impl<'pin, A, B, C> _holdfast::__private::Unpin for Three<A, B, C>
             where
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             A>: _holdfast::__private::Unpin,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             B>: _holdfast::__private::Unpin,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             C>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, A, B, C> _holdfast::UnsafeUnpin for Three<A, B, C>
             where
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             A>: _holdfast::__private::Unpin,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             B>: _holdfast::__private::Unpin,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             C>: _holdfast::__private::Unpin {
         }
         trait ThreeMustNotImplDrop {}

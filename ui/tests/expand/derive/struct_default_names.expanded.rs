@@ -78,11 +78,11 @@ const _: () =
             let _ = &this.b;
         }
         impl<'pin, T> _holdfast::__private::Unpin for Foo<T> where
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for Foo<T> where
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {
         }
         trait FooMustNotImplDrop {}

@@ -130,12 +130,12 @@ const _: () =
         }
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Foo<T> where
             T: Copy,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T: Clone> _holdfast::UnsafeUnpin for Foo<T> where
             T: Copy,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {
         }
         trait FooMustNotImplDrop {}

@@ -102,11 +102,11 @@ const _: () =
             let _ = &this.1;
         }
         impl<'pin, T> _holdfast::__private::Unpin for Bar<T> where T: Copy,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T> _holdfast::UnsafeUnpin for Bar<T> where T: Copy,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {
         }
         trait BarMustNotImplDrop {}

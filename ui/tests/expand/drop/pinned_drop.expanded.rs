@@ -76,12 +76,12 @@ const _: () =
         }
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Struct<T> where
             T: Default,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, T: Clone> _holdfast::UnsafeUnpin for Struct<T> where
             T: Default,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {
         }
         impl<T: Clone> _holdfast::__private::Drop for Struct<T> where

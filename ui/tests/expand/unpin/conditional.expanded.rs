@@ -82,12 +82,12 @@ const _: () =
         }
         impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for
             Struct<'a, T, U> where U: Default,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}
         #[doc(hidden)]
         unsafe impl<'pin, 'a, T: Clone, U> _holdfast::UnsafeUnpin for
             Struct<'a, T, U> where U: Default,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {
         }
         trait StructMustNotImplDrop {}

@@ -83,14 +83,14 @@ const _: () =
         #[doc(hidden)]
         impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for
             Struct<'a, T, U> where U: Default,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             _holdfast::__private::PhantomPinned>: _holdfast::__private::Unpin
             {
         }
         #[doc(hidden)]
         unsafe impl<'pin, 'a, T: Clone, U> _holdfast::UnsafeUnpin for
             Struct<'a, T, U> where U: Default,
-            _holdfast::__private::Wrapper<'pin,
+            _holdfast::__private::PinnedField<'pin,
             _holdfast::__private::PhantomPinned>: _holdfast::__private::Unpin
             {
         }

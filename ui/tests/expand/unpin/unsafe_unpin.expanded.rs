@@ -82,8 +82,8 @@ const _: () =
         }
         impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for
             Struct<'a, T, U> where U: Default,
-            _holdfast::__private::Wrapper<'pin, Self>: _holdfast::UnsafeUnpin
-            {}
+            _holdfast::__private::PinnedField<'pin,
+            Self>: _holdfast::UnsafeUnpin {}
         trait StructMustNotImplDrop {}
         #[allow(clippy :: drop_bounds, drop_bounds)]
         impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop>
