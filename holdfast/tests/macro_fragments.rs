@@ -9,7 +9,6 @@
 //! formatter leaves their spacing alone.
 
 use std::borrow::Cow;
-use std::cell::RefCell;
 use std::marker::PhantomPinned;
 use std::pin::Pin;
 
@@ -131,19 +130,9 @@ fn lifetime_fragments_in_an_enum_project_and_replace() {
     }
 }
 
-/// What the pinned destructors saw.
-#[derive(Default)]
-struct Log(RefCell<Vec<String>>);
-
-impl Log {
-    fn push(&self, event: String) {
-        self.0.borrow_mut().push(event);
-    }
-
-    fn take(&self) -> Vec<String> {
-        self.0.take()
-    }
-}
+#[path = "support/event_log.rs"]
+mod event_log;
+use event_log::Log;
 
 type Grid = ((u32, u32), (u32, u32));
 

@@ -3,7 +3,6 @@
 //! may carry generics, lifetimes (the method's own too), where clauses, `mut self` and
 //! `-> ()`, for structs and enums.
 
-use std::cell::RefCell;
 use std::fmt::Debug;
 use std::marker::PhantomPinned;
 use std::panic::{catch_unwind, AssertUnwindSafe};
@@ -11,19 +10,9 @@ use std::pin::Pin;
 
 use holdfast::{holdfast, pinned_drop};
 
-/// What happened, in order.
-#[derive(Default)]
-struct Log(RefCell<Vec<String>>);
-
-impl Log {
-    fn push(&self, event: String) {
-        self.0.borrow_mut().push(event);
-    }
-
-    fn take(&self) -> Vec<String> {
-        self.0.take()
-    }
-}
+#[path = "support/event_log.rs"]
+mod event_log;
+use event_log::Log;
 
 /// A field that logs its drop.
 struct Field<'a> {

@@ -8,18 +8,9 @@ use std::pin::Pin;
 
 use holdfast::{holdfast, pinned_drop};
 
-#[derive(Default)]
-struct Log(RefCell<Vec<String>>);
-
-impl Log {
-    fn push(&self, event: String) {
-        self.0.borrow_mut().push(event);
-    }
-
-    fn take(&self) -> Vec<String> {
-        self.0.take()
-    }
-}
+#[path = "support/event_log.rs"]
+mod event_log;
+use event_log::Log;
 
 const CONST: u32 = 40;
 
