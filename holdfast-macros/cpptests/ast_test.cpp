@@ -389,7 +389,6 @@ TEST(AstTest, ParserAccessorsCheckHandBuiltTrees) {
     const char* what;
     std::function<void()> read;
   } misuses[] = {
-      {"generic_param_name", [&] { generic_param_name(node(SyntaxKind::TypeParam)); }},
       {"const_param_type", [&] { const_param_type(node(SyntaxKind::ConstParam)); }},
       {"generic_param_default",
        [&] { generic_param_default(with(SyntaxKind::TypeParam, punct('='))); }},

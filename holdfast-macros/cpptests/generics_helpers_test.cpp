@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parse_test_support.hpp"
+#include "syntax/ast/generics.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/paths.hpp"
@@ -121,10 +122,10 @@ TEST(GenericsHelpers, ParametersByKindInOrder) {
   Parsed g = parse_struct_generics("struct S<'a, T, const N: usize, 'b, U: Copy>;");
   auto names = [](const std::vector<const Syntax*>& params) {
     std::vector<std::string> out;
-    for (const Syntax* p : params) out.push_back(printed(generic_param_name(*p)));
+    for (const Syntax* p : params) out.push_back(ast::GenericParam(*p).ident().text());
     return out;
   };
-  EXPECT_EQ(names(lifetime_params(g.generics)), (std::vector<std::string>{"'a", "'b"}));
+  EXPECT_EQ(names(lifetime_params(g.generics)), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(names(type_params(g.generics)), (std::vector<std::string>{"T", "U"}));
   EXPECT_EQ(names(const_params(g.generics)), (std::vector<std::string>{"N"}));
   EXPECT_TRUE(lifetime_params(parse_struct_generics("struct S;").generics).empty());

@@ -178,7 +178,7 @@ std::size_t read_item_free(const Syntax& item) {
                   item_inner_attributes(item).size() + item_has_qualifier(item, "unsafe");
   if (const Syntax* g = item_generics(item)) {
     for (const Syntax* p : generic_params(*g)) {
-      n += read(&generic_param_name(*p)) + read(generic_param_bounds(*p));
+      n += read(generic_param_bounds(*p));
     }
   }
   if (const Syntax* w = item_where_clause(item)) {

@@ -149,11 +149,6 @@ std::vector<const Syntax*> generic_params(const Syntax& generics) {
   return out;
 }
 
-const Syntax& generic_param_name(const Syntax& param) {
-  if (param.is(SyntaxKind::LifetimeParam)) return checked::child(param, SyntaxKind::Lifetime);
-  return checked::child(param, SyntaxKind::Name);
-}
-
 const Syntax* generic_param_bounds(const Syntax& param) { return param.child(SyntaxKind::Bounds); }
 
 const Syntax* generic_param_default(const Syntax& param) {

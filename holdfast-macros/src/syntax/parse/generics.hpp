@@ -21,8 +21,6 @@ Result<Syntax> parse_for_lifetimes(Parser& p);
 // --- accessors ---
 // The parameters of a Generics node in order: LifetimeParam, TypeParam, ConstParam.
 std::vector<const Syntax*> generic_params(const Syntax& generics);
-// The declared name of a parameter: the Lifetime of a LifetimeParam, the Name otherwise.
-const Syntax& generic_param_name(const Syntax& param);
 // The Bounds after `:` of a LifetimeParam or TypeParam, or null.
 const Syntax* generic_param_bounds(const Syntax& param);
 // The default after `=` of a TypeParam (a type) or ConstParam (a ConstArg), or null.
