@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The crates as a user receives them: packages holdfast-macros and holdfast as they would be
 # published (`cargo package`, offline), checks what the packages hold, then builds and runs
-# a small user crate against the unpacked packages, with the current Rust and with the
-# oldest supported one. This is what shows that the `include` lists leave out nothing the
+# a small user crate, and one that renames the dependency (`hf = { package = "holdfast" }`),
+# against the unpacked packages, with the current Rust and with the oldest supported one. This is what shows that the `include` lists leave out nothing the
 # build reads (build.rs, build_plan.rs, cxxflags.txt, every source under src/) and take in
 # no test, benchmark or fuzzer.
 #
@@ -198,9 +198,60 @@ build_user() {
         --target-dir "$work/target-$name" --example basic "$@" >/dev/null
 }
 
+# A user who renamed the dependency in the manifest, as `crate = path` is for. It shares the
+# target directory, so it costs its own crate only.
+mkdir -p "$work/renamed/src"
+cat >"$work/renamed/Cargo.toml" <<EOF
+[package]
+name = "holdfast-package-renamed"
+version = "0.0.0"
+edition = "2021"
+publish = false
+
+[dependencies]
+hf = { package = "holdfast", version = "${version%.*}" }
+
+[patch.crates-io]
+holdfast = { path = "../crates/holdfast-$version" }
+holdfast-macros = { path = "../crates/holdfast-macros-$version" }
+
+[workspace]
+EOF
+cat >"$work/renamed/src/main.rs" <<'EOF'
+use std::pin::Pin;
+
+#[hf::holdfast(crate = hf, PinnedDrop)]
+struct Renamed {
+    #[pin]
+    pinned: u8,
+}
+
+#[hf::pinned_drop(crate = hf)]
+impl PinnedDrop for Renamed {
+    fn drop(self: Pin<&mut Self>) {
+        println!("renamed package: ok {}", self.project().pinned);
+    }
+}
+
+fn main() {
+    drop(Box::pin(Renamed { pinned: 1 }));
+}
+EOF
+
+build_renamed() {
+    local name=$1 cargo=$2 output
+    rm -f "$work/renamed/Cargo.lock"
+    output=$("$cargo" run --offline --manifest-path "$work/renamed/Cargo.toml" \
+        --target-dir "$work/target-$name")
+    [[ $output == "renamed package: ok 1" ]] ||
+        fail "the renamed user crate built with $name printed '$output'"
+}
+
 build_user current cargo
+build_renamed current cargo
 for tool in rustc cargo; do
     [[ -x $msrv_bin/$tool ]] || fail "$msrv_bin/$tool is missing (Debian: apt-get install rustc cargo)"
 done
 RUSTC=$msrv_bin/rustc build_user oldest-supported "$msrv_bin/cargo"
+RUSTC=$msrv_bin/rustc build_renamed oldest-supported "$msrv_bin/cargo"
 echo "packages checked: both build and run for a user with $(cargo --version | cut -d' ' -f1-2) and $("$msrv_bin/rustc" --version | cut -d' ' -f1-2)"
