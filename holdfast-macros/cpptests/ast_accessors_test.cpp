@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "parse_test_support.hpp"
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"

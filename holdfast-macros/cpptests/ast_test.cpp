@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "parse_test_support.hpp"
 #include "syntax/ast/build.hpp"
 #include "syntax/ast/expressions.hpp"

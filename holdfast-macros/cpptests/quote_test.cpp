@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/parse/expressions.hpp"
@@ -260,41 +260,44 @@ TEST(QuoteTest, MistakesInTemplatesAreInternalErrors) {
       {[&] {
          quote(kTemplate, "#a #b", {{"a", a}});
        },
-       "quote: no argument for `#b`"},
+       "internal error: quote: no argument for `#b`"},
       {[&] {
          quote(kTemplate, "#a", {{"a", a}, {"b", a}});
        },
-       "quote: argument `#b` is not in the template"},
+       "internal error: quote: argument `#b` is not in the template"},
       {[&] {
          quote(kTemplate, "#a", {{"a", a}, {"a", a}});
        },
-       "quote: argument `#a` given twice"},
+       "internal error: quote: argument `#a` given twice"},
       {[&] {
          quote(kTemplate, "f(#two)", {{"two", two}});
        },
-       "quote: `#two` is a list, outside a repetition"},
+       "internal error: quote: `#two` is a list, outside a repetition"},
       {[&] {
          quote(kTemplate, "#(#two #three)*", {{"two", two}, {"three", three}});
        },
-       "quote: lists of different lengths in one repetition: `#three` has 3 items, another 2"},
+       "internal error: quote: lists of different lengths in one repetition: `#three` has 3 items, "
+       "another 2"},
       {[&] {
          quote(kTemplate, "#(#a)*", {{"a", a}});
        },
-       "quote: a repetition without a list in it"},
+       "internal error: quote: a repetition without a list in it"},
       {[&] {
          quote(kTemplate, "#(#two),", {{"two", two}});
        },
-       "quote: `#(...)` must be followed by `*` or by a separator and `*`"},
+       "internal error: quote: `#(...)` must be followed by `*` or by a separator and `*`"},
       {[&] {
          quote(kTemplate, "#(#two)", {{"two", two}});
        },
-       "quote: `#(...)` must be followed by `*` or by a separator and `*`"},
+       "internal error: quote: `#(...)` must be followed by `*` or by a separator and `*`"},
       {[&] {
          quote(kTemplate, "#(#two #(#two)*)*", {{"two", two}});
        },
-       "quote: repetitions do not nest"},
-      {[&] { quote(kTemplate, "fn f( {", {}); }, "quote: the template does not lex: "},
-      {[&] { format_ident("x", number.front(), ""); }, "format_ident: `1` is not an identifier"},
+       "internal error: quote: repetitions do not nest"},
+      {[&] { quote(kTemplate, "fn f( {", {}); },
+       "internal error: quote: the template does not lex: "},
+      {[&] { format_ident("x", number.front(), ""); },
+       "internal error: format_ident: `1` is not an identifier"},
   };
   for (const Case& c : cases) {
     std::string message = internal_error_of(c.run);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bridge/entry.hpp"
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/token.hpp"

@@ -130,7 +130,7 @@ pub(crate) fn expand<const N: usize>(kind: MacroKind, streams: [TokenStream; N])
 }
 
 fn internal_error(what: &str) -> ! {
-    panic!("internal error in the token bridge: {}", what)
+    panic!("internal error: token bridge: {}", what)
 }
 
 // ---- Input ------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"

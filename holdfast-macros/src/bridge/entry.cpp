@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/internal_error.hpp"
 #include "bridge/wire.hpp"
 #include "holdfast/mod.hpp"
 #include "pinned_drop/mod.hpp"
+#include "syntax/internal_error.hpp"
 
 namespace holdfast::bridge {
 namespace {
@@ -20,8 +20,8 @@ using syntax::TokenStream;
 
 void expect_stream_count(const std::vector<TokenStream>& streams, std::size_t count) {
   if (streams.size() != count) {
-    internal_error("internal error: macro expected " + std::to_string(count) +
-                   " token streams, the bridge sent " + std::to_string(streams.size()));
+    internal_error("macro expected " + std::to_string(count) + " token streams, the bridge sent " +
+                   std::to_string(streams.size()));
   }
 }
 
@@ -37,7 +37,7 @@ TokenStream dispatch(std::uint32_t kind, std::vector<TokenStream> streams) {
       expect_stream_count(streams, 1);
       return holdfast::internal_derive(std::move(streams[0]));
   }
-  internal_error("internal error: unknown macro kind " + std::to_string(kind));
+  internal_error("unknown macro kind " + std::to_string(kind));
 }
 
 std::string expand(std::uint32_t kind, std::string_view input) {
@@ -56,6 +56,7 @@ void hand_over(std::string bytes, HoldfastOutput* output) {
 
 // Used when not even the message can be allocated.
 constexpr std::string_view kNoMemoryMessage = "internal error: out of memory in the C++ core";
+static_assert(kNoMemoryMessage.substr(0, kInternalErrorPrefix.size()) == kInternalErrorPrefix);
 
 int fail(std::string_view message, HoldfastOutput* output) noexcept {
   try {
@@ -84,14 +85,15 @@ extern "C" int holdfast_expand(std::uint32_t kind, const std::uint8_t* input,
   } catch (const std::bad_alloc&) {
     return fail(kNoMemoryMessage, output);
   } catch (const std::exception& e) {
-    std::string message = "internal error: uncaught C++ exception: ";
+    std::string message = holdfast::InternalError("uncaught C++ exception: ").message();
     try {
       message += e.what();
     } catch (...) {
     }
     return fail(message, output);
   } catch (...) {
-    return fail("internal error: uncaught C++ exception of unknown type", output);
+    return fail(holdfast::InternalError("uncaught C++ exception of unknown type").message(),
+                output);
   }
 }
 

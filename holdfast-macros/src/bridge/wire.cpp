@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 
@@ -65,7 +65,7 @@ class Reader {
  private:
   void need(std::size_t count) const {
     if (bytes_.size() - position_ < count) {
-      internal_error("internal error: token buffer ends in the middle of a record");
+      internal_error("token buffer ends in the middle of a record");
     }
   }
 
@@ -83,7 +83,7 @@ class Writer {
   }
 
   void text(std::string_view text) {
-    if (text.size() > 0xFFFFFFFFu) internal_error("internal error: token text too long");
+    if (text.size() > 0xFFFFFFFFu) internal_error("token text too long");
     u32(static_cast<std::uint32_t>(text.size()));
     bytes_.append(text);
   }
@@ -109,16 +109,15 @@ class Writer {
 
 void check_version(std::uint32_t version) {
   if (version != kWireVersion) {
-    internal_error("internal error: token bridge version mismatch (Rust side " +
-                   std::to_string(version) + ", C++ side " + std::to_string(kWireVersion) + ")");
+    internal_error("token bridge version mismatch (Rust side " + std::to_string(version) +
+                   ", C++ side " + std::to_string(kWireVersion) + ")");
   }
 }
 
 Tag read_tag(Reader& in) {
   std::uint8_t tag = in.u8();
   if (tag > static_cast<std::uint8_t>(Tag::SourceRun)) {
-    internal_error("internal error: unknown record tag " + std::to_string(tag) +
-                   " in token buffer");
+    internal_error("unknown record tag " + std::to_string(tag) + " in token buffer");
   }
   return static_cast<Tag>(tag);
 }
@@ -126,14 +125,14 @@ Tag read_tag(Reader& in) {
 Delimiter read_delimiter(Reader& in) {
   std::uint8_t delimiter = in.u8();
   if (delimiter > static_cast<std::uint8_t>(Delimiter::None)) {
-    internal_error("internal error: unknown delimiter in token buffer");
+    internal_error("unknown delimiter in token buffer");
   }
   return static_cast<Delimiter>(delimiter);
 }
 
 bool read_flag(Reader& in) {
   std::uint8_t flag = in.u8();
-  if (flag > 1) internal_error("internal error: flag byte is neither 0 nor 1 in token buffer");
+  if (flag > 1) internal_error("flag byte is neither 0 nor 1 in token buffer");
   return flag == 1;
 }
 
@@ -153,7 +152,7 @@ class InputDecoder {
       HF_TRY(TokenStream stream, decode_stream());
       streams.push_back(std::move(stream));
     }
-    if (!in_.at_end()) internal_error("internal error: bytes left after the input streams");
+    if (!in_.at_end()) internal_error("bytes left after the input streams");
     return streams;
   }
 
@@ -223,12 +222,12 @@ class InputDecoder {
         std::string_view text = in_.text();
         return TokenTree::literal(std::string(text), tree_span(number_next_tree()));
       }
-      default: internal_error("internal error: record tag not allowed in input token buffer");
+      default: internal_error("record tag not allowed in input token buffer");
     }
   }
 
   std::uint32_t number_next_tree() {
-    if (next_tree_ >= kMaxTrees) internal_error("internal error: too many input token trees");
+    if (next_tree_ >= kMaxTrees) internal_error("too many input token trees");
     return next_tree_++;
   }
 
@@ -664,7 +663,7 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
         space_before = with_spans;
         break;
       case Tag::End:
-        if (open.empty()) internal_error("internal error: `End` outside any group in output");
+        if (open.empty()) internal_error("`End` outside any group in output");
         out += syntax::close_text(open.back());
         open.pop_back();
         space_before = true;
@@ -682,13 +681,13 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
         break;
       case Tag::SourceRun: {
         Result<TokenStream> tokens = syntax::lex_with_span(record.text, Span::call_site());
-        if (!tokens) internal_error("internal error: source-text run does not lex in output");
+        if (!tokens) internal_error("source-text run does not lex in output");
         dump_lexed(tokens.value(), leaf, start_token, out, space_before, with_spans);
         break;
       }
     }
   }
-  if (!open.empty()) internal_error("internal error: unclosed group in output");
+  if (!open.empty()) internal_error("unclosed group in output");
   return out;
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "pinned_drop/validate.hpp"
 #include "syntax/ast/build.hpp"
 #include "syntax/ast/generics.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/paths.hpp"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/ast/generics.hpp"
 #include "syntax/parse_pieces.hpp"
 

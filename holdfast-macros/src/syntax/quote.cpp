@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/parser.hpp"

@@ -17,7 +17,7 @@
 //
 // Templates are holdfast's own code, not user input: a template that does not lex, an
 // unknown, repeated or unused argument, a list outside a repetition and lists of unequal
-// length are internal errors (see bridge/internal_error.hpp).
+// length are internal errors (see syntax/internal_error.hpp).
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/ast/generics.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/generics.hpp"

@@ -1,6 +1,6 @@
 #include "utils/visibility.hpp"
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/ast/common.hpp"
 #include "syntax/parse/visibility.hpp"
 #include "syntax/quote.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "holdfast/derive/context.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/generics.hpp"

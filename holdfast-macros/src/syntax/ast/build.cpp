@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/ast/generics.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/expressions.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "bridge/internal_error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse/types.hpp"
 
 namespace holdfast::syntax::ast {
