@@ -6,16 +6,16 @@
 #include <string>
 #include <utility>
 
-#include "syntax/internal_error.hpp"
 #include "parse_test_support.hpp"
-#include "syntax/ast/build.hpp"
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
+#include "syntax/quote_node.hpp"
 #include "utils/attrs.hpp"
 
 namespace holdfast::syntax {

@@ -3,14 +3,14 @@
 #include <utility>
 #include <vector>
 
-#include "syntax/internal_error.hpp"
 #include "pinned_drop/validate.hpp"
-#include "syntax/ast/build.hpp"
 #include "syntax/ast/generics.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
+#include "syntax/quote_node.hpp"
 #include "utils/receiver.hpp"
 #include "utils/runtime_path.hpp"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "syntax/internal_error.hpp"
-#include "syntax/parse/types.hpp"
+#include "syntax/kind_families.hpp"
 
 namespace holdfast::syntax::ast {
 

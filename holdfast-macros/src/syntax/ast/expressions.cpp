@@ -1,6 +1,6 @@
 #include "syntax/ast/expressions.hpp"
 
-#include "syntax/parse/expressions.hpp"
+#include "syntax/kind_families.hpp"
 
 namespace holdfast::syntax::ast {
 

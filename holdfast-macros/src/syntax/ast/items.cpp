@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "syntax/parse/items.hpp"
+#include "syntax/kind_families.hpp"
 
 namespace holdfast::syntax::ast {
 

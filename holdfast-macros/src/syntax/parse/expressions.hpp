@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "syntax/kind_families.hpp"
 #include "syntax/parse/parser.hpp"
 
 namespace holdfast::syntax {
@@ -20,8 +21,6 @@ Result<Syntax> parse_stmt_expr(Parser& p, SyntaxList attrs);
 Result<Syntax> parse_expr_group(Parser& p);
 
 // --- kinds ---------------------------------------------------------------------------
-// True for every expression node kind.
-bool is_expr(const Syntax& e);
 // Ends a statement without `;`: `if`, `match`, loops, blocks (plain, labeled, `unsafe`,
 // `const`, `try`), and macro calls in braces.
 bool expr_is_block_like(const Syntax& e);

@@ -60,18 +60,6 @@ const Syntax& part(const Syntax& e, std::size_t index, std::string_view what) {
 
 }  // namespace
 
-bool is_expr(const Syntax& e) {
-  switch (e.kind()) {
-#define HF_NODE(name)
-#define HF_EXPR_NODE(name) case SyntaxKind::name:
-#include "syntax/kinds/expressions.def"
-#undef HF_EXPR_NODE
-#undef HF_NODE
-    return true;
-    default: return false;
-  }
-}
-
 bool expr_is_block_like(const Syntax& e) {
   switch (e.kind()) {
     case SyntaxKind::IfExpr:

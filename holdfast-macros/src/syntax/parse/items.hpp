@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "syntax/kind_families.hpp"
 #include "syntax/parse/parser.hpp"
 
 namespace holdfast::syntax {
@@ -18,10 +19,6 @@ bool peek_item_start(const Parser& p);
 // One parameter of a function with its outer attributes: a FnParam (`x: u8`), a SelfParam
 // (`&mut self`, `self: Box<Self>`) or a VariadicParam (`...`, `args: ...`).
 Result<Syntax> parse_fn_param(Parser& p);
-
-// True for every item kind, ItemGroup and OpaqueItem included; false for the parts of
-// items (fields, variants, parameters, item lists, use trees).
-bool is_item(const Syntax& node);
 
 // --- accessors of items (an ItemGroup is looked through where an item is expected) ---
 // The item itself: the one inside an ItemGroup, otherwise `item`.

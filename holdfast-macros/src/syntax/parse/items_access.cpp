@@ -9,18 +9,6 @@ namespace holdfast::syntax {
 using checked::node_of;
 using checked::nodes_of;
 
-bool is_item(const Syntax& node) {
-  switch (node.kind()) {
-#define HF_NODE(name)
-#define HF_ITEM_NODE(name) case SyntaxKind::name:
-#include "syntax/kinds/items.def"
-#undef HF_ITEM_NODE
-#undef HF_NODE
-    return true;
-    default: return false;
-  }
-}
-
 const Syntax& item_inner(const Syntax& item) {
   if (!item.is(SyntaxKind::ItemGroup)) return item;
   return ast::Item(item).inner().syntax();

@@ -342,18 +342,6 @@ Result<Syntax> parse_pattern(Parser& p) {
 
 // --- accessors -----------------------------------------------------------------------
 
-bool is_pattern(const Syntax& pat) {
-  switch (pat.kind()) {
-#define HF_NODE(name)
-#define HF_PAT_NODE(name) case SyntaxKind::name:
-#include "syntax/kinds/patterns.def"
-#undef HF_PAT_NODE
-#undef HF_NODE
-    return true;
-    default: return false;
-  }
-}
-
 using ast::has_keyword;
 
 const TokenTree& ident_pat_name(const Syntax& pat) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "syntax/kind_families.hpp"
 #include "syntax/parse/parser.hpp"
 
 namespace holdfast::syntax {
@@ -11,9 +12,6 @@ namespace holdfast::syntax {
 Result<Syntax> parse_pattern(Parser& p);
 // A pattern without top-level alternatives: function and closure parameters.
 Result<Syntax> parse_pattern_no_alt(Parser& p);
-
-// True for every pattern node kind.
-bool is_pattern(const Syntax& pat);
 
 // IdentPat: the bound name, its `ref`/`mut` keywords, the `@` subpattern (null when absent).
 const TokenTree& ident_pat_name(const Syntax& pat);

@@ -374,27 +374,6 @@ Result<Syntax> parse_abi(Parser& p) {
   return Syntax::node(SyntaxKind::Abi, std::move(children));
 }
 
-bool is_type(const Syntax& node) {
-  switch (node.kind()) {
-    case SyntaxKind::TypePath:
-    case SyntaxKind::TypeReference:
-    case SyntaxKind::TypePtr:
-    case SyntaxKind::TypeSlice:
-    case SyntaxKind::TypeArray:
-    case SyntaxKind::TypeTuple:
-    case SyntaxKind::TypeParen:
-    case SyntaxKind::TypeFnPtr:
-    case SyntaxKind::TypeImplTrait:
-    case SyntaxKind::TypeTraitObject:
-    case SyntaxKind::TypeNever:
-    case SyntaxKind::TypeInfer:
-    case SyntaxKind::TypeMacro:
-    case SyntaxKind::TypeUnsafeBinder:
-    case SyntaxKind::TypeGroup: return true;
-    default: return false;
-  }
-}
-
 const Syntax* type_path(const Syntax& type) {
   if (!type.is(SyntaxKind::TypePath)) return nullptr;
   return &ast::Type(type).path()->syntax();

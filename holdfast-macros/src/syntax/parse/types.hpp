@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "syntax/kind_families.hpp"
 #include "syntax/parse/parser.hpp"
 
 namespace holdfast::syntax {
@@ -30,8 +31,6 @@ Result<void> parse_optional_return_type(Parser& p, SyntaxList& out, bool allow_p
 Result<Syntax> parse_abi(Parser& p);
 
 // --- accessors ---
-// True for the kinds a type parses to (TypePath, TypeReference, ...).
-bool is_type(const Syntax& node);
 // The Path of a TypePath, or null for other kinds.
 const Syntax* type_path(const Syntax& type);
 // The element type of a TypeReference, TypePtr, TypeSlice, TypeArray, TypeParen or

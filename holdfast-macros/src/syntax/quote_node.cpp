@@ -1,10 +1,10 @@
-#include "syntax/ast/build.hpp"
+#include "syntax/quote_node.hpp"
 
 #include <string>
 #include <vector>
 
-#include "syntax/internal_error.hpp"
 #include "syntax/ast/generics.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"

@@ -16,6 +16,10 @@
 // Templates are holdfast's own code: a template that does not parse as its piece, a hole
 // without a value, a value without a hole, or a value in a position of another family is
 // an internal error.
+//
+// It parses its templates, so it sits above both the parser and the typed views, in the
+// views' namespace as one more way to make the nodes they read: syntax/ast/ itself only
+// reads and edits trees and never includes the parser.
 #pragma once
 
 #include <initializer_list>
