@@ -328,7 +328,6 @@ TEST(QuoteTest, IdentifierAndLiteralHelpers) {
 
   EXPECT_EQ(string_literal_token("a \"b\"\n", kInput).to_string(), "\"a \\\"b\\\"\\n\"");
   EXPECT_EQ(string_literal_token("", kInput).span(), kInput);
-  EXPECT_EQ(usize_literal(12, kInput).to_string(), "12usize");
   EXPECT_EQ(index_literal(0, kInput).to_string(), "0");
   EXPECT_EQ(index_literal(31, kInput).span(), kInput);
 }

@@ -20,13 +20,6 @@ TEST(ErrorTest, CompileErrorPutsStartSpanOnPathAndEndSpanOnBraces) {
   EXPECT_EQ(out[7].stream()[0].span(), shown_at_end);
 }
 
-TEST(ErrorTest, CombinedErrorsKeepOrder) {
-  Error e = Error::at(Span::from_index(1), "first");
-  e.combine(Error::at(Span::from_index(2), "second"));
-  EXPECT_EQ(to_string(e.to_compile_error()),
-            ":: core :: compile_error ! {\"first\"} :: core :: compile_error ! {\"second\"}");
-}
-
 TEST(ErrorTest, CoveringNothingIsAtCallSite) {
   Error e = Error::covering({}, "m");
   EXPECT_TRUE(e.messages()[0].start.is_call_site());

@@ -20,10 +20,6 @@ Error Error::covering(const TokenStream& tokens, std::string message) {
   return spanning(tokens.front().span(), tokens.back().span(), std::move(message));
 }
 
-void Error::combine(Error other) {
-  for (auto& m : other.messages_) messages_.push_back(std::move(m));
-}
-
 std::string string_literal(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {

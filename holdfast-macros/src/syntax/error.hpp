@@ -26,9 +26,6 @@ class Error {
   // call-site span when there are none.
   static Error covering(const TokenStream& tokens, std::string message);
 
-  // Appends the other error's messages after this one's.
-  void combine(Error other);
-
   const std::vector<ErrorMessage>& messages() const { return messages_; }
 
   // One `::core::compile_error!{ "message" }` per message: the path carries the start

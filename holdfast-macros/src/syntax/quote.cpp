@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "syntax/internal_error.hpp"
 #include "syntax/error.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/parser.hpp"
 
@@ -265,10 +265,6 @@ TokenTree format_ident(std::string_view prefix, const TokenTree& name, std::stri
 
 TokenTree string_literal_token(std::string_view text, Span span) {
   return TokenTree::literal(string_literal(text), span);
-}
-
-TokenTree usize_literal(std::size_t n, Span span) {
-  return TokenTree::literal(std::to_string(n) + "usize", span);
 }
 
 TokenTree index_literal(std::size_t n, Span span) {

@@ -139,8 +139,6 @@ TokenTree make_ident(std::string text, Span span);
 TokenTree format_ident(std::string_view prefix, const TokenTree& name, std::string_view suffix);
 // A string literal holding `text`.
 TokenTree string_literal_token(std::string_view text, Span span);
-// `n` with the `usize` suffix: `3usize`.
-TokenTree usize_literal(std::size_t n, Span span);
 // `n` without a suffix, as tuple field names need: `x.3`, `Self { 3: x }`.
 TokenTree index_literal(std::size_t n, Span span);
 

@@ -41,7 +41,6 @@ class IdentPat : public View {
  public:
   HF_AST_NODE_VIEW(IdentPat, IdentPat)
   const TokenTree& ident() const;
-  bool is_ref() const { return has_keyword("ref"); }
   bool is_mut() const { return has_keyword("mut"); }
 };
 

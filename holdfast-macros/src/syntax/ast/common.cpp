@@ -182,10 +182,6 @@ const TokenTree& PathSegment::ident() const { return first_ident(syntax(), "Path
 
 const Syntax* PathSegment::generic_args() const { return syntax().child(SyntaxKind::GenericArgs); }
 
-const Syntax* PathSegment::parenthesized_args() const {
-  return syntax().child(SyntaxKind::ParenthesizedArgs);
-}
-
 bool PathSegment::has_arguments() const {
   for (const Syntax& c : syntax().children()) {
     if (c.is(SyntaxKind::GenericArgs) || c.is(SyntaxKind::ParenthesizedArgs)) return true;

@@ -126,8 +126,6 @@ class PathSegment : public View {
   const TokenTree& ident() const;
   // `<...>` or `::<...>`, or none.
   const Syntax* generic_args() const;
-  // `(A, B) -> C`, or none.
-  const Syntax* parenthesized_args() const;
   bool has_arguments() const;
 };
 

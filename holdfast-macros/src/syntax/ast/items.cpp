@@ -187,11 +187,6 @@ Children<Variant> Enum::variants() const {
   return Children<Variant>(c.data(), c.data() + c.size());
 }
 
-Children<VariantMut, Syntax> EnumMut::variants_mut() const {
-  SyntaxList& c = mut(braces()).children_mut();
-  return Children<VariantMut, Syntax>(c.data(), c.data() + c.size());
-}
-
 // --- functions -------------------------------------------------------------------------
 
 const TokenTree& SelfParam::self_token() const {
@@ -353,12 +348,6 @@ void push_attr(Syntax& node, Syntax attr) {
   SyntaxList& c = node.children_mut();
   std::size_t at = leading_attrs(c).size();
   c.insert(c.begin() + static_cast<std::ptrdiff_t>(at), std::move(attr));
-}
-
-void replace_child(Syntax& node, Syntax replacement, std::string_view view) {
-  Syntax* old = node.child_mut(replacement.kind());
-  if (!old) misuse(view, kind_name(replacement.kind()));
-  *old = std::move(replacement);
 }
 
 }  // namespace detail

@@ -190,8 +190,6 @@ namespace detail {
 void replace_leading_attrs(Syntax& node, SyntaxList attrs);
 // Appends `attr` after the attributes that start `node`'s children.
 void push_attr(Syntax& node, Syntax attr);
-// Replaces the first child of `replacement`'s kind.
-void replace_child(Syntax& node, Syntax replacement, std::string_view view);
 }  // namespace detail
 
 // The edits every item view with a name, generics and a where clause has; `Self` is the
@@ -211,9 +209,6 @@ class ItemEdits : public Read, protected MutView {
     detail::replace_leading_attrs(syntax_mut(), std::move(attrs));
   }
   void push_attr(Syntax attr) const { detail::push_attr(syntax_mut(), std::move(attr)); }
-  void set_visibility(Syntax vis) const {
-    detail::replace_child(syntax_mut(), std::move(vis), "item");
-  }
   GenericsMut generics_mut() const { return GenericsMut(mut(this->generics().syntax())); }
   WhereClauseMut where_clause_mut() const {
     return WhereClauseMut(mut(this->where_clause().syntax()));
@@ -236,9 +231,6 @@ class FieldMut : public Field, MutView {
   void set_type(Syntax type) const { ty_mut().replace(std::move(type)); }
   void replace_attrs(SyntaxList attrs) const {
     detail::replace_leading_attrs(syntax_mut(), std::move(attrs));
-  }
-  void set_visibility(Syntax vis) const {
-    detail::replace_child(syntax_mut(), std::move(vis), "Field");
   }
 };
 
@@ -276,12 +268,6 @@ class StructMut : public ItemEdits<Struct, StructMut> {
     if (!fields) return std::nullopt;
     return FieldListMut(mut(fields->syntax()));
   }
-};
-
-class EnumMut : public ItemEdits<Enum, EnumMut> {
- public:
-  using ItemEdits::ItemEdits;
-  Children<VariantMut, Syntax> variants_mut() const;
 };
 
 class SelfParamMut : public SelfParam, MutView {

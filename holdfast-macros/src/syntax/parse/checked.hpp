@@ -39,12 +39,6 @@ inline const Syntax& group_content(const Syntax& group, std::string_view what) {
   return first_child(group, what);
 }
 
-// The token of a leaf child.
-inline const TokenTree& token_of(const Syntax& node, const Syntax& leaf, std::string_view what) {
-  if (!leaf.is_token()) missing(node, what);
-  return leaf.token();
-}
-
 // The child after the first punctuation `punct`, or null when there is no such punct; an
 // internal error when the punct ends the children.
 inline const Syntax* after_punct(const Syntax& node, char punct, std::string_view what) {

@@ -453,10 +453,6 @@ using body::ExprMode;
 
 Result<Syntax> parse_expr(Parser& p) { return body::parse_expr_mode(p, ExprMode{}); }
 
-Result<Syntax> parse_expr_no_struct(Parser& p) {
-  return body::parse_expr_mode(p, ExprMode{true, false, false});
-}
-
 Result<Syntax> parse_stmt_expr(Parser& p, SyntaxList attrs) {
   return body::parse_expr_prec(p, body::Prec::Assign, ExprMode{false, true, false},
                                std::move(attrs));

@@ -9,9 +9,6 @@
 namespace holdfast::syntax {
 
 Result<Syntax> parse_expr(Parser& p);
-// An expression where a struct literal cannot start: `if`/`while` conditions, `match`
-// scrutinees, `for` iterators.
-Result<Syntax> parse_expr_no_struct(Parser& p);
 // The expression of an expression statement or a match arm body: a block-like expression
 // at its start (`if`, `match`, a block, a loop, `m!{}`) ends it, so `if a {} -1` stops
 // before `-1`; `attrs` were parsed by the caller and go on the first operand.
@@ -37,8 +34,6 @@ const Syntax& binary_rhs(const Syntax& e);
 std::string binary_op(const Syntax& e);
 // UnaryExpr, RefExpr, BoxExpr, TryExpr, AwaitExpr, CastExpr, FieldExpr: the operand.
 const Syntax& operand_of(const Syntax& e);
-// RefExpr: `&mut x` or `&raw mut x`.
-bool ref_is_mut(const Syntax& e);
 // RangeExpr: the bounds, null when absent, and whether it is `..=`.
 const Syntax* range_start(const Syntax& e);
 const Syntax* range_end(const Syntax& e);

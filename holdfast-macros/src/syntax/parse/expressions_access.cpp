@@ -101,8 +101,6 @@ std::string binary_op(const Syntax& e) { return ast::BinaryExpr(e).op(); }
 
 const Syntax& operand_of(const Syntax& e) { return ast::OperandExpr(e).operand().syntax(); }
 
-bool ref_is_mut(const Syntax& e) { return has_keyword(e, "mut"); }
-
 const Syntax* range_start(const Syntax& e) { return node_of(ast::RangeExpr(e).start()); }
 const Syntax* range_end(const Syntax& e) { return node_of(ast::RangeExpr(e).end()); }
 bool range_is_inclusive(const Syntax& e) { return ast::RangeExpr(e).is_inclusive(); }

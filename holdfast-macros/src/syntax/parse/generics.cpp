@@ -180,6 +180,4 @@ const Syntax& predicate_bounds(const Syntax& predicate) {
   return checked::last_child(predicate, "bounds");
 }
 
-const Syntax* for_lifetimes(const Syntax& node) { return node.child(SyntaxKind::ForLifetimes); }
-
 }  // namespace holdfast::syntax

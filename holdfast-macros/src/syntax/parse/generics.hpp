@@ -35,7 +35,5 @@ const Syntax& predicate_subject(const Syntax& predicate);
 // The Bounds after `:` of a LifetimePredicate or TypePredicate (the right-hand type of an
 // EqualityPredicate).
 const Syntax& predicate_bounds(const Syntax& predicate);
-// The ForLifetimes of a TypePredicate or TraitBound, or null.
-const Syntax* for_lifetimes(const Syntax& node);
 
 }  // namespace holdfast::syntax

@@ -114,10 +114,6 @@ Result<void> Parser::expect_ident(SyntaxList& out) {
   return error_expected("identifier");
 }
 
-void Parser::bump_rest(SyntaxList& out) {
-  while (!at_end()) bump_into(out);
-}
-
 TokenStream Parser::take_rest() {
   std::size_t from = std::min(pos_, stream_->size());
   TokenStream rest(stream_->begin() + static_cast<std::ptrdiff_t>(from), stream_->end());

@@ -75,8 +75,6 @@ class Parser {
   Result<void> expect_keyword(std::string_view keyword, SyntaxList& out);
   // An identifier that is not a keyword: "expected identifier" otherwise.
   Result<void> expect_ident(SyntaxList& out);
-  // Every remaining tree, unparsed.
-  void bump_rest(SyntaxList& out);
   // Every remaining tree as it came, origins kept.
   TokenStream take_rest();
   // Steps over the next tree without building an element for it.
