@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "holdfast/derive/lints.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/token.hpp"
 #include "testing/source.hpp"
@@ -47,87 +48,25 @@ std::string expand(std::string_view item) {
 // Rust text as token text (balanced: the fixture must lex).
 std::string tokens(std::string_view text) { return flat(Source(text).tokens()); }
 
-constexpr std::string_view kGlobalLints =
-    "deprecated, explicit_outlives_requirements, single_use_lifetimes, unreachable_pub, "
-    "unused_tuple_struct_fields, clippy::unknown_clippy_lints, clippy::absolute_paths, "
-    "clippy::min_ident_chars, clippy::pattern_type_mismatch, clippy::pub_with_shorthand, "
-    "clippy::redundant_pub_crate, clippy::single_char_lifetime_names, "
-    "clippy::type_repetition_in_bounds,";
+// The lint lists as token text, from the derive itself: these tests check where the lists
+// stand, not what they hold (the quiet crate checks that, by denying every warning).
+std::string global_lints() { return flat(global_allowed_lints()); }
+std::string scope_lints() { return flat(scope_allowed_lints()); }
 
-constexpr std::string_view kScopeLints =
-    "#[allow(unused_qualifications, deprecated, explicit_outlives_requirements, "
-    "single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, "
-    "clippy::unknown_clippy_lints, clippy::absolute_paths, clippy::min_ident_chars, "
-    "clippy::pattern_type_mismatch, clippy::pub_with_shorthand, clippy::redundant_pub_crate, "
-    "clippy::single_char_lifetime_names, clippy::type_repetition_in_bounds, "
-    "non_camel_case_types, clippy::elidable_lifetime_names, clippy::missing_const_for_fn, "
-    "clippy::multiple_bound_locations, clippy::needless_lifetimes, "
-    "clippy::semicolon_if_nothing_returned, clippy::use_self, clippy::used_underscore_binding)]";
-
-TEST(DeriveTest, WholeOutputOfAStructWithOnePinnedField) {
-  const std::string expected = std::string(kScopeLints) + R"(
-      const _: () = {
-          #[allow(unused_imports)] use ::holdfast as _holdfast;
-          #[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {}
-          #[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {}
-          #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
-          #[allow(dead_code, clippy::missing_docs_in_private_items, clippy::mut_mut)]
-          struct __FooProjection<'pin, T> where Foo<T>: 'pin {
-              a: ::holdfast::__private::Pin<&'pin mut (T)>,
-              b: &'pin mut (u8),
-          }
-          #[allow(dead_code, clippy::missing_docs_in_private_items, clippy::ref_option_ref)]
-          struct __FooProjectionRef<'pin, T> where Foo<T>: 'pin {
-              a: ::holdfast::__private::Pin<&'pin (T)>,
-              b: &'pin (u8),
-          }
-          impl<T> Foo<T> {
-              #[allow(dead_code)]
-              #[inline]
-              fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>,)
-                  -> __FooProjection<'pin, T> {
-                  unsafe {
-                      let Self { a: __binding_0, b: __binding_1, } =
-                          _holdfast::__private::Pin::get_unchecked_mut(self);
-                      __FooProjection {
-                          a: _holdfast::__private::Pin::new_unchecked(__binding_0),
-                          b: __binding_1,
-                      }
-                  }
-              }
-              #[allow(dead_code)]
-              #[inline]
-              fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>,)
-                  -> __FooProjectionRef<'pin, T> {
-                  unsafe {
-                      let Self { a: __binding_0, b: __binding_1, } =
-                          _holdfast::__private::Pin::get_ref(self);
-                      __FooProjectionRef {
-                          a: _holdfast::__private::Pin::new_unchecked(__binding_0),
-                          b: __binding_1,
-                      }
-                  }
-              }
-          }
-          #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed<T>(this: &Foo<T>) { let _ = &this.a; let _ = &this.b; }
-          impl<'pin, T> _holdfast::__private::Unpin for Foo<T>
-          where _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin {}
-          #[doc(hidden)]
-          unsafe impl<'pin, T> _holdfast::UnsafeUnpin for Foo<T>
-          where _holdfast::__private::PinnedField<'pin, T>: _holdfast::__private::Unpin {}
-          trait FooMustNotImplDrop {}
-          #[allow(clippy::drop_bounds, drop_bounds)]
-          impl<T: ?_holdfast::__private::Sized + _holdfast::__private::Drop> FooMustNotImplDrop
-              for T {}
-          impl<T> FooMustNotImplDrop for Foo<T> {}
-          #[doc(hidden)]
-          impl<T> _holdfast::__private::PinnedDrop for Foo<T> {
-              unsafe fn drop(self: _holdfast::__private::Pin<&mut Self>) {}
-          }
-      };
-  )";
-  EXPECT_EQ(expand("#[pin(__private())] struct Foo<T> { #[pin] a: T, b: u8 }"), tokens(expected));
+TEST(DeriveTest, OutputIsTheScopeLintsOnOneConstBlock) {
+  // What the block holds is pinned by ui/tests/expand/derive/struct_default_names.
+  Source source("#[pin(__private())] struct Foo<T> { #[pin] a: T, b: u8 }");
+  auto out = parse_derive(source.tokens());
+  ASSERT_TRUE(out.ok()) << source.describe(out.error());
+  const TokenStream& s = out.value();
+  // `#` `[allow(...)]` `const` `_` `:` `()` `=` `{...}` `;`, and nothing around them.
+  ASSERT_EQ(s.size(), 9u) << flat(s);
+  EXPECT_EQ(flat(TokenStream(s.begin(), s.begin() + 2)), scope_lints());
+  EXPECT_EQ(flat(TokenStream(s.begin() + 2, s.begin() + 7)), tokens("const _: () ="));
+  EXPECT_TRUE(s[7].is_group(syntax::Delimiter::Brace)) << flat(s);
+  EXPECT_TRUE(s[8].is_punct(';')) << flat(s);
+  // No second scope inside the first.
+  EXPECT_EQ(flat(s[7].stream()).find(tokens("const _: () =")), std::string::npos) << flat(s);
 }
 
 // The output holds each of `parts` (as token text), in this order.
@@ -191,10 +130,10 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
   const std::string out =
       expand("#[pin(__private(project_replace = FooOwn))] struct Foo<T> { #[pin] a: T, b: u8 }");
   const std::string named_first =
-      tokens("#[allow(dead_code, " + std::string(kGlobalLints) +
+      tokens("#[allow(dead_code, " + global_lints() +
              " clippy::missing_docs_in_private_items)] struct FooOwn<T> { a: "
              "::holdfast::__private::PhantomData<T>, b: u8, }") +
-      " " + tokens(kScopeLints);
+      " " + scope_lints();
   EXPECT_EQ(out.rfind(named_first, 0), 0u) << out;
   EXPECT_NE(out.find(tokens("-> FooOwn<T>")), std::string::npos) << out;
 }
@@ -218,7 +157,7 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
   const std::string_view item =
       "#[pin(__private(project = EP, project_replace = EOwn))] "
       "enum E<T> { A { #[pin] x: T, y: u8 }, B(T), C }";
-  const std::string global(kGlobalLints);
+  const std::string global = global_lints();
   // Both named types come first, beside the item, with the global lints.
   expect_parts_in_order(
       item,
@@ -231,7 +170,7 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
               " variant_size_differences, clippy::large_enum_variant, "
               "clippy::missing_docs_in_private_items)] enum EOwn<T> { A { x: "
               "::holdfast::__private::PhantomData<T>, y: u8, }, B(T,), C, }",
-          std::string(kScopeLints) + " const _: () =",
+          scope_lints() + " const _: () =",
           "impl<T> E<T>",
           "#[allow(dead_code)] #[inline] fn project<'pin>(self: "
           "_holdfast::__private::Pin<&'pin mut Self>,) -> EP<'pin, T> { unsafe { match "
@@ -248,7 +187,8 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
           "__result = EOwn::C; {} __result } }",
       });
   const std::string out = expand(item);
-  EXPECT_EQ(out.find("# [ allow ( dead_code , deprecated"), 0u) << out;
+  // The named mutable projection first: the global list opens the output.
+  EXPECT_EQ(out.rfind("# [ allow ( dead_code , " + global + " ", 0), 0u) << out;
   EXPECT_EQ(out.find("project_ref"), std::string::npos) << out;
   EXPECT_EQ(out.find("__assert_not_repr_packed"), std::string::npos) << out;
 }
@@ -256,7 +196,7 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
 TEST(DeriveTest, EnumWithoutNamesGetsAnEmptyImplAndNoTypes) {
   const std::string out =
       expand("#[pin(__private())] enum E<T> { A { #[pin] x: T, y: u8 }, B(T), C }");
-  EXPECT_EQ(out.find(tokens(kScopeLints)), 0u) << out;
+  EXPECT_EQ(out.find(scope_lints()), 0u) << out;
   EXPECT_NE(out.find(tokens("use ::holdfast as _holdfast; "
                             "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {} "
                             "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {} "
