@@ -161,9 +161,11 @@ cpp_sanitizers() {
 }
 
 # A short run of each libFuzzer target (fuzz/), seeded with the standard library's items
-# (those the corpus test extracted, or those of $HOLDFAST_CORPUS):
-# a crash, a failed check or an input slower than the time limit fails the stage, and the
-# input is left in build/fuzz/findings. Skipped (reported, status 77) without clang.
+# (those the corpus test extracted, or those of $HOLDFAST_CORPUS), the entry targets also
+# with the ui tests' items made into input for each macro (each run starts by running every
+# seed once, under the sanitizers): a crash, a failed check or an input slower than the
+# time limit fails the stage, and the input is left in build/fuzz/findings. Skipped
+# (reported, status 77) without clang.
 fuzz_smoke() {
     local seconds=${HOLDFAST_FUZZ_SECONDS:-60} target
     if ! command -v clang++ >/dev/null; then
@@ -171,16 +173,19 @@ fuzz_smoke() {
         return 77
     fi
     cmake -S holdfast-macros -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DHOLDFAST_FUZZ=ON
-    cmake --build build/fuzz -j "$jobs" --target fuzz_make_seeds fuzz_tokens fuzz_source
+    cmake --build build/fuzz -j "$jobs" --target fuzz_make_seeds fuzz_make_entry_seeds \
+        fuzz_tokens fuzz_source fuzz_attribute fuzz_derive fuzz_pinned_drop
     rm -rf build/fuzz/seeds build/fuzz/work
     # Items up to 256 bytes: enough code to cover much of the grammar, few enough that
     # loading them (about 25 s for fuzz_tokens) leaves most of the run to the fuzzer.
     build/fuzz/fuzz/fuzz_make_seeds "${HOLDFAST_CORPUS:-build/cpp/corpus}" \
         build/fuzz/seeds/tokens build/fuzz/seeds/source 256
+    build/fuzz/fuzz/fuzz_make_entry_seeds build/fuzz/seeds 512 ui/tests \
+        "${HOLDFAST_CORPUS:-build/cpp/corpus}"
     mkdir -p build/fuzz/findings
     # A slow input fails the run; the limit is looser than the long runs' 3 s, since a CI
     # machine may be busy with other jobs, and linear inputs take milliseconds.
-    for target in tokens source; do
+    for target in tokens source attribute derive pinned_drop; do
         mkdir -p "build/fuzz/work/$target"
         "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
             -print_final_stats=1 -error_exitcode=1 -timeout_exitcode=1 \
@@ -229,7 +234,7 @@ run_stage "Packages and docs: cargo package, a user crate on 1.95 and 1.63, carg
     packages_and_docs
 run_stage "C++ core under ASan + UBSan (-D_GLIBCXX_ASSERTIONS): build/asan, ctest" \
     cpp_sanitizers
-run_stage "Fuzzing: libFuzzer smoke run of fuzz_tokens and fuzz_source" fuzz_smoke
+run_stage "Fuzzing: libFuzzer smoke run of the parser and entry targets" fuzz_smoke
 
 printf '\n==> summary (%ss in all)\n' "$SECONDS"
 printf '%s\n' "${summary[@]}"

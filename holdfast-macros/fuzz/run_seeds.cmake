@@ -1,5 +1,6 @@
 # Makes the fuzz seeds from the corpus the corpus test extracted (or $HOLDFAST_CORPUS) and
-# runs each through the fuzz checks once, in both input forms.
+# runs each through the fuzz checks once, in both input forms; then the entry seeds, from
+# the ui tests and the corpus, through the entry checks.
 if(DEFINED ENV{HOLDFAST_CORPUS})
   set(dir "$ENV{HOLDFAST_CORPUS}")
 else()
@@ -11,7 +12,12 @@ execute_process(COMMAND ${MAKE_SEEDS} ${dir} ${SEEDS_DIR}/tokens ${SEEDS_DIR}/so
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "could not make the fuzz seeds")
 endif()
-foreach(form tokens source)
+execute_process(COMMAND ${MAKE_ENTRY_SEEDS} ${SEEDS_DIR} 512 ${UI_TESTS_DIR} ${dir}
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "could not make the entry fuzz seeds")
+endif()
+foreach(form tokens source attribute derive pinned_drop)
   execute_process(COMMAND ${REPLAY_${form}} ${SEEDS_DIR}/${form} RESULT_VARIABLE result
                   ERROR_VARIABLE log)
   if(NOT result EQUAL 0)

@@ -1,0 +1,12 @@
+// libFuzzer target: the internal derive on an item, through the C entry the shim calls
+// (see entry_checks.hpp for the input bytes and the checks).
+#include <cstddef>
+#include <cstdint>
+
+#include "entry_checks.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace holdfast::fuzz;
+  check_entry(Entry::Derive, split_entry_input(Entry::Derive, data, size));
+  return 0;
+}
