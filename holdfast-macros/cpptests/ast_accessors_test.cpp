@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "syntax/internal_error.hpp"
 #include "parse_test_support.hpp"
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse_pieces.hpp"
 

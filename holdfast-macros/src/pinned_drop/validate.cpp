@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "syntax/internal_error.hpp"
 #include "syntax/ast/items.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"

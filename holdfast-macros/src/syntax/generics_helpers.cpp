@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "syntax/internal_error.hpp"
 #include "syntax/ast/generics.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse_pieces.hpp"
 
 namespace holdfast::syntax {

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "syntax/internal_error.hpp"
 #include "syntax/ast/generics.hpp"
 #include "syntax/generics_helpers.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/visit.hpp"
 

@@ -1,7 +1,7 @@
 #include "utils/visibility.hpp"
 
-#include "syntax/internal_error.hpp"
 #include "syntax/ast/common.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse/visibility.hpp"
 #include "syntax/quote.hpp"
 

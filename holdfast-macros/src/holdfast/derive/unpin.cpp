@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "syntax/internal_error.hpp"
 #include "holdfast/derive/context.hpp"
 #include "syntax/generics_helpers.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/quote.hpp"
 
