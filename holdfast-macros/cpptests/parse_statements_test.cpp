@@ -238,6 +238,27 @@ TEST(ParseStatements, NoneDelimitedStatementFragments) {
   }
 }
 
+// An item fragment forwarded through more than one macro arrives as nested groups, after
+// attributes too (as the pinned-drop rewrite writes `#[allow(..)] $method`): still an item.
+TEST(ParseStatements, NestedItemFragmentsAfterAttributes) {
+  for (std::size_t depth : {1u, 2u, 3u, 40u}) {
+    TokenStream inner = testing::lex("fn f() {}");
+    for (std::size_t i = 0; i < depth; ++i) {
+      inner = TokenStream{TokenTree::group(Delimiter::None, std::move(inner), Span::call_site())};
+    }
+    TokenStream body = testing::lex("#[a]");
+    body.insert(body.end(), inner.begin(), inner.end());
+    const TokenStream extra = testing::lex("x");
+    body.insert(body.end(), extra.begin(), extra.end());
+    const std::string tree = tree_of_tokens(
+        TokenStream{TokenTree::group(Delimiter::Brace, std::move(body), Span::call_site())},
+        parse_block);
+    EXPECT_NE(tree.find("(Fn (Visibility) fn (Name f)"), std::string::npos) << depth << tree;
+    EXPECT_EQ(tree.find("Expr «"), std::string::npos) << depth << tree;
+    EXPECT_NE(tree.find("(ExprStmt x)"), std::string::npos) << depth << tree;
+  }
+}
+
 // A labeled loop or block is block-like whether its label is written or a `$lt:lifetime`
 // fragment: it ends its statement. A field access split over a float literal does not.
 TEST(ParseStatements, LifetimeFragmentLabelsAndSplitFieldAccess) {

@@ -205,10 +205,13 @@ Result<Syntax> parse_item(Parser& p) {
 bool peek_item_start(const Parser& p) {
   Parser ahead = p;
   for (std::size_t n = outer_attributes_ahead(p); n > 0; --n) ahead.skip();
-  if (ahead.peek_group(Delimiter::None)) {
+  // Into `$i:item` fragments, however deep a macro wrapped them: one step per group, each
+  // group entered once, so the look-ahead stays linear in the tokens it passes.
+  while (ahead.peek_group(Delimiter::None)) {
     if (peek_visibility_fragment(ahead)) return true;
     Parser inner = ahead.enter(*ahead.peek());
-    return !inner.peek_group(Delimiter::None) && peek_item_start(inner);
+    for (std::size_t n = outer_attributes_ahead(inner); n > 0; --n) inner.skip();
+    ahead = inner;
   }
   if (ahead.peek_keyword("pub")) return true;
   ItemStart start = classify_item(ahead);
