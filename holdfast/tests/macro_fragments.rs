@@ -251,3 +251,61 @@ fn array_lengths_read_fields_split_over_float_literals() {
     let area: &mut [u8; 6] = this.area;
     assert_eq!((rows.len(), cols.len(), area.len()), (2, 3, 6));
 }
+
+// The receiver's type as `$t:ty` fragments: the whole `Pin<&mut Self>`, and its parts.
+macro_rules! with_receiver {
+    ($name:ident, $receiver:ty) => {
+        #[holdfast(PinnedDrop)]
+        struct $name<'a> {
+            #[pin]
+            pinned: u8,
+            log: &'a Log,
+        }
+
+        #[pinned_drop]
+        impl PinnedDrop for $name<'_> {
+            fn drop(self: $receiver) {
+                let this = self.project();
+                this.log
+                    .push(format!("{} {}", stringify!($name), this.pinned));
+            }
+        }
+    };
+}
+with_receiver!(Whole, Pin<&mut Self>);
+
+macro_rules! with_receiver_parts {
+    ($name:ident, $pointee:ty, $reference:ty) => {
+        #[holdfast(PinnedDrop)]
+        struct $name<'a> {
+            #[pin]
+            pinned: u8,
+            log: &'a Log,
+        }
+
+        #[pinned_drop]
+        impl PinnedDrop for $name<'_> {
+            fn drop(self: Pin<$reference>) {
+                let this = self.project();
+                let _: &$pointee = &*this.pinned;
+                this.log
+                    .push(format!("{} {}", stringify!($name), this.pinned));
+            }
+        }
+    };
+}
+with_receiver_parts!(Parts, u8, &mut Self);
+
+#[test]
+fn pinned_drop_receivers_from_type_fragments() {
+    let log = Log::default();
+    drop(Box::pin(Whole {
+        pinned: 1,
+        log: &log,
+    }));
+    drop(Box::pin(Parts {
+        pinned: 2,
+        log: &log,
+    }));
+    assert_eq!(log.take(), ["Whole 1", "Parts 2"]);
+}

@@ -43,20 +43,21 @@ bool is_unit_type(const Syntax& type) {
 // `self: Pin<&mut Self>`, with any path to `Pin` and any lifetime on the reference; `mut
 // self` too. The rewrite turns exactly this declared type into the inner function's
 // parameter type, so the shorthand receivers (`self`, `&mut self`) are refused.
+// Each of the types may be a `$t:ty` fragment, as a macro that writes the impl passes it.
 bool is_pinned_self_receiver(const Syntax& param) {
   if (!param.is(SyntaxKind::SelfParam) || syntax::self_param_is_reference(param)) return false;
   const Syntax* declared = syntax::param_type(param);
-  const Syntax* path = declared ? get_ty_path(*declared) : nullptr;
+  const Syntax* path = declared ? get_ty_path(without_type_groups(*declared)) : nullptr;
   if (!path) return false;
   const Syntax* last = syntax::path_segments(*path).back();
   const Syntax* args = syntax::segment_generic_args(*last);
   if (!args) return false;
   std::vector<const Syntax*> list = syntax::generic_args_list(*args);
   if (list.size() != 1) return false;
-  const Syntax& reference = *list.front();
+  const Syntax& reference = without_type_groups(*list.front());
   if (!reference.is(SyntaxKind::TypeReference) || !syntax::type_is_mut(reference)) return false;
   if (!syntax::segment_ident(*last).is_ident("Pin")) return false;
-  const Syntax* referenced = get_ty_path(*syntax::type_element(reference));
+  const Syntax* referenced = get_ty_path(without_type_groups(*syntax::type_element(reference)));
   return referenced && syntax::path_is_ident(*referenced, "Self");
 }
 
@@ -113,10 +114,15 @@ const Syntax* get_ty_path(const Syntax& type) {
   return path && !syntax::path_qself(*path) ? path : nullptr;
 }
 
-const Syntax* path_type(const Syntax& type) {
+const Syntax& without_type_groups(const Syntax& type) {
   const Syntax* inner = &type;
   while (inner->is(SyntaxKind::TypeGroup)) inner = syntax::type_element(*inner);
-  return inner->is(SyntaxKind::TypePath) ? inner : nullptr;
+  return *inner;
+}
+
+const Syntax* path_type(const Syntax& type) {
+  const Syntax& inner = without_type_groups(type);
+  return inner.is(SyntaxKind::TypePath) ? &inner : nullptr;
 }
 
 const Syntax* unsafe_keyword(const Syntax& item) { return ast::Item(item).qualifier("unsafe"); }

@@ -19,6 +19,8 @@ syntax::Result<void> validate_sig(const syntax::Syntax& method);
 // The Path of a path type without a qualifier (`Pin<&mut Self>`, `core::pin::Pin<T>`);
 // null for every other type, `<T as Trait>::X` included.
 const syntax::Syntax* get_ty_path(const syntax::Syntax& type);
+// The type inside any none-delimited groups (`$t:ty` fragments) around it.
+const syntax::Syntax& without_type_groups(const syntax::Syntax& type);
 
 // The TypePath that `type` is, also inside the invisible groups of `$t:ty` fragments; null
 // for every other kind of type. The self type must be one for the rewrite and for the
