@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "syntax/parse/parser.hpp"
+#include "testing/shape_check.hpp"
 #include "testing/source.hpp"
 
 namespace holdfast::testing {
@@ -103,13 +104,15 @@ inline std::string shorten_atoms(std::string tree) {
 }
 
 // Parses all of `tokens` with `parse`, failing on leftover tokens. A tree must print back
-// the tokens it was parsed from.
+// the tokens it was parsed from, and each of its nodes have its kind's declared shape.
 template <class F>
 syntax::Result<syntax::Syntax> parse_all(const syntax::TokenStream& tokens, F&& parse) {
   syntax::Parser p(tokens);
   HF_TRY(syntax::Syntax tree, parse(p));
   HF_CHECK(p.expect_end());
   EXPECT_EQ(syntax::to_string(syntax::print(tree)), syntax::to_string(tokens));
+  if (auto violation = shape_violation(tree))
+    ADD_FAILURE() << "a node of the wrong shape: " << *violation;
   return tree;
 }
 

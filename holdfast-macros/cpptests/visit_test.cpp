@@ -302,7 +302,7 @@ class PostOrderEverywhere : public VisitMut {
     return {};
   }
   Result<Descent> visit_group(Syntax& group) override { return after_children(group); }
-#define HF_NODE(name) \
+#define HF_NODE(name, ...) \
   Result<Descent> visit_##name(Syntax& node) override { return after_children(node); }
 #include "syntax/kinds.def"
 #undef HF_NODE

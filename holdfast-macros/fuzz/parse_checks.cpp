@@ -10,6 +10,7 @@
 #include "syntax/parse/patterns.hpp"
 #include "syntax/parse/types.hpp"
 #include "syntax/visit.hpp"
+#include "testing/shape_check.hpp"
 #include "testing/token_diff.hpp"
 
 namespace holdfast::fuzz {
@@ -92,6 +93,9 @@ void check_entry(const char* entry, const TokenStream& input, F&& parse) {
     return;
   }
   Syntax& tree = result.value();
+  if (auto violation = holdfast::testing::shape_violation(tree)) {
+    fail(entry, "a node of the wrong shape: " + *violation, input);
+  }
   check_print(entry, tree, input, p.at_end());
   Syntax copy = tree;
   check_print(entry, copy, input, p.at_end());

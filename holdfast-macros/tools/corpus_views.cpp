@@ -12,6 +12,7 @@
 #include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
+#include "testing/shape_check.hpp"
 #include "testing/view_walk.hpp"
 
 namespace fs = std::filesystem;
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
     Result<Syntax> file = parse_file(p);
     if (!file.ok()) continue;
     ++files;
+    if (auto violation = holdfast::testing::shape_violation(file.value())) {
+      ++failed;
+      std::cout << entry.path().string() << ": a node of the wrong shape: " << *violation << "\n";
+      continue;
+    }
     try {
       holdfast::testing::read_through_views(file.value());
       holdfast::testing::read_through_free_accessors(file.value());

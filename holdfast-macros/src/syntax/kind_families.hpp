@@ -18,5 +18,7 @@ bool is_pattern(const Syntax& pat);
 // True for every item kind, ItemGroup and OpaqueItem included; false for the parts of
 // items (fields, variants, parameters, item lists, use trees).
 bool is_item(const Syntax& node);
+// True for the statement kinds (LetStmt, ExprStmt, ...); items in a block are items.
+bool is_stmt(const Syntax& node);
 
 }  // namespace holdfast::syntax

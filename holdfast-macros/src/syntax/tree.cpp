@@ -8,7 +8,7 @@ std::string_view kind_name(SyntaxKind kind) {
   static constexpr std::string_view kNames[] = {
       "Token",
       "Group",
-#define HF_NODE(name) #name,
+#define HF_NODE(name, ...) #name,
 #include "syntax/kinds.def"
 #undef HF_NODE
   };

@@ -22,7 +22,7 @@ namespace holdfast::syntax {
 enum class SyntaxKind : std::uint16_t {
   Token,  // an identifier, punctuation character or literal
   Group,  // a delimited group; its children are its contents
-#define HF_NODE(name) name,
+#define HF_NODE(name, ...) name,
 #include "syntax/kinds.def"
 #undef HF_NODE
 };

@@ -89,8 +89,8 @@ Result<Descent> VisitMut::visit_kind(Syntax& node) {
   switch (node.kind()) {
     case SyntaxKind::Token:
     case SyntaxKind::Group: return Descent::Children;
-#define HF_NODE(name)    \
-  case SyntaxKind::name: \
+#define HF_NODE(name, ...) \
+  case SyntaxKind::name:   \
     return visit_##name(node);
 #include "syntax/kinds.def"
 #undef HF_NODE

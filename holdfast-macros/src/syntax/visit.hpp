@@ -74,7 +74,7 @@ class VisitMut {
 
   // One hook per node kind: `visit_Fn`, `visit_TypePath`, `visit_StructExpr`, ... Every
   // macro invocation (in an expression, statement, item, pattern or type) is a MacroCall.
-#define HF_NODE(name) \
+#define HF_NODE(name, ...) \
   virtual Result<Descent> visit_##name(Syntax& /*node*/) { return Descent::Children; }
 #include "syntax/kinds.def"
 #undef HF_NODE

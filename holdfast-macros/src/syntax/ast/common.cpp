@@ -30,6 +30,18 @@ const Syntax& View::group_child(Delimiter delimiter, std::string_view view,
   misuse(view, what);
 }
 
+const SyntaxList& View::nested(std::string_view view, std::string_view what,
+                               std::initializer_list<Delimiter> path) const {
+  const Syntax* at = node_;
+  for (Delimiter d : path) {
+    const Syntax* group =
+        nth_child(at->children(), 0, [d](const Syntax& c) { return c.is_group(d); });
+    if (!group) misuse(view, what);
+    at = group;
+  }
+  return at->children();
+}
+
 bool has_keyword(const Syntax& node, std::string_view keyword) {
   for (const Syntax& c : node.children()) {
     if (c.is_ident(keyword)) return true;

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -135,6 +136,22 @@ class View {
   const Syntax& group_child(Delimiter delimiter, std::string_view view,
                             std::string_view what) const;
   bool has_keyword(std::string_view keyword) const;
+
+  // For the generated accessors (syntax/ast/generated.*).
+  // The contents of the group reached by taking, at each level, the first group child with
+  // the next delimiter; an internal error naming `view` and `what` when there is none.
+  const SyntaxList& nested(std::string_view view, std::string_view what,
+                           std::initializer_list<Delimiter> path) const;
+  // The child after the first `n` children that `test` accepts, or null.
+  template <class Test>
+  static const Syntax* nth_child(const SyntaxList& list, std::size_t n, Test test) {
+    for (const Syntax& c : list) {
+      if (!test(c)) continue;
+      if (n == 0) return &c;
+      --n;
+    }
+    return nullptr;
+  }
 
   const Syntax* node_;
 };
