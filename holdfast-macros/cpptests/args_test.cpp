@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "covered_text.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 
 namespace holdfast {
@@ -55,9 +56,7 @@ std::string parse_args_of(std::string_view item_text) {
   syntax::Parser p(source.tokens());
   auto item = syntax::parse_item(p);
   if (!item.ok()) return "item does not parse: " + source.describe(item.error());
-  syntax::SyntaxList attrs;
-  for (const syntax::Syntax* attr : syntax::item_attributes(item.value())) attrs.push_back(*attr);
-  auto args = parse_args(attrs);
+  auto args = parse_args(syntax::ast::Item(item.value()).attrs().copy());
   if (!args.ok()) return source.describe(args.error());
   return describe(source, args.value());
 }

@@ -326,23 +326,23 @@ TEST(AstTest, MisuseIsAnInternalError) {
   EXPECT_FALSE(ast::Struct::cast(fn));
   EXPECT_THROW(ast::Struct{fn}, InternalError);
 
-  // An edit that drops the Name: the views and the free accessors notice.
+  // An edit that drops the Name: the views notice.
   Syntax strukt = item_of("struct S { a: u8 }");
   SyntaxList& c = strukt.children_mut();
   c.erase(
       std::remove_if(c.begin(), c.end(), [](const Syntax& e) { return e.is(SyntaxKind::Name); }),
       c.end());
   EXPECT_THROW(ast::Struct(strukt).ident(), InternalError);
-  EXPECT_EQ(item_name(strukt), nullptr);
+  EXPECT_FALSE(ast::Item(strukt).name());
 
   // Hand-built nodes without the children their kind has.
-  EXPECT_THROW(fields_list(Syntax::node(SyntaxKind::FieldsNamed)), InternalError);
-  EXPECT_THROW(field_type(Syntax::node(SyntaxKind::Field)), InternalError);
-  EXPECT_THROW(item_visibility(Syntax::node(SyntaxKind::Struct)), InternalError);
-  EXPECT_THROW(fn_params(Syntax::node(SyntaxKind::Fn)), InternalError);
-  EXPECT_THROW(item_inner(Syntax::node(SyntaxKind::ItemGroup)), InternalError);
-  EXPECT_THROW(impl_self_type(Syntax::node(SyntaxKind::Impl)), InternalError);
-  EXPECT_THROW(enum_variants(Syntax::node(SyntaxKind::Enum)), InternalError);
+  EXPECT_THROW(ast::FieldList(Syntax::node(SyntaxKind::FieldsNamed)).fields(), InternalError);
+  EXPECT_THROW(ast::Field(Syntax::node(SyntaxKind::Field)).ty(), InternalError);
+  EXPECT_THROW(ast::Item(Syntax::node(SyntaxKind::Struct)).visibility(), InternalError);
+  EXPECT_THROW(ast::Fn(Syntax::node(SyntaxKind::Fn)).params(), InternalError);
+  EXPECT_THROW(ast::Item(Syntax::node(SyntaxKind::ItemGroup)).inner(), InternalError);
+  EXPECT_THROW(ast::Impl(Syntax::node(SyntaxKind::Impl)).self_type(), InternalError);
+  EXPECT_THROW(ast::Enum(Syntax::node(SyntaxKind::Enum)).variants(), InternalError);
   EXPECT_THROW(binary_lhs(Syntax::node(SyntaxKind::BinaryExpr)), InternalError);
   EXPECT_THROW(let_expr_pattern(Syntax::node(SyntaxKind::LetExpr)), InternalError);
   EXPECT_THROW(call_args(Syntax::node(SyntaxKind::CallExpr)), InternalError);
@@ -378,6 +378,81 @@ TEST(AstTest, MisuseIsAnInternalError) {
   EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "u8 u8"), InternalError);
 }
 
+// The views of generics, paths, types, attributes, visibilities and macro calls on
+// hand-built or edited trees that lack a child: an internal error, not a read past the
+// children.
+TEST(AstTest, ViewsCheckHandBuiltTrees) {
+  auto node = [](SyntaxKind kind) { return Syntax::node(kind); };
+  auto with = [](SyntaxKind kind, Syntax child) { return Syntax::node(kind, std::move(child)); };
+  auto empty_group = [](Delimiter d) { return Syntax::group(TokenTree::group(d, {}, kSite), {}); };
+  auto punct = [](char c) { return Syntax::token(TokenTree::punct(c, Spacing::Alone, kSite)); };
+  const struct {
+    const char* what;
+    std::function<void()> read;
+  } misuses[] = {
+      {"GenericParam::const_type",
+       [&] { ast::GenericParam(node(SyntaxKind::ConstParam)).const_type(); }},
+      {"GenericParam::default_value",
+       [&] { ast::GenericParam(with(SyntaxKind::TypeParam, punct('='))).default_value(); }},
+      {"WherePredicate::bounded_type",
+       [&] { ast::WherePredicate(node(SyntaxKind::TypePredicate)).bounded_type(); }},
+      {"WherePredicate::bounds",
+       [&] { ast::WherePredicate(node(SyntaxKind::TypePredicate)).bounds(); }},
+      {"PathSegment::ident", [&] { ast::PathSegment(node(SyntaxKind::PathSegment)).ident(); }},
+      {"PathSegment::ident of a group",
+       [&] {
+         ast::PathSegment(with(SyntaxKind::PathSegment, empty_group(Delimiter::Parenthesis)))
+             .ident();
+       }},
+      {"Path::segments",
+       [&] { ast::Path(with(SyntaxKind::Path, empty_group(Delimiter::None))).segments(); }},
+      {"Path::segments back", [&] { ast::Path(node(SyntaxKind::Path)).segments().back(); }},
+      {"GenericArg::assoc_value",
+       [&] { ast::GenericArg(node(SyntaxKind::AssocEquality)).assoc_value(); }},
+      {"GenericArg::assoc_value of a constraint",
+       [&] { ast::GenericArg(node(SyntaxKind::AssocConstraint)).assoc_value(); }},
+      {"Type::path", [&] { ast::Type(node(SyntaxKind::TypePath)).path(); }},
+      {"Type::element of a reference",
+       [&] { ast::Type(node(SyntaxKind::TypeReference)).element(); }},
+      {"Type::element of a slice", [&] { ast::Type(node(SyntaxKind::TypeSlice)).element(); }},
+      {"Type::tuple_elements", [&] { ast::Type(node(SyntaxKind::TypeTuple)).tuple_elements(); }},
+      {"Type::bounds", [&] { ast::Type(node(SyntaxKind::TypeImplTrait)).bounds(); }},
+      {"Bound::trait_path", [&] { ast::Bound(node(SyntaxKind::TraitBound)).trait_path(); }},
+      {"Bound::trait_path in parentheses",
+       [&] {
+         ast::Bound(with(SyntaxKind::TraitBound, empty_group(Delimiter::Parenthesis))).trait_path();
+       }},
+      {"Fn::return_type",
+       [&] { ast::Fn(with(SyntaxKind::Fn, node(SyntaxKind::ReturnType))).return_type(); }},
+      {"Attribute::meta", [&] { ast::Attribute(node(SyntaxKind::Attribute)).meta(); }},
+      {"Attribute::meta of empty brackets",
+       [&] {
+         ast::Attribute(with(SyntaxKind::Attribute, empty_group(Delimiter::Bracket))).meta();
+       }},
+      {"Attribute::path", [&] { ast::Attribute(node(SyntaxKind::Attribute)).path(); }},
+      {"Meta::path", [&] { ast::Meta(node(SyntaxKind::AttrMeta)).path(); }},
+      {"MacroCall::path", [&] { ast::MacroCall(node(SyntaxKind::MacroCall)).path(); }},
+      {"MacroCall::group",
+       [&] { ast::MacroCall(with(SyntaxKind::MacroCall, node(SyntaxKind::Path))).group(); }},
+      {"Visibility::is_inherited",
+       [&] {
+         ast::Visibility(with(SyntaxKind::Visibility, empty_group(Delimiter::None))).is_inherited();
+       }},
+  };
+  for (const auto& m : misuses) EXPECT_THROW(m.read(), InternalError) << m.what;
+
+  // What a kind may lack reads as absent, not as an error.
+  EXPECT_FALSE(ast::Type(node(SyntaxKind::TypePath)).element());
+  EXPECT_TRUE(ast::Type(node(SyntaxKind::TypePath)).tuple_elements().empty());
+  EXPECT_EQ(ast::Type(node(SyntaxKind::TypePath)).bounds(), nullptr);
+  EXPECT_FALSE(ast::Bound(node(SyntaxKind::Lifetime)).trait_path());
+  EXPECT_EQ(ast::GenericArg(node(SyntaxKind::ConstArg)).assoc_value(), nullptr);
+  EXPECT_EQ(ast::GenericParam(node(SyntaxKind::TypeParam)).default_value(), nullptr);
+  EXPECT_EQ(ast::Meta(node(SyntaxKind::AttrMeta)).name_value(), nullptr);
+  EXPECT_EQ(ast::PathSegment(node(SyntaxKind::PathSegment)).parenthesized_args(), nullptr);
+  EXPECT_TRUE(ast::Visibility(node(SyntaxKind::Visibility)).is_inherited());
+}
+
 // The parser's free accessors check the shapes they read as the views do: on hand-built or
 // edited trees that lack a child, an internal error, not a read past the children.
 TEST(AstTest, ParserAccessorsCheckHandBuiltTrees) {
@@ -389,32 +464,6 @@ TEST(AstTest, ParserAccessorsCheckHandBuiltTrees) {
     const char* what;
     std::function<void()> read;
   } misuses[] = {
-      {"const_param_type", [&] { const_param_type(node(SyntaxKind::ConstParam)); }},
-      {"generic_param_default",
-       [&] { generic_param_default(with(SyntaxKind::TypeParam, punct('='))); }},
-      {"predicate_subject", [&] { predicate_subject(node(SyntaxKind::TypePredicate)); }},
-      {"predicate_bounds", [&] { predicate_bounds(node(SyntaxKind::TypePredicate)); }},
-      {"segment_ident", [&] { segment_ident(node(SyntaxKind::PathSegment)); }},
-      {"segment_ident of a group",
-       [&] { segment_ident(with(SyntaxKind::PathSegment, empty_group(Delimiter::Parenthesis))); }},
-      {"path_segments",
-       [&] { path_segments(with(SyntaxKind::Path, empty_group(Delimiter::None))); }},
-      {"assoc_arg_value", [&] { assoc_arg_value(node(SyntaxKind::AssocEquality)); }},
-      {"type_path", [&] { type_path(node(SyntaxKind::TypePath)); }},
-      {"type_element of a reference", [&] { type_element(node(SyntaxKind::TypeReference)); }},
-      {"type_element of a slice", [&] { type_element(node(SyntaxKind::TypeSlice)); }},
-      {"tuple_elements", [&] { tuple_elements(node(SyntaxKind::TypeTuple)); }},
-      {"trait_bound_path", [&] { trait_bound_path(node(SyntaxKind::TraitBound)); }},
-      {"trait_bound_path in parentheses",
-       [&] {
-         trait_bound_path(with(SyntaxKind::TraitBound, empty_group(Delimiter::Parenthesis)));
-       }},
-      {"return_type_type", [&] { return_type_type(node(SyntaxKind::ReturnType)); }},
-      {"attribute_meta", [&] { attribute_meta(node(SyntaxKind::Attribute)); }},
-      {"attribute_meta of empty brackets",
-       [&] { attribute_meta(with(SyntaxKind::Attribute, empty_group(Delimiter::Bracket))); }},
-      {"attribute_path", [&] { attribute_path(node(SyntaxKind::Attribute)); }},
-      {"attribute_args", [&] { attribute_args(node(SyntaxKind::Attribute)); }},
       {"block_statements", [&] { block_statements(node(SyntaxKind::Block)); }},
       {"block_inner_attrs",
        [&] { block_inner_attrs(with(SyntaxKind::Block, empty_group(Delimiter::None))); }},
@@ -424,9 +473,6 @@ TEST(AstTest, ParserAccessorsCheckHandBuiltTrees) {
       {"let_stmt_else",
        [&] { let_stmt_else(with(SyntaxKind::LetStmt, node(SyntaxKind::LetElse))); }},
       {"macro_stmt_call", [&] { macro_stmt_call(node(SyntaxKind::MacroStmt)); }},
-      {"macro_call_path", [&] { macro_call_path(node(SyntaxKind::MacroCall)); }},
-      {"macro_call_group",
-       [&] { macro_call_group(with(SyntaxKind::MacroCall, node(SyntaxKind::Path))); }},
       {"ident_pat_name", [&] { ident_pat_name(node(SyntaxKind::IdentPat)); }},
       {"ident_pat_subpattern", [&] { ident_pat_subpattern(node(SyntaxKind::IdentPat)); }},
       {"pat_path", [&] { pat_path(node(SyntaxKind::TupleStructPat)); }},
@@ -439,17 +485,12 @@ TEST(AstTest, ParserAccessorsCheckHandBuiltTrees) {
       {"pat_inner", [&] { pat_inner(node(SyntaxKind::RefPat)); }},
       {"pat_inner of an empty group",
        [&] { pat_inner(with(SyntaxKind::RefPat, empty_group(Delimiter::Parenthesis))); }},
-      {"visibility_is_inherited",
-       [&] {
-         visibility_is_inherited(with(SyntaxKind::Visibility, empty_group(Delimiter::None)));
-       }},
   };
   for (const auto& m : misuses) EXPECT_THROW(m.read(), InternalError) << m.what;
 
   // What a kind may lack reads as absent, not as an error.
   EXPECT_FALSE(stmt_has_semicolon(node(SyntaxKind::ExprStmt)));
   EXPECT_FALSE(ident_pat_is_ref(node(SyntaxKind::IdentPat)));
-  EXPECT_EQ(type_element(node(SyntaxKind::TypePath)), nullptr);
   EXPECT_EQ(let_stmt_type(node(SyntaxKind::LetStmt)), nullptr);
 
   // An edited arm that keeps its `=>` but lost its body.

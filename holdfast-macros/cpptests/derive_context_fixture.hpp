@@ -11,6 +11,7 @@
 
 #include "holdfast/derive/context.hpp"
 #include "parse_test_support.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/parser.hpp"
 #include "testing/source.hpp"
@@ -33,12 +34,11 @@ class ContextFixture {
     EXPECT_TRUE(item.ok()) << text;
     if (!item.ok()) return;
     item_ = std::move(item).value();
-    derive::TypeKind kind = syntax::item_kind(*item_) == syntax::SyntaxKind::Enum
+    const syntax::ast::Item view(*item_);
+    derive::TypeKind kind = view.inner_kind() == syntax::SyntaxKind::Enum
                                 ? derive::TypeKind::Enum
                                 : derive::TypeKind::Struct;
-    syntax::SyntaxList attrs;
-    for (const syntax::Syntax* attr : syntax::item_attributes(*item_)) attrs.push_back(*attr);
-    auto cx = derive::Context::make(*item_, std::move(attrs), kind, *names_);
+    auto cx = derive::Context::make(*item_, view.attrs().copy(), kind, *names_);
     if (!cx.ok()) {
       error_ = source_.describe(cx.error());
       return;
@@ -62,19 +62,20 @@ class ContextFixture {
  private:
   // What the field visiting records: the types of the `#[pin]` fields, variant by variant.
   void collect_pinned_field_types() {
-    std::vector<const syntax::Syntax*> holders;
+    namespace ast = syntax::ast;
+    const syntax::Syntax& inner = ast::Item(*item_).inner().syntax();
+    std::vector<ast::Optional<ast::FieldList>> holders;
     if (cx_->kind == derive::TypeKind::Enum) {
-      holders = syntax::enum_variants(*item_);
+      for (ast::Variant v : ast::Enum(inner).variants()) holders.push_back(v.fields());
     } else {
-      holders.push_back(&*item_);
+      holders.push_back(ast::Struct(inner).fields());
     }
-    for (const syntax::Syntax* holder : holders) {
-      const syntax::Syntax* fields = syntax::item_fields(*holder);
+    for (const auto& fields : holders) {
       if (!fields) continue;
-      for (const syntax::Syntax* field : syntax::fields_list(*fields)) {
-        for (const syntax::Syntax* attr : syntax::item_attributes(*field)) {
-          if (attribute_is(*attr, "pin")) {
-            cx_->pinned_field_types.push_back(&syntax::field_type(*field));
+      for (ast::Field field : fields->fields()) {
+        for (ast::Attribute attr : field.attrs()) {
+          if (attribute_is(attr.syntax(), "pin")) {
+            cx_->pinned_field_types.push_back(&field.ty().syntax());
             break;
           }
         }

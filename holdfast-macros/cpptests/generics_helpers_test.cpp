@@ -8,6 +8,7 @@
 
 #include "parse_test_support.hpp"
 #include "syntax/ast/generics.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/paths.hpp"
@@ -28,7 +29,8 @@ Parsed parse_struct_generics(std::string_view text) {
   auto r = parse_all(lex(text), parse_item);
   EXPECT_TRUE(r.ok()) << text;
   if (!r.ok()) return {Syntax::node(SyntaxKind::Generics), Syntax::node(SyntaxKind::WhereClause)};
-  return {*item_generics(r.value()), *item_where_clause(r.value())};
+  const ast::Struct item(r.value());
+  return {item.generics().syntax(), item.where_clause().syntax()};
 }
 
 std::string printed(const Syntax& tree) { return to_string(print(tree)); }

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "parse_test_support.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
-#include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
-#include "syntax/parse/types.hpp"
 
 namespace holdfast {
 namespace {
 
+namespace ast = syntax::ast;
 using syntax::Span;
 using syntax::Syntax;
 using syntax::SyntaxKind;
@@ -85,7 +85,7 @@ TEST(DetermineLifetimeName, AvoidsEveryLifetimeDeclaredInTheItem) {
 
 TEST(DetermineLifetimeName, SearchesOnlyBelowTheNodeItIsGiven) {
   Syntax item = parsed_item("struct S<T> { cb: for<'pin> fn(&'pin u8), t: T }");
-  Syntax generics = *syntax::item_generics(item);
+  Syntax generics = ast::Struct(item).generics().syntax();
   std::string name = "'pin";
   determine_lifetime_name(name, generics);
   EXPECT_EQ(name, "'pin");
@@ -114,15 +114,15 @@ TEST(InsertLifetime, MakesTheLifetimeTheFirstParameter) {
   };
   for (const Case& c : cases) {
     Syntax item = parsed_item(c.item);
-    Syntax generics = *syntax::item_generics(item);
-    std::size_t params_before = syntax::generic_params(generics).size();
+    Syntax generics = ast::Struct(item).generics().syntax();
+    std::size_t params_before = ast::Generics(generics).params().size();
     syntax::TokenStream before = syntax::print(generics);
     insert_lifetime(generics, make_lifetime("'pin", kLifetime));
     EXPECT_EQ(printed(generics), normal(c.generics)) << c.item;
-    auto params = syntax::generic_params(generics);
+    auto params = ast::Generics(generics).params();
     ASSERT_EQ(params.size(), params_before + 1) << c.item;
-    EXPECT_TRUE(params.front()->is(SyntaxKind::LifetimeParam)) << c.item;
-    EXPECT_EQ(printed(*params.front()), "'pin") << c.item;
+    EXPECT_TRUE(params.first()->is_lifetime()) << c.item;
+    EXPECT_EQ(printed(params.first()->syntax()), "'pin") << c.item;
 
     // Brackets the generics had keep their spans; those added, and the comma before
     // existing parameters, have the call-site span; the lifetime keeps its own.
@@ -154,10 +154,11 @@ TEST(InsertLifetimeAndBound, BoundsTheItemTypeByTheLifetime) {
   };
   for (const Case& c : cases) {
     Syntax item = parsed_item(c.item);
-    Syntax generics = *syntax::item_generics(item);
-    const Syntax& where = *syntax::item_where_clause(item);
+    const ast::Item view(item);
+    Syntax generics = view.generics()->syntax();
+    const Syntax& where = view.where_clause()->syntax();
     Syntax type_generics = syntax::split_for_impl(generics, where).type_generics;
-    const syntax::TokenTree& ident = syntax::item_name(item)->children().front().token();
+    const syntax::TokenTree& ident = view.name()->ident();
 
     Syntax predicate =
         insert_lifetime_and_bound(generics, make_lifetime("'pin", kLifetime), type_generics, ident);
@@ -167,15 +168,16 @@ TEST(InsertLifetimeAndBound, BoundsTheItemTypeByTheLifetime) {
 
     // The type is the item's own tokens; then a call-site `:` and the lifetime.
     syntax::TokenStream tokens = syntax::print(predicate);
-    syntax::TokenStream ty = syntax::print(syntax::predicate_subject(predicate));
+    const ast::WherePredicate bound(predicate);
+    syntax::TokenStream ty = syntax::print(bound.bounded_type()->syntax());
     EXPECT_EQ(ty.front().span(), ident.span()) << c.item;
     ASSERT_EQ(tokens.size(), ty.size() + 3) << c.item;
     EXPECT_TRUE(tokens[ty.size()].is_punct(':') && tokens[ty.size()].span().is_call_site());
     EXPECT_EQ(tokens[ty.size() + 1].span(), kLifetime);
     EXPECT_EQ(tokens.back().span(), kLifetime);
-    auto bounds = syntax::bounds_list(syntax::predicate_bounds(predicate));
+    auto bounds = ast::Bounds(bound.bounds()).bounds();
     ASSERT_EQ(bounds.size(), 1u) << c.item;
-    EXPECT_TRUE(bounds.front()->is(SyntaxKind::Lifetime));
+    EXPECT_TRUE(bounds.first()->syntax().is(SyntaxKind::Lifetime));
 
     // It is a predicate the where-clause helpers take.
     Syntax projection_where = where;

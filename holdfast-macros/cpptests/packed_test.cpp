@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "derive_context_fixture.hpp"
-#include "syntax/parse/items.hpp"
+#include "syntax/ast/items.hpp"
 
 namespace holdfast::derive {
 namespace {
@@ -22,8 +22,9 @@ std::string checked(const ContextFixture& fixture) {
   if (!cx) return "";
   const syntax::Syntax* fields = nullptr;
   if (cx->kind == TypeKind::Struct) {
-    fields = syntax::item_fields(fixture.item());
-    if (!fields) fields = &fixture.item();
+    const syntax::ast::Item item(fixture.item());
+    auto list = syntax::ast::Struct(item.inner().syntax()).fields();
+    fields = list ? &list->syntax() : &fixture.item();
   }
   auto result = ensure_not_packed(cx->source, cx->names, fields);
   if (!result.ok()) return fixture.source().describe(result.error());

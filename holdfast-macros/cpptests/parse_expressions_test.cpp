@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "parse_test_support.hpp"
+#include "syntax/ast/common.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/statements.hpp"
@@ -486,13 +487,13 @@ TEST(ParseExpressions, Accessors) {
   EXPECT_EQ(to_string(print(method_call_receiver(m.value()))), "self . inner");
   EXPECT_EQ(field_expr_name(method_call_receiver(m.value())).text(), "inner");
   EXPECT_EQ(method_call_name(m.value()).text(), "get");
-  EXPECT_TRUE(segment_has_arguments(method_call_segment(m.value())));
+  EXPECT_TRUE(ast::PathSegment(method_call_segment(m.value())).has_arguments());
   EXPECT_EQ(call_args(m.value()).size(), 2u);
 
   Source literal("Point { x, y: 2, ..Default::default() }");
   auto s = testing::parse_all(literal.tokens(), parse_expr);
   ASSERT_TRUE(s.ok());
-  EXPECT_TRUE(path_is_ident(struct_expr_path(s.value()), "Point"));
+  EXPECT_TRUE(ast::Path(struct_expr_path(s.value())).is_ident("Point"));
   auto fields = struct_expr_fields(s.value());
   ASSERT_EQ(fields.size(), 2u);
   EXPECT_EQ(struct_field_name(*fields[0]).text(), "x");

@@ -1,17 +1,16 @@
 // Items, generics and where clauses: tree shapes, fragments, errors, depth, accessors.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "parse_test_support.hpp"
 #include "syntax/ast/generics.hpp"
-#include "syntax/parse/attributes.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
-#include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"
-#include "syntax/parse/visibility.hpp"
 
 namespace holdfast::syntax {
 namespace {
@@ -25,9 +24,14 @@ using testing::tree_of;
 using Case = testing::TreeCase;
 using testing::expect_trees;
 
-// The printed text of an element, for accessor checks.
+// The printed text of an element or view, for accessor checks.
 std::string text_of(const Syntax* element) {
   return element ? to_string(print(*element)) : "<null>";
+}
+std::string text_of(const ast::View& view) { return text_of(&view.syntax()); }
+template <class V>
+std::string text_of(const ast::Optional<V>& view) {
+  return view ? text_of(*view) : "<null>";
 }
 
 Syntax must_parse_item(std::string_view text) {
@@ -116,11 +120,12 @@ TEST(ParseItems, FormsRustcsParserTakes) {
        "(WhereClause) (Block {}))"},
   };
   expect_trees(items, parse_item);
-  // The accessors see past the attributes of a predicate.
+  // The views see past the attributes of a predicate.
   Syntax f = must_parse_item("fn f<T>() where #[a] T: Copy {}");
-  auto predicates_of_f = where_predicates(*f.child(SyntaxKind::WhereClause));
+  auto predicates_of_f = ast::Fn(f).where_clause().predicates();
   ASSERT_EQ(predicates_of_f.size(), 1u);
-  EXPECT_EQ(to_string(print(predicate_subject(*predicates_of_f[0]))), "T");
+  EXPECT_EQ(text_of(predicates_of_f.first()->bounded_type()), "T");
+  EXPECT_EQ(text_of(&predicates_of_f.first()->bounds()), "Copy");
 }
 
 // One case per item kind and qualifier; bodies stay `{}` and values single tokens, which
@@ -301,10 +306,11 @@ TEST(ParseItems, NoneDelimitedFragments) {
     auto r = parse_all(input, parse_item);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().kind(), SyntaxKind::ItemGroup);
-    EXPECT_EQ(item_kind(r.value()), SyntaxKind::Struct);
-    EXPECT_EQ(text_of(item_name(r.value())), "S");
-    EXPECT_EQ(item_attributes(item_inner(r.value())).size(), 1u);
-    EXPECT_FALSE(visibility_is_inherited(item_visibility(r.value())));
+    const ast::Item item(r.value());
+    EXPECT_EQ(item.inner_kind(), SyntaxKind::Struct);
+    EXPECT_EQ(text_of(item.name()), "S");
+    EXPECT_EQ(item.inner().attrs().size(), 1u);
+    EXPECT_FALSE(item.visibility().is_inherited());
   }
   {
     // `$vis struct S;` with `$vis` matching `pub(crate)` and with it matching nothing.
@@ -314,7 +320,7 @@ TEST(ParseItems, NoneDelimitedFragments) {
       auto r = parse_all(input, parse_item);
       ASSERT_TRUE(r.ok()) << vis;
       EXPECT_EQ(r.value().kind(), SyntaxKind::Struct);
-      EXPECT_EQ(visibility_is_inherited(item_visibility(r.value())), *vis == '\0') << vis;
+      EXPECT_EQ(ast::Item(r.value()).visibility().is_inherited(), *vis == '\0') << vis;
     }
   }
   {
@@ -329,13 +335,12 @@ TEST(ParseItems, NoneDelimitedFragments) {
     input[3] = none_group(lex("S"));
     auto r = parse_all(input, parse_item);
     ASSERT_TRUE(r.ok());
-    ASSERT_NE(impl_trait_path(r.value()), nullptr);
+    const ast::Impl impl(r.value());
+    ASSERT_TRUE(impl.trait_path());
     std::vector<std::string> names;
-    for (const Syntax* s : path_segments(*impl_trait_path(r.value()))) {
-      names.push_back(segment_ident(*s).text());
-    }
+    for (ast::PathSegment s : impl.trait_path()->segments()) names.push_back(s.ident().text());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "Tr"}));
-    EXPECT_EQ(impl_self_type(r.value()).kind(), SyntaxKind::TypeGroup);
+    EXPECT_EQ(impl.self_type().kind(), SyntaxKind::TypeGroup);
   }
   {
     // `#[$m]` with `$m:meta` matching `derive(Debug)`.
@@ -343,9 +348,9 @@ TEST(ParseItems, NoneDelimitedFragments) {
     input[1].stream_mut()[0] = none_group(lex("derive(Debug)"));
     auto r = parse_all(input, parse_item);
     ASSERT_TRUE(r.ok());
-    const Syntax& attr = *item_attributes(r.value())[0];
-    EXPECT_TRUE(path_is_ident(attribute_path(attr), "derive"));
-    EXPECT_EQ(text_of(attribute_args(attr)), "(Debug)");
+    const ast::Attribute attr = ast::Item(r.value()).attrs()[0];
+    EXPECT_TRUE(attr.path().is_ident("derive"));
+    EXPECT_EQ(text_of(attr.meta().args()), "(Debug)");
   }
   {
     // `$t:ty` fields.
@@ -353,7 +358,8 @@ TEST(ParseItems, NoneDelimitedFragments) {
     input[2].stream_mut()[0] = none_group(lex("Vec<u8>"));
     auto r = parse_all(input, parse_item);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(field_type(*fields_list(*item_fields(r.value()))[0]).kind(), SyntaxKind::TypeGroup);
+    EXPECT_EQ(ast::Struct(r.value()).fields()->fields().first()->ty().kind(),
+              SyntaxKind::TypeGroup);
   }
 }
 
@@ -399,10 +405,9 @@ TEST(ParseItems, LifetimeFragments) {
   // A declared fragment lifetime has its name, as the derive reads it to pick fresh names.
   auto r = parse_all(testing::mark_none_groups(lex("struct S<NONE('a)>;")), parse_item);
   ASSERT_TRUE(r.ok());
-  const Syntax* generics = r.value().child(SyntaxKind::Generics);
-  ASSERT_NE(generics, nullptr);
-  ASSERT_EQ(generic_params(*generics).size(), 1u);
-  EXPECT_EQ(ast::GenericParam(*generic_params(*generics)[0]).ident().text(), "a");
+  const auto params = ast::Struct(r.value()).generics().params();
+  ASSERT_EQ(params.size(), 1u);
+  EXPECT_EQ(params.first()->ident().text(), "a");
 }
 
 // Code generation edits parsed trees in place; the printed tokens must be the edited tree's,
@@ -433,9 +438,10 @@ TEST(ParseItems, EditedTreesPrintTheEdit) {
   fields.erase(fields.begin() + 1, fields.end());
 
   EXPECT_EQ(to_string(print(item)), "struct S < 'a , T > {a : Vec < T >}");
-  EXPECT_EQ(text_of(&field_type(*fields_list(*item_fields(item))[0])), "Vec < T >");
-  ASSERT_EQ(generic_params(*item_generics(item)).size(), 2u);
-  EXPECT_EQ(generic_params(*item_generics(item))[0]->kind(), SyntaxKind::LifetimeParam);
+  const ast::Struct edited(item);
+  EXPECT_EQ(text_of(edited.fields()->fields().first()->ty()), "Vec < T >");
+  ASSERT_EQ(edited.generics().params().size(), 2u);
+  EXPECT_TRUE(edited.generics().params().first()->is_lifetime());
   // `struct` and `S` are the input's own tokens.
   TokenStream printed = print(item);
   EXPECT_EQ(printed[0].span(), source.tokens()[0].span());
@@ -448,87 +454,101 @@ TEST(ParseItems, EditedTreesPrintTheEdit) {
   EXPECT_EQ(debug_tree(reparsed.value()), debug_tree(item));
 }
 
-TEST(ParseItems, StructAndEnumAccessors) {
+// What the parser builds for structs and enums, read through their views.
+TEST(ParseItems, StructAndEnumViews) {
   Syntax s = must_parse_item(
       "#[derive(Clone)] pub struct S<'a, T: Copy = u8> where T: 'a { #[pin] pub(crate) a: &'a T, "
       "b: T }");
-  EXPECT_EQ(item_kind(s), SyntaxKind::Struct);
-  EXPECT_EQ(item_attributes(s).size(), 1u);
-  EXPECT_EQ(text_of(&item_visibility(s)), "pub");
-  EXPECT_EQ(text_of(item_name(s)), "S");
-  EXPECT_EQ(text_of(item_generics(s)), "< 'a , T : Copy = u8 >");
-  EXPECT_EQ(text_of(item_where_clause(s)), "where T : 'a");
-  const Syntax* fields = item_fields(s);
-  ASSERT_NE(fields, nullptr);
+  const ast::Item item(s);
+  EXPECT_EQ(item.inner_kind(), SyntaxKind::Struct);
+  EXPECT_EQ(item.attrs().size(), 1u);
+  EXPECT_EQ(text_of(item.visibility()), "pub");
+  EXPECT_EQ(text_of(item.name()), "S");
+  EXPECT_EQ(text_of(item.generics()), "< 'a , T : Copy = u8 >");
+  EXPECT_EQ(text_of(item.where_clause()), "where T : 'a");
+  auto fields = ast::Struct(s).fields();
+  ASSERT_TRUE(fields);
   EXPECT_EQ(fields->kind(), SyntaxKind::FieldsNamed);
-  auto list = fields_list(*fields);
+  auto list = fields->fields();
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(item_attributes(*list[0]).size(), 1u);
-  EXPECT_EQ(text_of(&field_visibility(*list[0])), "pub (crate)");
-  EXPECT_EQ(text_of(field_decl_name(*list[0])), "a");
-  EXPECT_EQ(text_of(&field_type(*list[0])), "& 'a T");
-  EXPECT_TRUE(visibility_is_inherited(field_visibility(*list[1])));
+  const ast::Field a = *list.first();
+  const ast::Field b = *std::next(list.begin());
+  EXPECT_EQ(a.attrs().size(), 1u);
+  EXPECT_EQ(text_of(a.visibility()), "pub (crate)");
+  EXPECT_EQ(text_of(a.name()), "a");
+  EXPECT_EQ(text_of(a.ty()), "& 'a T");
+  EXPECT_TRUE(b.visibility().is_inherited());
 
   Syntax t = must_parse_item("struct T(#[pin] pub u8, T);");
-  auto tuple = fields_list(*item_fields(t));
-  ASSERT_EQ(tuple.size(), 2u);
-  EXPECT_EQ(item_fields(t)->kind(), SyntaxKind::FieldsUnnamed);
-  EXPECT_EQ(field_decl_name(*tuple[0]), nullptr);
-  EXPECT_EQ(text_of(&field_type(*tuple[0])), "u8");
-  EXPECT_EQ(item_fields(must_parse_item("struct U;")), nullptr);
+  auto tuple = ast::Struct(t).fields();
+  ASSERT_TRUE(tuple);
+  ASSERT_EQ(tuple->fields().size(), 2u);
+  EXPECT_EQ(tuple->kind(), SyntaxKind::FieldsUnnamed);
+  EXPECT_FALSE(tuple->fields().first()->name());
+  EXPECT_EQ(text_of(tuple->fields().first()->ty()), "u8");
+  EXPECT_FALSE(ast::Struct(must_parse_item("struct U;")).fields());
 
   Syntax e = must_parse_item("enum E { A, B(u8), #[x] C { c: T } = 4 }");
-  auto variants = enum_variants(e);
+  std::vector<ast::Variant> variants;
+  for (ast::Variant v : ast::Enum(e).variants()) variants.push_back(v);
   ASSERT_EQ(variants.size(), 3u);
-  EXPECT_EQ(text_of(item_name(*variants[1])), "B");
-  EXPECT_EQ(item_fields(*variants[0]), nullptr);
-  EXPECT_EQ(item_fields(*variants[1])->kind(), SyntaxKind::FieldsUnnamed);
-  EXPECT_EQ(text_of(field_decl_name(*fields_list(*item_fields(*variants[2]))[0])), "c");
-  EXPECT_EQ(item_attributes(*variants[2]).size(), 1u);
-  EXPECT_EQ(text_of(variant_discriminant(*variants[2])), "4");
-  EXPECT_EQ(variant_discriminant(*variants[0]), nullptr);
+  EXPECT_EQ(text_of(variants[1].name()), "B");
+  EXPECT_FALSE(variants[0].fields());
+  EXPECT_EQ(variants[1].fields()->kind(), SyntaxKind::FieldsUnnamed);
+  EXPECT_EQ(text_of(variants[2].fields()->fields().first()->name()), "c");
+  EXPECT_EQ(variants[2].attrs().size(), 1u);
+  EXPECT_EQ(text_of(variants[2].discriminant()), "4");
+  EXPECT_EQ(variants[0].discriminant(), nullptr);
 }
 
-TEST(ParseItems, ImplAndFnAccessors) {
+// What the parser builds for impls and functions, read through their views.
+TEST(ParseItems, ImplAndFnViews) {
   Syntax i = must_parse_item(
       "unsafe impl<T> PinnedDrop for S<T> where T: X { #![inner] fn drop(self: Pin<&mut Self>) "
       "{} type A = u8; }");
-  EXPECT_EQ(text_of(item_generics(i)), "< T >");
-  EXPECT_EQ(text_of(impl_trait_path(i)), "PinnedDrop");
-  EXPECT_EQ(text_of(&impl_self_type(i)), "S < T >");
-  EXPECT_EQ(text_of(item_where_clause(i)), "where T : X");
-  EXPECT_TRUE(item_has_qualifier(i, "unsafe"));
-  EXPECT_FALSE(impl_is_negative(i));
-  EXPECT_EQ(item_inner_attributes(i).size(), 1u);
-  auto items = item_list(i);
+  const ast::Impl impl(i);
+  EXPECT_EQ(text_of(impl.generics()), "< T >");
+  EXPECT_EQ(text_of(impl.trait_path()), "PinnedDrop");
+  EXPECT_EQ(text_of(impl.self_type()), "S < T >");
+  EXPECT_EQ(text_of(impl.where_clause()), "where T : X");
+  EXPECT_TRUE(impl.is_unsafe());
+  EXPECT_FALSE(impl.is_negative());
+  EXPECT_EQ(impl.inner_attrs().size(), 1u);
+  auto items = impl.items();
   ASSERT_EQ(items.size(), 2u);
-  const Syntax& drop = *items[0];
-  const Syntax* receiver = fn_receiver(drop);
-  ASSERT_NE(receiver, nullptr);
-  EXPECT_EQ(text_of(param_type(*receiver)), "Pin <& mut Self >");
-  EXPECT_FALSE(self_param_is_reference(*receiver));
-  EXPECT_EQ(text_of(fn_body(drop)), "{}");
+  const ast::Fn drop(items.first()->syntax());
+  auto receiver = drop.receiver();
+  ASSERT_TRUE(receiver);
+  EXPECT_EQ(text_of(receiver->ty()), "Pin <& mut Self >");
+  EXPECT_FALSE(receiver->is_reference());
+  EXPECT_EQ(text_of(drop.body()), "{}");
 
-  Syntax inherent = must_parse_item("impl S {}");
-  EXPECT_EQ(impl_trait_path(inherent), nullptr);
-  EXPECT_EQ(text_of(&impl_self_type(inherent)), "S");
-  EXPECT_TRUE(impl_is_negative(must_parse_item("impl !Send for S {}")));
+  Syntax inherent_item = must_parse_item("impl S {}");
+  const ast::Impl inherent(inherent_item);
+  EXPECT_FALSE(inherent.trait_path());
+  EXPECT_EQ(text_of(inherent.self_type()), "S");
+  EXPECT_TRUE(ast::Impl(must_parse_item("impl !Send for S {}")).is_negative());
 
   Syntax f = must_parse_item("pub const fn f(&'a mut self, x: u8, ...) -> u8;");
-  auto params = fn_params(f);
+  const ast::Fn fn(f);
+  std::vector<ast::Param> params;
+  for (ast::Param p : fn.params()) params.push_back(p);
   ASSERT_EQ(params.size(), 3u);
-  EXPECT_TRUE(self_param_is_reference(*params[0]));
-  EXPECT_TRUE(self_param_is_mut(*params[0]));
-  EXPECT_EQ(param_type(*params[0]), nullptr);
-  EXPECT_EQ(text_of(param_pattern(*params[1])), "x");
-  EXPECT_EQ(text_of(param_type(*params[1])), "u8");
-  EXPECT_EQ(params[2]->kind(), SyntaxKind::VariadicParam);
-  EXPECT_EQ(text_of(fn_return_type(f)), "-> u8");
-  EXPECT_EQ(fn_body(f), nullptr);
-  EXPECT_TRUE(item_has_qualifier(f, "const"));
-  EXPECT_FALSE(item_has_qualifier(f, "unsafe"));
-  EXPECT_EQ(fn_receiver(must_parse_item("fn g(x: u8) {}")), nullptr);
-  EXPECT_EQ(item_generics(must_parse_item("use a;")), nullptr);
+  ASSERT_TRUE(params[0].as_self());
+  EXPECT_TRUE(params[0].as_self()->is_reference());
+  EXPECT_TRUE(params[0].as_self()->is_mut());
+  EXPECT_FALSE(params[0].as_self()->ty());
+  ASSERT_TRUE(params[1].as_fn_param());
+  EXPECT_EQ(text_of(&params[1].as_fn_param()->pattern()), "x");
+  EXPECT_EQ(text_of(params[1].as_fn_param()->ty()), "u8");
+  EXPECT_EQ(params[2].kind(), SyntaxKind::VariadicParam);
+  EXPECT_EQ(text_of(fn.return_type()), "u8");
+  EXPECT_EQ(text_of(f.child(SyntaxKind::ReturnType)), "-> u8");
+  EXPECT_FALSE(fn.body());
+  EXPECT_TRUE(fn.has_qualifier("const"));
+  EXPECT_FALSE(fn.has_qualifier("unsafe"));
+  EXPECT_FALSE(ast::Fn(must_parse_item("fn g(x: u8) {}")).receiver());
+  EXPECT_FALSE(ast::Item(must_parse_item("use a;")).generics());
 }
 
 // Items nest through their braces: 256 levels of modules parse, 300 are refused.

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "parse_test_support.hpp"
 #include "syntax/ast/common.hpp"
@@ -183,7 +184,7 @@ TEST(ParseTypes, NoneDelimitedGroups) {
     EXPECT_EQ(debug_tree(r.value()),
               "(TypeGroup «(TypePath (Path (PathSegment Vec (GenericArgs < (TypePath "
               "(Path (PathSegment u8))) >))))»)");
-    EXPECT_EQ(type_element(r.value())->kind(), SyntaxKind::TypePath);
+    EXPECT_EQ(ast::Type(r.value()).element()->kind(), SyntaxKind::TypePath);
   }
   {
     // `&$t` and `[$t; 2]`.
@@ -191,7 +192,7 @@ TEST(ParseTypes, NoneDelimitedGroups) {
     input.back() = none_group(ty);
     auto r = parse_all(input, parse_type);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(type_element(r.value())->kind(), SyntaxKind::TypeGroup);
+    EXPECT_EQ(ast::Type(r.value()).element()->kind(), SyntaxKind::TypeGroup);
   }
   {
     // `$p::Item` where `$p` is `a::b`, in a trait bound.
@@ -199,9 +200,10 @@ TEST(ParseTypes, NoneDelimitedGroups) {
     input[1] = none_group(lex("a::b"));
     auto r = parse_all(input, parse_type);
     ASSERT_TRUE(r.ok());
-    const Syntax& path = trait_bound_path(*bounds_list(*type_bounds(r.value()))[0]);
+    const ast::Bounds bounds(*ast::Type(r.value()).bounds());
+    const ast::Path path = *bounds.bounds().first()->trait_path();
     std::vector<std::string> names;
-    for (const Syntax* s : path_segments(path)) names.push_back(segment_ident(*s).text());
+    for (ast::PathSegment s : path.segments()) names.push_back(s.ident().text());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "Item"}));
   }
   {
@@ -211,15 +213,15 @@ TEST(ParseTypes, NoneDelimitedGroups) {
       input[2] = none_group(lex(inner));
       auto r = parse_all(input, parse_type);
       ASSERT_TRUE(r.ok()) << inner;
-      const Syntax* args = segment_generic_args(*path_segments(*type_path(r.value()))[0]);
-      EXPECT_EQ(generic_args_list(*args)[0]->kind(), SyntaxKind::ConstArg) << inner;
+      const Syntax* args = ast::Type(r.value()).path()->segments().front().generic_args();
+      EXPECT_EQ(ast::GenericArgs(*args).args().first()->kind(), SyntaxKind::ConstArg) << inner;
     }
     TokenStream input = lex("S<x>");
     input[2] = none_group(ty);
     auto r = parse_all(input, parse_type);
     ASSERT_TRUE(r.ok());
-    const Syntax* args = segment_generic_args(*path_segments(*type_path(r.value()))[0]);
-    EXPECT_EQ(generic_args_list(*args)[0]->kind(), SyntaxKind::TypeGroup);
+    const Syntax* args = ast::Type(r.value()).path()->segments().front().generic_args();
+    EXPECT_EQ(ast::GenericArgs(*args).args().first()->kind(), SyntaxKind::TypeGroup);
   }
   {
     // Grouped, `dyn A + B` is one operand of `&`, where the bare text is an error; a
@@ -239,38 +241,59 @@ TEST(ParseTypes, NoneDelimitedGroups) {
   }
 }
 
-TEST(ParseTypes, Accessors) {
+// What the parser builds for types and paths, read through their views.
+TEST(ParseTypes, Views) {
   auto r = parse_all(lex("&'a mut (A, B)"), parse_type);
   ASSERT_TRUE(r.ok());
-  const Syntax& ref = r.value();
-  EXPECT_TRUE(is_type(ref));
-  EXPECT_TRUE(type_is_mut(ref));
-  ASSERT_NE(reference_lifetime(ref), nullptr);
-  EXPECT_EQ(to_string(print(*reference_lifetime(ref))), "'a");
-  const Syntax* tuple = type_element(ref);
-  ASSERT_EQ(tuple_elements(*tuple).size(), 2u);
-  EXPECT_EQ(to_string(print(*tuple_elements(*tuple)[1])), "B");
+  const ast::Type ref(r.value());
+  EXPECT_TRUE(is_type(ref.syntax()));
+  EXPECT_TRUE(ref.is_mut());
+  ASSERT_TRUE(ref.lifetime());
+  EXPECT_EQ(ref.lifetime()->text(), "'a");
+  const ast::Type tuple = *ref.element();
+  std::vector<std::string> elements;
+  for (ast::Type t : tuple.tuple_elements()) elements.push_back(to_string(print(t.syntax())));
+  EXPECT_EQ(elements, (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(ast::Type(parse_all(lex("()"), parse_type).value()).tuple_elements().empty());
 
   auto q = parse_all(lex("<T as ::a::Tr>::X"), parse_type);
   ASSERT_TRUE(q.ok());
-  const Syntax& path = *type_path(q.value());
-  EXPECT_NE(path_qself(path), nullptr);
-  EXPECT_FALSE(path_has_leading_colon(path));
-  EXPECT_FALSE(path_is_ident(path, "X"));
+  const ast::Path path = *ast::Type(q.value()).path();
+  EXPECT_NE(path.qself(), nullptr);
+  EXPECT_FALSE(path.has_leading_colon());
+  EXPECT_FALSE(path.is_ident("X"));
 
   auto f = parse_all(lex("Fn(u8) -> bool"), parse_type);
   ASSERT_TRUE(f.ok());
-  const Syntax* seg = path_segments(*type_path(f.value()))[0];
-  ASSERT_NE(segment_parenthesized_args(*seg), nullptr);
-  const Syntax* ret = segment_parenthesized_args(*seg)->child(SyntaxKind::ReturnType);
+  const ast::PathSegment seg = ast::Type(f.value()).path()->segments().front();
+  ASSERT_NE(seg.parenthesized_args(), nullptr);
+  EXPECT_EQ(seg.generic_args(), nullptr);
+  const Syntax* ret = seg.parenthesized_args()->child(SyntaxKind::ReturnType);
   ASSERT_NE(ret, nullptr);
-  EXPECT_EQ(to_string(print(return_type_type(*ret))), "bool");
+  EXPECT_EQ(to_string(print(ret->children().back())), "bool");
 
-  auto a = parse_all(lex("I<Item = u8>"), parse_type);
+  auto a = parse_all(lex("I<'a, Item = u8, T: Copy>"), parse_type);
   ASSERT_TRUE(a.ok());
-  const Syntax* arg =
-      generic_args_list(*segment_generic_args(*path_segments(*type_path(a.value()))[0]))[0];
-  EXPECT_EQ(to_string(print(assoc_arg_value(*arg))), "u8");
+  const Syntax* args = ast::Type(a.value()).path()->segments().front().generic_args();
+  std::vector<ast::GenericArg> list;
+  for (ast::GenericArg arg : ast::GenericArgs(*args).args()) list.push_back(arg);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_TRUE(list[0].as_lifetime());
+  EXPECT_EQ(list[0].assoc_value(), nullptr);
+  EXPECT_EQ(to_string(print(*list[1].assoc_value())), "u8");
+  EXPECT_FALSE(list[1].as_type());
+  EXPECT_EQ(to_string(print(*list[2].assoc_value())), "Copy");
+
+  // A parenthesized bound holds its path one level down.
+  auto b = parse_all(lex("impl (?Sized) + 'a"), parse_type);
+  ASSERT_TRUE(b.ok());
+  std::vector<ast::Bound> bounds;
+  for (ast::Bound bound : ast::Bounds(*ast::Type(b.value()).bounds()).bounds()) {
+    bounds.push_back(bound);
+  }
+  ASSERT_EQ(bounds.size(), 2u);
+  EXPECT_TRUE(bounds[0].trait_path()->is_ident("Sized"));
+  EXPECT_FALSE(bounds[1].trait_path());
 }
 
 // `prefix open^depth core close^depth`. A shape nesting through groups (`delim` set; `open`
@@ -350,8 +373,8 @@ TEST(ParseTypes, LifetimeFragments) {
   // The views read the name through the group.
   auto r = parse_all(testing::mark_none_groups(lex("&NONE(NONE('a)) u8")), parse_type);
   ASSERT_TRUE(r.ok());
-  ASSERT_NE(reference_lifetime(r.value()), nullptr);
-  ast::Lifetime lifetime(*reference_lifetime(r.value()));
+  ASSERT_TRUE(ast::Type(r.value()).lifetime());
+  ast::Lifetime lifetime = *ast::Type(r.value()).lifetime();
   EXPECT_EQ(lifetime.ident().text(), "a");
   EXPECT_EQ(lifetime.text(), "'a");
 
@@ -364,7 +387,7 @@ TEST(ParseTypes, LifetimeFragments) {
     auto deep = parse_all(input, parse_type);
     if (depth < kMaxNestingDepth) {
       ASSERT_TRUE(deep.ok()) << depth;
-      EXPECT_NE(reference_lifetime(deep.value()), nullptr);
+      EXPECT_TRUE(ast::Type(deep.value()).lifetime());
     } else {
       ASSERT_FALSE(deep.ok()) << depth;
       EXPECT_EQ(deep.error().messages()[0].text, nesting_limit_message());

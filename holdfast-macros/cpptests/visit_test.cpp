@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "parse_test_support.hpp"
+#include "syntax/ast/common.hpp"
 #include "syntax/parse.hpp"
 
 namespace holdfast::syntax {
@@ -164,7 +165,7 @@ class ReplaceTypes : public VisitMut {
 
   Result<Descent> visit_TypePath(Syntax& type) override {
     for (const auto& [name, replacement] : replacements_) {
-      if (path_is_ident(*type_path(type), name)) {
+      if (ast::Type(type).path()->is_ident(name)) {
         type = parse_or_fail(replacement, parse_type);
         break;
       }
@@ -395,7 +396,7 @@ class FailAtBad : public VisitMut {
   int paths = 0;
   Result<Descent> visit_PathExpr(Syntax& e) override {
     ++paths;
-    if (path_is_ident(*e.child(SyntaxKind::Path), "bad")) return error_covering(e, "bad path");
+    if (ast::Path(*e.child(SyntaxKind::Path)).is_ident("bad")) return error_covering(e, "bad path");
     return Descent::Children;
   }
 };

@@ -9,6 +9,7 @@
 
 #include "bridge/entry.hpp"
 #include "bridge/wire.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/items.hpp"
@@ -417,7 +418,7 @@ bool parses_as_one_item(const TokenStream& tokens, SyntaxKind* kind = nullptr) {
   Parser p(tokens);
   Result<Syntax> item = parse_item(p);
   if (!item.ok() || !p.at_end()) return false;
-  if (kind != nullptr) *kind = item_kind(item.value());
+  if (kind != nullptr) *kind = ast::Item(item.value()).inner_kind();
   return true;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "entry_checks.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
@@ -131,18 +132,24 @@ TokenStream with_pins(const TokenStream& tokens, const std::set<std::uint32_t>& 
 }
 
 // The first token of every other field: where `#[pin]` goes.
-void pinned_field_starts(const Syntax* fields, std::set<std::uint32_t>& spans) {
-  if (fields == nullptr) return;
-  std::vector<const Syntax*> list = fields_list(*fields);
-  for (std::size_t i = 0; i < list.size(); i += 2) {
-    if (std::optional<Span> first = list[i]->first_span()) spans.insert(first->location);
+void pinned_field_starts(ast::Optional<ast::FieldList> fields, std::set<std::uint32_t>& spans) {
+  if (!fields) return;
+  std::size_t i = 0;
+  for (ast::Field field : fields->fields()) {
+    if (i++ % 2 != 0) continue;
+    if (std::optional<Span> first = field.syntax().first_span()) spans.insert(first->location);
   }
 }
 
 void pinned_drop_from_impl(const Syntax& item, Writer& out) {
+  const ast::Impl impl(item);
   const Syntax* body = nullptr;
-  for (const Syntax* member : item_list(item)) {
-    if (item_kind(*member) == SyntaxKind::Fn && (body = fn_body(*member)) != nullptr) break;
+  for (ast::Item member : impl.items()) {
+    if (member.inner_kind() != SyntaxKind::Fn) continue;
+    if (auto fn_body = ast::Fn(member.inner().syntax()).body()) {
+      body = &fn_body->syntax();
+      break;
+    }
   }
   TokenStream empty_body = quote(Span::call_site(), "{}");
   TokenStream body_tokens = body != nullptr ? print(*body) : empty_body;
@@ -151,22 +158,23 @@ void pinned_drop_from_impl(const Syntax& item, Writer& out) {
           fn drop(self: Pin<&mut Self>) #body
       }
   )",
-                            {{"generics", item_generics(item)},
-                             {"self_ty", impl_self_type(item)},
-                             {"where_clause", item_where_clause(item)},
+                            {{"generics", impl.generics().syntax()},
+                             {"self_ty", impl.self_type().syntax()},
+                             {"where_clause", impl.where_clause().syntax()},
                              {"body", body_tokens}});
   out.write(Entry::PinnedDrop, {}, block);
 }
 
 void seeds_from_item(const Syntax& item, Writer& out) {
-  const SyntaxKind kind = item_kind(item);
+  const ast::Item view(item);
+  const SyntaxKind kind = view.inner_kind();
   if (kind == SyntaxKind::Mod) {
-    for (const Syntax* inner : item_list(item)) seeds_from_item(*inner, out);
+    for (ast::Item inner : view.items()) seeds_from_item(inner.syntax(), out);
     return;
   }
   const TokenStream tokens = print(item);
-  for (const Syntax* attr : item_attributes(item)) {
-    if (std::optional<MacroAttribute> found = macro_attribute(*attr)) {
+  for (ast::Attribute attr : view.attrs()) {
+    if (std::optional<MacroAttribute> found = macro_attribute(attr.syntax())) {
       const TokenStream rest = without_attribute(tokens, found->span);
       if (found->name == "holdfast") {
         out.write_attribute(found->args, rest);
@@ -178,16 +186,16 @@ void seeds_from_item(const Syntax& item, Writer& out) {
   }
   if (kind == SyntaxKind::Struct) {
     std::set<std::uint32_t> spans;
-    pinned_field_starts(item_fields(item_inner(item)), spans);
+    pinned_field_starts(ast::Struct(view.inner().syntax()).fields(), spans);
     out.write_attribute({}, with_pins(tokens, spans));
   } else if (kind == SyntaxKind::Enum) {
     std::set<std::uint32_t> spans;
-    for (const Syntax* variant : enum_variants(item_inner(item))) {
-      pinned_field_starts(item_fields(*variant), spans);
+    for (ast::Variant variant : ast::Enum(view.inner().syntax()).variants()) {
+      pinned_field_starts(variant.fields(), spans);
     }
     out.write_attribute({}, with_pins(tokens, spans));
   } else if (kind == SyntaxKind::Impl) {
-    pinned_drop_from_impl(item_inner(item), out);
+    pinned_drop_from_impl(view.inner().syntax(), out);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/parse.hpp"
 
@@ -32,10 +33,12 @@ std::size_t read(const ast::Optional<V>& v) {
 }
 std::size_t read(const Syntax* s) { return s ? 1 : 0; }
 
-// The same facts as read_item_free below, read through the views.
 std::size_t read_generics(ast::Generics g) {
   std::size_t n = 0;
-  for (ast::GenericParam p : g.params()) n += read(p.ident()) + read(p.bounds());
+  for (ast::GenericParam p : g.params()) {
+    n += p.attrs().size() + read(p.ident()) + read(p.lifetime()) + read(p.bounds()) +
+         read(p.const_type()) + read(p.default_value());
+  }
   return n;
 }
 
@@ -51,8 +54,8 @@ std::size_t read_fields(const ast::Optional<ast::FieldList>& fields) {
   if (!fields) return 0;
   std::size_t n = 0;
   for (ast::Field f : fields->fields()) {
-    n +=
-        f.attrs().size() + read(&f.visibility().syntax()) + read(f.name()) + read(&f.ty().syntax());
+    n += f.attrs().size() + read(&f.visibility().syntax()) + read(f.name()) + read(f.colon()) +
+         read(&f.ty().syntax());
   }
   return n;
 }
@@ -60,7 +63,9 @@ std::size_t read_fields(const ast::Optional<ast::FieldList>& fields) {
 std::size_t read_fn(ast::Fn f) {
   std::size_t n = read(f.receiver()) + read(f.return_type()) + read(f.body());
   for (ast::Param p : f.params()) {
-    if (auto self = p.as_self()) n += read(self->ty());
+    if (auto self = p.as_self()) {
+      n += read(self->ty()) + self->is_reference() + self->is_mut() + read(self->lifetime());
+    }
     if (auto param = p.as_fn_param()) n += read(&param->pattern()) + read(&param->ty().syntax());
   }
   return n;
@@ -77,7 +82,8 @@ std::size_t read_item(ast::Item item) {
     n += read_fields(s->fields());
   } else if (auto e = ast::Enum::cast(inner)) {
     for (ast::Variant v : e->variants()) {
-      n += read(&v.name().syntax()) + read(v.fields()) + read(v.discriminant());
+      n += v.attrs().size() + read(&v.visibility().syntax()) + read(&v.name().syntax()) +
+           read(v.fields()) + read(v.discriminant());
     }
   } else if (auto f = ast::Fn::cast(inner)) {
     n += read_fn(*f);
@@ -153,15 +159,35 @@ std::size_t read_node(const Syntax& e) {
   if (auto attr = ast::Attribute::cast(e)) {
     ast::Meta meta = attr->meta();
     return attr->is_inner() + meta.path().segments().size() + read(meta.args()) +
-           read(meta.value());
+           read(meta.value()) + read(meta.name_value());
   }
   if (auto ty = ast::Type::cast(e)) {
-    return read(ty->path()) + read(ty->element()) + ty->is_mut() + read(ty->lifetime());
+    return read(ty->path()) + read(ty->element()) + ty->is_mut() + read(ty->lifetime()) +
+           ty->tuple_elements().size() + read(ty->bounds());
   }
   if (auto path = ast::Path::cast(e)) {
     std::size_t n = path->has_leading_colon() + read(path->qself());
-    for (ast::PathSegment s : path->segments()) n += read(s.ident()) + s.has_arguments();
+    for (ast::PathSegment s : path->segments()) {
+      n += read(s.ident()) + s.has_arguments() + read(s.generic_args()) +
+           read(s.parenthesized_args());
+    }
+    if (!path->segments().empty()) n += read(path->segments().back().ident());
     return n;
+  }
+  if (auto args = ast::GenericArgs::cast(e)) {
+    std::size_t n = args->has_colons() + args->is_empty();
+    for (ast::GenericArg a : args->args()) {
+      n += read(a.as_type()) + read(a.as_lifetime()) + read(a.assoc_value());
+    }
+    return n;
+  }
+  if (auto bounds = ast::Bounds::cast(e)) {
+    std::size_t n = 0;
+    for (ast::Bound b : bounds->bounds()) n += read(b.trait_path());
+    return n;
+  }
+  if (auto call = ast::MacroCall::cast(e)) {
+    return call->path().segments().size() + read(&call->group());
   }
   if (auto block = ast::Block::cast(e)) {
     return block->inner_attrs().size() + block->statements().size();
@@ -169,47 +195,6 @@ std::size_t read_node(const Syntax& e) {
   if (auto pat = ast::IdentPat::cast(e)) return read(pat->ident()) + pat->is_mut();
   if (auto vis = ast::Visibility::cast(e)) return vis->is_inherited();
   return read_expression(e);
-}
-
-std::size_t read_item_free(const Syntax& item) {
-  std::size_t n = item_attributes(item).size() + read(&item_visibility(item)) +
-                  read(item_name(item)) + read(item_generics(item)) +
-                  read(item_where_clause(item)) + item_list(item).size() +
-                  item_inner_attributes(item).size() + item_has_qualifier(item, "unsafe");
-  if (const Syntax* g = item_generics(item)) {
-    for (const Syntax* p : generic_params(*g)) {
-      n += read(generic_param_bounds(*p));
-    }
-  }
-  if (const Syntax* w = item_where_clause(item)) {
-    for (const Syntax* p : where_predicates(*w)) {
-      n += read(&predicate_subject(*p)) + read(&predicate_bounds(*p));
-    }
-  }
-  switch (item_kind(item)) {
-    case SyntaxKind::Struct:
-      if (const Syntax* fields = item_fields(item)) {
-        for (const Syntax* f : fields_list(*fields)) {
-          n += item_attributes(*f).size() + read(&field_visibility(*f)) +
-               read(field_decl_name(*f)) + read(&field_type(*f));
-        }
-      }
-      break;
-    case SyntaxKind::Enum:
-      for (const Syntax* v : enum_variants(item)) {
-        n += read(item_name(*v)) + read(item_fields(*v)) + read(variant_discriminant(*v));
-      }
-      break;
-    case SyntaxKind::Fn:
-      n += read(fn_receiver(item)) + read(fn_return_type(item)) + read(fn_body(item));
-      for (const Syntax* p : fn_params(item)) n += read(param_pattern(*p)) + read(param_type(*p));
-      break;
-    case SyntaxKind::Impl:
-      n += read(impl_trait_path(item)) + read(&impl_self_type(item)) + impl_is_negative(item);
-      break;
-    default: break;
-  }
-  return n;
 }
 
 }  // namespace
@@ -223,25 +208,10 @@ std::size_t read_through_views(const Syntax& root) {
 std::size_t read_through_free_accessors(const Syntax& root) {
   std::size_t n = 0;
   each_node(root, [&](const Syntax& e) {
-    if (is_item(e)) {
-      n += read_item_free(e);
-    } else if (e.is(SyntaxKind::Attribute)) {
-      n += path_segments(attribute_path(e)).size() + read(attribute_args(e)) +
-           read(attribute_value(e));
-    } else if (is_type(e)) {
-      n +=
-          read(type_path(e)) + read(type_element(e)) + type_is_mut(e) + read(reference_lifetime(e));
-    } else if (e.is(SyntaxKind::Path)) {
-      n += path_has_leading_colon(e) + read(path_qself(e));
-      for (const Syntax* s : path_segments(e)) {
-        n += read(segment_ident(*s)) + segment_has_arguments(*s);
-      }
-    } else if (e.is(SyntaxKind::Block)) {
+    if (e.is(SyntaxKind::Block)) {
       n += block_inner_attrs(e).size() + block_statements(e).size();
     } else if (e.is(SyntaxKind::IdentPat)) {
       n += read(ident_pat_name(e)) + ident_pat_is_mut(e);
-    } else if (e.is(SyntaxKind::Visibility)) {
-      n += visibility_is_inherited(e);
     } else {
       n += read_expression(e);
     }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/ast/common.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/spans.hpp"
 #include "utils/attrs.hpp"
@@ -305,12 +306,13 @@ namespace {
 
 // The `#[pin(...)]` attribute's payload; the attribute must be in list form.
 Result<args::Input> parse_pin_attribute(const Syntax& attr) {
-  const Syntax* group = syntax::attribute_args(attr);
+  const syntax::ast::Meta meta = syntax::ast::Attribute(attr).meta();
+  const Syntax* group = meta.args();
   if (!group) {
-    if (const Syntax* value = syntax::attribute_value(attr)) {
+    if (const Syntax* value = meta.name_value()) {
       return Error::at(*value->first_span(), "expected `(`");
     }
-    return syntax::error_covering(syntax::attribute_path(attr),
+    return syntax::error_covering(meta.path().syntax(),
                                   "expected attribute arguments in parentheses: `pin(...)`");
   }
   TokenStream contents = syntax::print(group->children());

@@ -7,6 +7,7 @@
 #include "holdfast/args.hpp"
 #include "pinned_drop/expand.hpp"
 #include "pinned_drop/validate.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
@@ -37,7 +38,7 @@ Span item_start(const Syntax& item) {
 Result<Syntax> parse_impl_block(const TokenStream& input) {
   Parser p(input);
   HF_TRY(Syntax item, syntax::parse_item(p));
-  if (syntax::item_kind(item) != SyntaxKind::Impl)
+  if (syntax::ast::Item(item).inner_kind() != SyntaxKind::Impl)
     return Error::at(item_start(item), "expected `impl`");
   HF_CHECK(p.expect_end());
   return item;
@@ -47,8 +48,9 @@ Result<Syntax> parse_impl_block(const TokenStream& input) {
 // `unsafe fn drop` does nothing, so no call of it can be unsound; it is `unsafe` because the
 // trait declares it so. The crate does not build anyway: the error comes with it.
 TokenStream placeholder_impl(const Syntax& item, const TokenStream& runtime) {
+  const syntax::ast::Impl impl(syntax::ast::Item(item).inner().syntax());
   syntax::SplitGenerics generics =
-      syntax::split_for_impl(*syntax::item_generics(item), *syntax::item_where_clause(item));
+      syntax::split_for_impl(impl.generics().syntax(), impl.where_clause().syntax());
   return syntax::quote(Span::call_site(), R"(
       impl #impl_generics #runtime::__private::PinnedDrop for #self_ty #where_clause {
           unsafe fn drop(self: #runtime::__private::Pin<&mut Self>) {}
@@ -56,14 +58,14 @@ TokenStream placeholder_impl(const Syntax& item, const TokenStream& runtime) {
   )",
                        {{"runtime", runtime},
                         {"impl_generics", generics.impl_generics},
-                        {"self_ty", syntax::impl_self_type(item)},
+                        {"self_ty", impl.self_type().syntax()},
                         {"where_clause", generics.where_clause}});
 }
 
 TokenStream error_output(const Error& error, const Syntax& item,
                          const std::optional<TokenStream>& crate_path) {
   TokenStream out = error.to_compile_error();
-  if (path_type(syntax::impl_self_type(item))) {
+  if (path_type(syntax::ast::Impl(syntax::ast::Item(item).inner().syntax()).self_type().syntax())) {
     TokenStream placeholder = placeholder_impl(item, runtime_path(crate_path));
     out.insert(out.end(), placeholder.begin(), placeholder.end());
   }

@@ -5,9 +5,6 @@
 
 #include "syntax/ast/items.hpp"
 #include "syntax/internal_error.hpp"
-#include "syntax/parse/items.hpp"
-#include "syntax/parse/paths.hpp"
-#include "syntax/parse/types.hpp"
 #include "utils/attrs.hpp"
 
 namespace holdfast::pinned_drop {
@@ -25,62 +22,65 @@ constexpr const char* kNotPinnedDropImpl =
 constexpr const char* kBadReceiver = "method `drop` must take an argument `self: Pin<&mut Self>`";
 
 std::string name_text(const Syntax& item) {
-  const Syntax* name = syntax::item_name(item);
-  return name ? syntax::to_string(syntax::print(*name)) : std::string();
+  auto name = ast::Item(item).name();
+  return name ? syntax::to_string(syntax::print(name->syntax())) : std::string();
 }
 
 const Syntax* find_attribute(const Syntax& item, std::string_view name) {
-  for (const Syntax* attr : syntax::item_attributes(item)) {
-    if (attribute_is(*attr, name)) return attr;
+  for (ast::Attribute attr : ast::Item(item).attrs()) {
+    if (attribute_is(attr.syntax(), name)) return &attr.syntax();
   }
   return nullptr;
 }
 
-bool is_unit_type(const Syntax& type) {
-  return type.is(SyntaxKind::TypeTuple) && syntax::tuple_elements(type).empty();
+bool is_unit_type(ast::Type type) {
+  return type.syntax().is(SyntaxKind::TypeTuple) && type.tuple_elements().empty();
 }
+
+// The function of an item that is one, seen through any `$i:item` fragment.
+ast::Fn method_fn(const Syntax& item) { return ast::Fn(ast::Item(item).inner().syntax()); }
 
 // `self: Pin<&mut Self>`, with any path to `Pin` and any lifetime on the reference; `mut
 // self` too. The rewrite turns exactly this declared type into the inner function's
 // parameter type, so the shorthand receivers (`self`, `&mut self`) are refused.
 // Each of the types may be a `$t:ty` fragment, as a macro that writes the impl passes it.
-bool is_pinned_self_receiver(const Syntax& param) {
-  if (!param.is(SyntaxKind::SelfParam) || syntax::self_param_is_reference(param)) return false;
-  const Syntax* declared = syntax::param_type(param);
-  const Syntax* path = declared ? get_ty_path(without_type_groups(*declared)) : nullptr;
+bool is_pinned_self_receiver(ast::Param param) {
+  auto self = param.as_self();
+  if (!self || self->is_reference()) return false;
+  auto declared = self->ty();
+  const Syntax* path = declared ? get_ty_path(without_type_groups(declared->syntax())) : nullptr;
   if (!path) return false;
-  const Syntax* last = syntax::path_segments(*path).back();
-  const Syntax* args = syntax::segment_generic_args(*last);
+  const ast::PathSegment last = ast::Path(*path).segments().back();
+  const Syntax* args = last.generic_args();
   if (!args) return false;
-  std::vector<const Syntax*> list = syntax::generic_args_list(*args);
+  const ast::Children<ast::GenericArg> list = ast::GenericArgs(*args).args();
   if (list.size() != 1) return false;
-  const Syntax& reference = without_type_groups(*list.front());
-  if (!reference.is(SyntaxKind::TypeReference) || !syntax::type_is_mut(reference)) return false;
-  if (!syntax::segment_ident(*last).is_ident("Pin")) return false;
-  const Syntax* referenced = get_ty_path(without_type_groups(*syntax::type_element(reference)));
-  return referenced && syntax::path_is_ident(*referenced, "Self");
+  const Syntax& reference = without_type_groups(list.first()->syntax());
+  if (!reference.is(SyntaxKind::TypeReference) || !ast::Type(reference).is_mut()) return false;
+  if (!last.ident().is_ident("Pin")) return false;
+  const Syntax* referenced =
+      get_ty_path(without_type_groups(ast::Type(reference).element()->syntax()));
+  return referenced && ast::Path(*referenced).is_ident("Self");
 }
 
 Result<void> validate_params(const Syntax& method) {
-  std::vector<const Syntax*> params = syntax::fn_params(method);
-  if (params.empty()) {
-    const Syntax& parens = ast::Fn(ast::Item(method).inner().syntax()).param_parens();
-    return Error::at(parens.token().span(), kBadReceiver);
+  const ast::Fn fn = method_fn(method);
+  const ast::Children<ast::Param> params = fn.params();
+  if (params.empty()) return Error::at(fn.param_parens().token().span(), kBadReceiver);
+  const ast::Param first = *params.first();
+  const Syntax* last = nullptr;
+  for (ast::Param param : params) last = &param.syntax();
+  if (last != &first.syntax()) {
+    return Error::spanning(*first.syntax().first_span(), *last->last_span(), kBadReceiver);
   }
-  if (params.size() > 1) {
-    return Error::spanning(*params.front()->first_span(), *params.back()->last_span(),
-                           kBadReceiver);
-  }
-  if (!is_pinned_self_receiver(*params.front())) {
-    return syntax::error_covering(*params.front(), kBadReceiver);
-  }
+  if (!is_pinned_self_receiver(first)) return syntax::error_covering(first.syntax(), kBadReceiver);
   return {};
 }
 
 // Items that are neither constants, types nor methods with a body: nothing the rewrite
 // could turn into the one method of the trait.
 Error unsupported_item(const Syntax& item) {
-  switch (syntax::item_kind(item)) {
+  switch (ast::Item(item).inner_kind()) {
     case SyntaxKind::MacroItem:
       return syntax::error_covering(
           item, "macro invocations are not supported in a #[pinned_drop] impl block");
@@ -91,7 +91,7 @@ Error unsupported_item(const Syntax& item) {
 }
 
 Result<void> validate_item(const Syntax& item, std::size_t index) {
-  switch (syntax::item_kind(item)) {
+  switch (ast::Item(item).inner_kind()) {
     case SyntaxKind::Const:
       return syntax::error_covering(
           item, "const `" + name_text(item) + "` is not a member of trait `PinnedDrop`");
@@ -99,7 +99,7 @@ Result<void> validate_item(const Syntax& item, std::size_t index) {
       return syntax::error_covering(
           item, "type `" + name_text(item) + "` is not a member of trait `PinnedDrop`");
     case SyntaxKind::Fn:
-      if (!syntax::fn_body(item)) return unsupported_item(item);
+      if (!method_fn(item).body()) return unsupported_item(item);
       HF_CHECK(validate_sig(item));
       if (index != 0) return syntax::error_covering(item, "duplicate definitions with name `drop`");
       return {};
@@ -110,13 +110,14 @@ Result<void> validate_item(const Syntax& item, std::size_t index) {
 }  // namespace
 
 const Syntax* get_ty_path(const Syntax& type) {
-  const Syntax* path = syntax::type_path(type);
-  return path && !syntax::path_qself(*path) ? path : nullptr;
+  auto view = ast::Type::cast(type);
+  auto path = view ? view->path() : std::nullopt;
+  return path && !path->qself() ? &path->syntax() : nullptr;
 }
 
 const Syntax& without_type_groups(const Syntax& type) {
   const Syntax* inner = &type;
-  while (inner->is(SyntaxKind::TypeGroup)) inner = syntax::type_element(*inner);
+  while (inner->is(SyntaxKind::TypeGroup)) inner = &ast::Type(*inner).element()->syntax();
   return *inner;
 }
 
@@ -128,15 +129,15 @@ const Syntax* path_type(const Syntax& type) {
 const Syntax* unsafe_keyword(const Syntax& item) { return ast::Item(item).qualifier("unsafe"); }
 
 Result<void> validate_sig(const Syntax& method) {
-  const Syntax& name = *syntax::item_name(method);
-  if (!ast::Name(name).ident().is_ident("drop")) {
+  const ast::Fn fn = method_fn(method);
+  const ast::Name name = fn.name();
+  if (!name.ident().is_ident("drop")) {
     return syntax::error_covering(
-        name, "method `" + name_text(method) + "` is not a member of trait `PinnedDrop`");
+        name.syntax(), "method `" + name_text(method) + "` is not a member of trait `PinnedDrop`");
   }
-  if (const Syntax* ret = syntax::fn_return_type(method)) {
-    const Syntax& type = syntax::return_type_type(*ret);
-    if (!is_unit_type(type)) {
-      return syntax::error_covering(type, "method `drop` must return the unit type");
+  if (auto type = fn.return_type()) {
+    if (!is_unit_type(*type)) {
+      return syntax::error_covering(type->syntax(), "method `drop` must return the unit type");
     }
   }
   HF_CHECK(validate_params(method));
@@ -150,16 +151,17 @@ Result<void> validate_impl(const Syntax& item) {
   if (const Syntax* again = find_attribute(item, "pinned_drop")) {
     return syntax::error_covering(*again, "duplicate #[pinned_drop] attribute");
   }
-  const Syntax& self_ty = syntax::impl_self_type(item);
-  const Syntax* trait = syntax::impl_trait_path(item);
+  const ast::Impl impl(ast::Item(item).inner().syntax());
+  const Syntax& self_ty = impl.self_type().syntax();
+  auto trait = impl.trait_path();
   if (!trait) return syntax::error_covering(self_ty, kNotPinnedDropImpl);
-  if (!syntax::path_is_ident(*trait, "PinnedDrop")) {
-    return syntax::error_covering(*trait, kNotPinnedDropImpl);
+  if (!trait->is_ident("PinnedDrop")) {
+    return syntax::error_covering(trait->syntax(), kNotPinnedDropImpl);
   }
   if (const Syntax* keyword = unsafe_keyword(item)) {
     return syntax::error_covering(*keyword, "implementing the trait `PinnedDrop` is not unsafe");
   }
-  std::vector<const Syntax*> items = syntax::item_list(item);
+  const ast::Children<ast::Item> items = impl.items();
   if (items.empty()) {
     return syntax::error_covering(item, "not all trait items implemented, missing: `drop`");
   }
@@ -167,7 +169,8 @@ Result<void> validate_impl(const Syntax& item) {
     return syntax::error_covering(
         self_ty, "implementing the trait `PinnedDrop` on this type is unsupported");
   }
-  for (std::size_t i = 0; i < items.size(); ++i) HF_CHECK(validate_item(*items[i], i));
+  std::size_t index = 0;
+  for (ast::Item member : items) HF_CHECK(validate_item(member.syntax(), index++));
   return {};
 }
 

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "syntax/parse/attributes.hpp"
-#include "syntax/parse/paths.hpp"
+#include "syntax/ast/common.hpp"
 
 namespace holdfast {
 
@@ -12,7 +11,7 @@ using syntax::Result;
 using syntax::Syntax;
 
 bool attribute_is(const Syntax& attribute, std::string_view name) {
-  return syntax::path_is_ident(syntax::attribute_path(attribute), name);
+  return syntax::ast::Attribute(attribute).is(name);
 }
 
 namespace {
@@ -20,8 +19,9 @@ namespace {
 // Where an attribute that must be bare goes wrong: the opening delimiter of its
 // arguments, or its `=`.
 std::optional<syntax::Span> first_token_after_path(const Syntax& attribute) {
-  if (const Syntax* args = syntax::attribute_args(attribute)) return args->token().span_open();
-  if (const Syntax* value = syntax::attribute_value(attribute)) return value->first_span();
+  const syntax::ast::Meta meta = syntax::ast::Attribute(attribute).meta();
+  if (const Syntax* args = meta.args()) return args->token().span_open();
+  if (const Syntax* value = meta.name_value()) return value->first_span();
   return std::nullopt;
 }
 

@@ -7,10 +7,6 @@
 
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
-#include "syntax/parse/items.hpp"
-#include "syntax/parse/macros.hpp"
-#include "syntax/parse/paths.hpp"
-#include "syntax/parse/types.hpp"
 #include "utils/respan.hpp"
 
 namespace holdfast {
@@ -124,7 +120,7 @@ Syntax ReplaceReceiver::self_ty(Span span) const { return respan(self_ty_, span)
 
 std::optional<Syntax> ReplaceReceiver::self_path(Span span) const {
   Syntax ty = self_ty(span);
-  if (!ty.is(SyntaxKind::TypePath) || syntax::path_qself(*syntax::type_path(ty))) {
+  if (!ty.is(SyntaxKind::TypePath) || ast::Type(ty).path()->qself()) {
     return std::nullopt;
   }
   return std::move(*ty.child_mut(SyntaxKind::Path));
@@ -135,11 +131,11 @@ void ReplaceReceiver::self_to_qself(Syntax& path_node) const {
   if (!path) return;
   const Syntax* self_segment = leading_self_segment(*path);
   if (!self_segment) return;
-  if (syntax::path_segments(*path).size() == 1) {
+  if (ast::Path(*path).segments().size() == 1) {
     self_to_expr_path(*path);
     return;
   }
-  Span span = syntax::segment_ident(*self_segment).span();
+  Span span = ast::PathSegment(*self_segment).ident().span();
   SyntaxList qself;
   qself.push_back(Syntax::punct('<', Spacing::Alone, span));
   qself.push_back(self_ty(span));
@@ -153,7 +149,7 @@ void ReplaceReceiver::self_to_expr_path(Syntax& path_node, bool struct_variant) 
   if (!path) return;
   const Syntax* self_segment = leading_self_segment(*path);
   if (!self_segment) return;
-  std::optional<Syntax> replacement = self_path(syntax::segment_ident(*self_segment).span());
+  std::optional<Syntax> replacement = self_path(ast::PathSegment(*self_segment).ident().span());
   if (!replacement) return;
 
   SyntaxList rest = ast::PathMut(*path).take_after_first_segment();
@@ -225,9 +221,10 @@ Result<Descent> ReplaceReceiver::visit_item(Syntax& item) {
 }
 
 Result<Descent> ReplaceReceiver::visit_type(Syntax& type) {
-  const Syntax* path = syntax::type_path(type);
-  if (path && syntax::path_is_ident(*path, "Self")) {
-    Span span = ast::Path(*path).segments().front().ident().span();
+  auto ty = ast::Type::cast(type);
+  auto path = ty ? ty->path() : std::nullopt;
+  if (path && path->is_ident("Self")) {
+    Span span = path->segments().front().ident().span();
     type = self_ty(span);
     return Descent::Skip;
   }
@@ -240,7 +237,7 @@ Result<Descent> ReplaceReceiver::visit_MacroCall(Syntax& call) {
 }
 
 Result<Descent> ReplaceReceiver::visit_Path(Syntax& path) {
-  if (syntax::path_segments(path).size() == 1 && !syntax::path_qself(path)) {
+  if (ast::Path(path).segments().size() == 1 && !ast::Path(path).qself()) {
     for (ast::PathSegmentMut segment : ast::PathMut(path).own_segments_mut()) {
       TokenTree ident = segment.ident();
       if (prepend_underscore_to_self(ident, receiver_)) segment.set_ident(std::move(ident));

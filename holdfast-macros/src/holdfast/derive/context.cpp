@@ -107,12 +107,13 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
   // Walked before anything borrows from the item: the walk takes the tree mutably.
   Syntax lifetime = projection_lifetime(item);
 
-  const Syntax& item_generics = *syntax::item_generics(item);
-  const Syntax& item_where_clause = *syntax::item_where_clause(item);
+  const syntax::ast::Item view(item);
+  const Syntax& item_generics = view.generics()->syntax();
+  const Syntax& item_where_clause = view.where_clause()->syntax();
   SourceItem source{item,
                     std::move(attrs),
-                    syntax::item_visibility(item),
-                    syntax::ast::Item(item).name()->ident(),
+                    view.visibility().syntax(),
+                    view.name()->ident(),
                     item_generics,
                     item_where_clause,
                     syntax::split_for_impl(item_generics, item_where_clause)};

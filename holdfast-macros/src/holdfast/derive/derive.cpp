@@ -26,9 +26,10 @@ namespace {
 // projection type: so `Self` in the item (`Item<'a, T, N>`) becomes the item's own type
 // first. The walk starts at the item, the one item it enters.
 Result<void> replace_self(Syntax& item) {
+  const ast::Item view(item);
   const syntax::SplitGenerics split =
-      syntax::split_for_impl(*syntax::item_generics(item), *syntax::item_where_clause(item));
-  const Syntax self_ty = syntax::item_type(ast::Item(item).name()->ident(), split.type_generics);
+      syntax::split_for_impl(view.generics()->syntax(), view.where_clause()->syntax());
+  const Syntax self_ty = syntax::item_type(view.name()->ident(), split.type_generics);
   ReplaceReceiver replace(self_ty);
   return replace.visit(item);
 }
@@ -74,11 +75,12 @@ Result<TokenStream> parse_derive(const TokenStream& input) {
   GenerateTokens generate;
   if (kind == SyntaxKind::Struct) {
     HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Struct, names));
-    HF_CHECK(parse_struct(cx, syntax::item_fields(item), generate));
+    HF_CHECK(parse_struct(cx, ast::Struct(item).fields(), generate));
     return std::move(generate).into_tokens(cx);
   }
   HF_TRY(Context cx, Context::make(item, std::move(attrs), TypeKind::Enum, names));
-  HF_CHECK(parse_enum(cx, ast::Enum(item).braces(), syntax::enum_variants(item), generate));
+  const ast::Enum enum_item(item);
+  HF_CHECK(parse_enum(cx, enum_item.braces(), enum_item.variants(), generate));
   return std::move(generate).into_tokens(cx);
 }
 

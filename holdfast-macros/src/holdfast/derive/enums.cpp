@@ -7,12 +7,12 @@
 #include "holdfast/derive/lints.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "holdfast/derive/packed.hpp"
-#include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
 
 namespace holdfast::derive {
 
+namespace ast = syntax::ast;
 using syntax::Error;
 using syntax::Result;
 using syntax::Span;
@@ -22,16 +22,16 @@ using syntax::TokenStream;
 
 namespace {
 
-const Syntax* pin_attribute(const Syntax& variant) {
-  for (const Syntax* attr : syntax::item_attributes(variant)) {
-    if (attribute_is(*attr, "pin")) return attr;
+const Syntax* pin_attribute(ast::Variant variant) {
+  for (ast::Attribute attr : variant.attrs()) {
+    if (attribute_is(attr.syntax(), "pin")) return &attr.syntax();
   }
   return nullptr;
 }
 
-bool has_fields(const Syntax& variant) {
-  const Syntax* fields = syntax::item_fields(variant);
-  return fields && !syntax::fields_list(*fields).empty();
+bool has_fields(ast::Variant variant) {
+  auto fields = variant.fields();
+  return fields && !fields->fields().empty();
 }
 
 // `#attrs #vis enum #name #generics #where_clause { #variants }`.
@@ -49,31 +49,33 @@ TokenStream projection_enum(const TokenStream& attrs, const Syntax& vis,
 
 }  // namespace
 
-Result<void> validate_enum(const Syntax& body, const std::vector<const Syntax*>& variants) {
+Result<void> validate_enum(const Syntax& body, ast::Children<ast::Variant> variants) {
   if (variants.empty()) {
     return syntax::error_covering(
         body, "#[holdfast] attribute may not be used on enums without variants");
   }
   bool any_field = false;
-  for (const Syntax* variant : variants) {
-    if (const Syntax* discriminant = syntax::variant_discriminant(*variant)) {
+  const Syntax* last = nullptr;
+  for (ast::Variant variant : variants) {
+    last = &variant.syntax();
+    if (const Syntax* discriminant = variant.discriminant()) {
       return syntax::error_covering(
           *discriminant, "#[holdfast] attribute may not be used on enums with discriminants");
     }
-    if (const Syntax* pin = pin_attribute(*variant)) {
+    if (const Syntax* pin = pin_attribute(variant)) {
       return syntax::error_covering(
           *pin, "#[pin] attribute may only be used on fields of structs or variants");
     }
-    any_field = any_field || has_fields(*variant);
+    any_field = any_field || has_fields(variant);
   }
   if (!any_field) {
-    return Error::spanning(*variants.front()->first_span(), *variants.back()->last_span(),
+    return Error::spanning(*variants.first()->syntax().first_span(), *last->last_span(),
                            "#[holdfast] attribute may not be used on enums with zero fields");
   }
   return {};
 }
 
-Result<void> parse_enum(Context& cx, const Syntax& body, const std::vector<const Syntax*>& variants,
+Result<void> parse_enum(Context& cx, const Syntax& body, ast::Children<ast::Variant> variants,
                         GenerateTokens& generate) {
   if (cx.project_replace.kind() == ProjReplace::Kind::DefaultName) {
     return Error::at(*cx.project_replace.span(),

@@ -8,12 +8,12 @@
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "syntax/ast/items.hpp"
-#include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
 
 namespace holdfast::derive {
 
+namespace ast = syntax::ast;
 using syntax::Delimiter;
 using syntax::Result;
 using syntax::Span;
@@ -25,10 +25,8 @@ using syntax::TokenTree;
 namespace {
 
 // Whether the field carries `#[pin]`; fails on a second one or one with arguments.
-Result<bool> is_pinned(const Syntax& field) {
-  syntax::SyntaxList attrs;
-  for (const Syntax* attr : syntax::item_attributes(field)) attrs.push_back(*attr);
-  HF_TRY(std::optional<std::size_t> pin, SliceExt(attrs).position_exact("pin"));
+Result<bool> is_pinned(ast::Field field) {
+  HF_TRY(std::optional<std::size_t> pin, SliceExt(field.attrs()).position_exact("pin"));
   return pin.has_value();
 }
 
@@ -74,7 +72,7 @@ TokenStream referenced_type(const Context& cx, const Syntax& type) {
   return kUnchanged({{"runtime", cx.runtime}, {"ty", type}});
 }
 
-void append_field(const Context& cx, const Syntax& field, const TokenTree& binding, bool pinned,
+void append_field(const Context& cx, ast::Field field, const TokenTree& binding, bool pinned,
                   FieldStreams& out) {
   static const Template kBinding("#ident #colon #binding,");
   static const Template kPinnedMut(
@@ -89,10 +87,11 @@ void append_field(const Context& cx, const Syntax& field, const TokenTree& bindi
   static const Template kOwned("#vis #ident #colon #ty,");
   static const Template kInit("#ident #colon _holdfast::__private::ptr::read(#binding),");
 
-  const Syntax& vis = syntax::field_visibility(field);
-  const Syntax* ident = syntax::field_decl_name(field);
-  const Syntax* colon = syntax::ast::Field(field).colon();
-  const Syntax& ty = syntax::field_type(field);
+  const Syntax& vis = field.visibility().syntax();
+  const ast::Optional<ast::Name> name = field.name();
+  const Syntax* ident = name ? &name->syntax() : nullptr;
+  const Syntax* colon = field.colon();
+  const Syntax& ty = field.ty().syntax();
   const TokenStream referenced = referenced_type(cx, ty);
   const Syntax& lifetime = cx.projected.lifetime;
   kBinding.into(out.pattern, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
@@ -143,16 +142,15 @@ TokenStream surround(Delimiter delimiter, TokenStream tokens) {
   return TokenStream{TokenTree::group(delimiter, std::move(tokens), Span::call_site())};
 }
 
-Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, const Syntax& fields) {
-  const Delimiter delimiter =
-      fields.is(syntax::SyntaxKind::FieldsNamed) ? Delimiter::Brace : Delimiter::Parenthesis;
+Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, ast::FieldList fields) {
+  const Delimiter delimiter = fields.is_named() ? Delimiter::Brace : Delimiter::Parenthesis;
   FieldStreams streams;
   std::size_t index = 0;
-  for (const Syntax* field : syntax::fields_list(fields)) {
+  for (ast::Field field : fields.fields()) {
     const TokenTree& binding = cx.names.binding(index++);
-    HF_TRY(bool pinned, is_pinned(*field));
-    if (pinned) cx.pinned_field_types.push_back(&syntax::field_type(*field));
-    append_field(cx, *field, binding, pinned, streams);
+    HF_TRY(bool pinned, is_pinned(field));
+    if (pinned) cx.pinned_field_types.push_back(&field.ty().syntax());
+    append_field(cx, field, binding, pinned, streams);
   }
   ProjectedFields out;
   out.pattern = surround(delimiter, std::move(streams.pattern));
@@ -165,15 +163,15 @@ Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, cons
   return out;
 }
 
-Result<ProjectedVariants> visit_variants(Context& cx, const std::vector<const Syntax*>& variants) {
+Result<ProjectedVariants> visit_variants(Context& cx, ast::Children<ast::Variant> variants) {
   static const Template kVariant("#variant #fields,");
   static const Template kArm("Self::#variant #pattern => #name::#variant #constructor,");
   static const Template kOwnedArm("Self::#variant #pattern => { #replace_body }");
   ProjectedVariants out;
-  for (const Syntax* v : variants) {
-    const TokenTree& variant = syntax::ast::Variant(*v).ident();
+  for (ast::Variant v : variants) {
+    const TokenTree& variant = v.ident();
     ProjectedFields fields;
-    if (const Syntax* list = syntax::item_fields(*v)) {
+    if (auto list = v.fields()) {
       HF_TRY(fields, visit_fields(cx, &variant, *list));
     } else {
       fields.replace_body = proj_own_body(cx, &variant, nullptr, TokenStream());

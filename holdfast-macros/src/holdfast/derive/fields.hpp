@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "syntax/ast/items.hpp"
 #include "syntax/result.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
@@ -33,15 +34,15 @@ struct ProjectedVariants {
   syntax::TokenStream owned_arms;
 };
 
-// The fragments of `fields` (a FieldsNamed or FieldsUnnamed node) of the struct, or of
-// `variant` (null for a struct). Appends the pinned fields' types to
-// `cx.pinned_field_types`. Fails on a field with a second `#[pin]` or one with arguments.
+// The fragments of the `fields` of the struct, or of `variant` (null for a struct). Appends the
+// pinned fields' types to `cx.pinned_field_types`. Fails on a field with a second `#[pin]` or one
+// with arguments.
 syntax::Result<ProjectedFields> visit_fields(Context& cx, const syntax::TokenTree* variant,
-                                             const syntax::Syntax& fields);
+                                             syntax::ast::FieldList fields);
 
 // The fragments of all variants of an enum, in order.
 syntax::Result<ProjectedVariants> visit_variants(
-    Context& cx, const std::vector<const syntax::Syntax*>& variants);
+    Context& cx, syntax::ast::Children<syntax::ast::Variant> variants);
 
 // One group with `delimiter` (call-site span) around `tokens`.
 syntax::TokenStream surround(syntax::Delimiter delimiter, syntax::TokenStream tokens);

@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "holdfast/derive/context.hpp"
-#include "syntax/ast/common.hpp"
+#include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
-#include "syntax/parse/attributes.hpp"
-#include "syntax/parse/items.hpp"
-#include "syntax/parse/paths.hpp"
 #include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
@@ -40,7 +37,7 @@ Result<SyntaxList> parse_repr_list(const Syntax& args_group) {
 // the message.
 Result<void> reject_packed_hints(const SourceItem& source, bool is_enum) {
   for (const Syntax& attr : source.attrs) {
-    const Syntax* args = syntax::attribute_args(attr);
+    const Syntax* args = syntax::ast::Attribute(attr).meta().args();
     if (!args || !attribute_is(attr, "repr")) continue;
     HF_TRY(SyntaxList items, parse_repr_list(*args));
     for (const Syntax& item : items) {
@@ -53,7 +50,7 @@ Result<void> reject_packed_hints(const SourceItem& source, bool is_enum) {
         return syntax::error_covering(
             meta, "#[repr(packed)] attribute should be applied to a struct or union");
       }
-      if (meta.child(SyntaxKind::AttrValue)) {
+      if (hint.name_value()) {
         return syntax::error_covering(meta,
                                       "#[repr(packed)] attribute should not be name-value pair");
       }
@@ -67,18 +64,18 @@ Result<void> reject_packed_hints(const SourceItem& source, bool is_enum) {
 // `&this.name` or `&this.0` for each field, in order; none for a unit struct.
 std::vector<TokenStream> field_references(const Syntax& fields_or_struct,
                                           const syntax::TokenTree& this_) {
-  const Syntax* fields =
-      fields_or_struct.is(SyntaxKind::FieldsNamed) || fields_or_struct.is(SyntaxKind::FieldsUnnamed)
-          ? &fields_or_struct
-          : syntax::item_fields(fields_or_struct);
+  auto fields = syntax::ast::FieldList::cast(fields_or_struct);
+  if (!fields) {
+    fields = syntax::ast::Struct(syntax::ast::Item(fields_or_struct).inner().syntax()).fields();
+  }
   std::vector<TokenStream> refs;
   if (!fields) return refs;
-  std::vector<const Syntax*> list = syntax::fields_list(*fields);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const Syntax* name = syntax::field_decl_name(*list[i]);
-    syntax::TokenTree index = syntax::index_literal(i, Span::call_site());
+  std::size_t i = 0;
+  for (syntax::ast::Field field : fields->fields()) {
+    auto name = field.name();
+    syntax::TokenTree index = syntax::index_literal(i++, Span::call_site());
     static const syntax::Template kFieldRef("&#this.#field");
-    refs.push_back(name ? kFieldRef({{"this", this_}, {"field", *name}})
+    refs.push_back(name ? kFieldRef({{"this", this_}, {"field", name->syntax()}})
                         : kFieldRef({{"this", this_}, {"field", index}}));
   }
   return refs;

@@ -6,11 +6,11 @@
 #include "holdfast/derive/lints.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "holdfast/derive/packed.hpp"
-#include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 
 namespace holdfast::derive {
 
+namespace ast = syntax::ast;
 using syntax::Error;
 using syntax::Result;
 using syntax::Span;
@@ -37,19 +37,20 @@ TokenStream projection_struct(const TokenStream& attrs, const Syntax& vis,
 
 }  // namespace
 
-Result<void> validate_struct(const syntax::TokenTree& ident, const Syntax* fields) {
+Result<void> validate_struct(const syntax::TokenTree& ident, ast::Optional<ast::FieldList> fields) {
   const char* message = "#[holdfast] attribute may not be used on structs with zero fields";
   if (!fields) return Error::at(ident.span(), message);
-  if (syntax::fields_list(*fields).empty()) return syntax::error_covering(*fields, message);
+  if (fields->fields().empty()) return syntax::error_covering(fields->syntax(), message);
   return {};
 }
 
-Result<void> parse_struct(Context& cx, const Syntax* fields, GenerateTokens& generate) {
+Result<void> parse_struct(Context& cx, ast::Optional<ast::FieldList> fields,
+                          GenerateTokens& generate) {
   HF_TRY(TokenStream packed_check,
-         ensure_not_packed(cx.source, cx.names, fields ? fields : &cx.source.item));
+         ensure_not_packed(cx.source, cx.names, fields ? &fields->syntax() : &cx.source.item));
   HF_CHECK(validate_struct(cx.source.ident, fields));
   HF_TRY(ProjectedFields projected_fields, visit_fields(cx, nullptr, *fields));
-  const bool named = fields->is(syntax::SyntaxKind::FieldsNamed);
+  const bool named = fields->is_named();
   const ProjectedType& projected = cx.projected;
   const ProjAllowedLints lints = proj_allowed_lints(cx);
 

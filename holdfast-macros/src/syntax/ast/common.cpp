@@ -143,6 +143,8 @@ const Syntax* Meta::value() const {
   misuse("AttrValue", "an expression");
 }
 
+const Syntax* Meta::name_value() const { return syntax().child(SyntaxKind::AttrValue); }
+
 bool Meta::is(std::string_view name) const { return path().is_ident(name); }
 
 Meta Meta::of_list_item(const Syntax& item) {
@@ -194,6 +196,10 @@ const TokenTree& PathSegment::ident() const { return first_ident(syntax(), "Path
 
 const Syntax* PathSegment::generic_args() const { return syntax().child(SyntaxKind::GenericArgs); }
 
+const Syntax* PathSegment::parenthesized_args() const {
+  return syntax().child(SyntaxKind::ParenthesizedArgs);
+}
+
 bool PathSegment::has_arguments() const {
   for (const Syntax& c : syntax().children()) {
     if (c.is(SyntaxKind::GenericArgs) || c.is(SyntaxKind::ParenthesizedArgs)) return true;
@@ -222,6 +228,27 @@ void PathSegmentMut::set_generic_args(Syntax args) const {
   syntax_mut().children_mut().push_back(std::move(args));
 }
 
+bool GenericArg::can_cast(const Syntax& s) {
+  return is_type(s) || s.is(SyntaxKind::Lifetime) || s.is(SyntaxKind::ConstArg) ||
+         s.is(SyntaxKind::AssocEquality) || s.is(SyntaxKind::AssocConstraint);
+}
+
+Optional<Type> GenericArg::as_type() const { return Type::cast(syntax()); }
+
+Optional<Lifetime> GenericArg::as_lifetime() const { return Lifetime::cast(syntax()); }
+
+const Syntax* GenericArg::assoc_value() const {
+  if (syntax().is(SyntaxKind::AssocConstraint)) {
+    return &required(SyntaxKind::Bounds, "AssocConstraint", "Bounds");
+  }
+  if (!syntax().is(SyntaxKind::AssocEquality)) return nullptr;
+  const SyntaxList& c = syntax().children();
+  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+    if (c[i].is_punct('=')) return &c[i + 1];
+  }
+  misuse("AssocEquality", "a value after `=`");
+}
+
 bool GenericArgs::has_colons() const {
   const SyntaxList& c = syntax().children();
   return !c.empty() && c.front().is_punct(':');
@@ -239,14 +266,18 @@ void GenericArgsMut::add_colons(Span span) const {
   c.insert(c.begin(), Syntax::punct(':', Spacing::Joint, span));
 }
 
-// Only the first child can be a fragment: the fragment starts the path, and segments can
-// follow it.
+namespace {
+
+// The Path of a `$p:path` fragment at the front of `path`, or null. Only the first child
+// can be a fragment: the fragment starts the path, and segments can follow it.
 const Syntax* grouped_path(const Syntax& path) {
   const SyntaxList& c = path.children();
   if (c.empty() || !c.front().is_group(Delimiter::None)) return nullptr;
   if (const Syntax* inner = c.front().child(SyntaxKind::Path)) return inner;
   misuse("Path", "a path inside its fragment group");
 }
+
+}  // namespace
 
 PathSegments::iterator PathSegments::begin() const {
   if (flat_) return iterator(flattened_.data(), own_.end());
@@ -263,6 +294,13 @@ std::size_t PathSegments::size() const { return flat_ ? flattened_.size() : own_
 PathSegment PathSegments::front() const {
   if (empty()) misuse("Path", "a segment");
   return *begin();
+}
+
+PathSegment PathSegments::back() const {
+  if (empty()) misuse("Path", "a segment");
+  PathSegment last = *begin();
+  for (PathSegment s : *this) last = s;
+  return last;
 }
 
 PathSegments Path::segments() const {
@@ -388,6 +426,33 @@ bool Type::is_mut() const {
 Optional<Lifetime> Type::lifetime() const {
   if (!syntax().is(SyntaxKind::TypeReference)) return std::nullopt;
   return optional_view<Lifetime>();
+}
+
+Children<Type> Type::tuple_elements() const {
+  if (!syntax().is(SyntaxKind::TypeTuple)) return {};
+  const SyntaxList& c = group_child(Delimiter::Parenthesis, "TypeTuple", "parentheses").children();
+  return Children<Type>(c.data(), c.data() + c.size());
+}
+
+const Syntax* Type::bounds() const {
+  if (!syntax().is(SyntaxKind::TypeImplTrait) && !syntax().is(SyntaxKind::TypeTraitObject)) {
+    return nullptr;
+  }
+  return &required(SyntaxKind::Bounds, kind_name(kind()), "Bounds");
+}
+
+bool Bound::can_cast(const Syntax& s) {
+  return s.is(SyntaxKind::TraitBound) || s.is(SyntaxKind::Lifetime) || s.is(SyntaxKind::UseBound);
+}
+
+Optional<Path> Bound::trait_path() const {
+  if (!syntax().is(SyntaxKind::TraitBound)) return std::nullopt;
+  if (const Syntax* path = syntax().child(SyntaxKind::Path)) return Path(*path);
+  // `(?Sized)`: the parentheses hold the bound.
+  const Syntax& parens = group_child(Delimiter::Parenthesis, "TraitBound", "a path");
+  const Syntax* inner = parens.child(SyntaxKind::TraitBound);
+  if (!inner) misuse("TraitBound", "a bound inside its parentheses");
+  return Bound(*inner).trait_path();
 }
 
 void TypeMut::replace(Syntax type) const {

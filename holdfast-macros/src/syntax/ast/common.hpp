@@ -61,6 +61,9 @@ class Meta : public View {
   const Syntax* args() const;
   // The expression after `=` of the name-value form; none otherwise.
   const Syntax* value() const;
+  // The whole `= value` of the name-value form (its AttrValue), none otherwise: where an
+  // error about the `=` goes.
+  const Syntax* name_value() const;
   // The path is exactly the identifier `name` (no `::`, one segment, no arguments).
   bool is(std::string_view name) const;
   // One item of a meta list as parse_meta_list gives it: the AttrMeta, or the one inside
@@ -102,10 +105,25 @@ class AttrList : public Children<Attribute> {
 // The run of Attribute children at the front of `list`.
 AttrList leading_attrs(const SyntaxList& list);
 
+class Type;
+
+// One argument between the angle brackets: a Lifetime, a type, a ConstArg, an
+// AssocEquality (`Item = T`) or an AssocConstraint (`Item: Bound`).
+class GenericArg : public View {
+ public:
+  HF_AST_FAMILY_VIEW(GenericArg)
+  Optional<Type> as_type() const;
+  Optional<Lifetime> as_lifetime() const;
+  // The type or ConstArg after the `=` of an AssocEquality, the Bounds of an
+  // AssocConstraint; none for the other kinds.
+  const Syntax* assoc_value() const;
+};
+
 // `<...>` or `::<...>` after a path segment.
 class GenericArgs : public View {
  public:
   HF_AST_NODE_VIEW(GenericArgs, GenericArgs)
+  Children<GenericArg> args() const { return children_as<GenericArg>(); }
   // Written `::<...>`, the expression form.
   bool has_colons() const;
   // Nothing between the angle brackets.
@@ -126,6 +144,8 @@ class PathSegment : public View {
   const TokenTree& ident() const;
   // `<...>` or `::<...>`, or none.
   const Syntax* generic_args() const;
+  // The `(A, B) -> C` of the `Fn` sugar, or none.
+  const Syntax* parenthesized_args() const;
   bool has_arguments() const;
 };
 
@@ -187,17 +207,15 @@ class PathSegments {
   iterator end() const;
   bool empty() const { return begin() == end(); }
   std::size_t size() const;
-  // The first segment; an internal error for a path without segments.
+  // The first and the last segment; an internal error for a path without segments.
   PathSegment front() const;
+  PathSegment back() const;
 
  private:
   std::vector<PathSegment> flattened_;
   Children<PathSegment> own_;
   bool flat_ = false;
 };
-
-// The Path of a `$p:path` fragment at the front of `path`, or null.
-const Syntax* grouped_path(const Syntax& path);
 
 class Path : public View {
  public:
@@ -253,6 +271,26 @@ class Type : public View {
   bool is_mut() const;
   // The Lifetime of a reference, or none.
   Optional<Lifetime> lifetime() const;
+  // The element types of a TypeTuple, in order; empty for other kinds.
+  Children<Type> tuple_elements() const;
+  // The Bounds of `impl A + B` and `dyn A + B`, none for other kinds.
+  const Syntax* bounds() const;
+};
+
+// One bound of a Bounds: a TraitBound, a Lifetime or a UseBound.
+class Bound : public View {
+ public:
+  HF_AST_FAMILY_VIEW(Bound)
+  // The trait's Path of a TraitBound, looking through the parentheses of `(?Sized)`; none
+  // for a lifetime or `use<..>`.
+  Optional<Path> trait_path() const;
+};
+
+// Bounds separated by `+`, possibly none.
+class Bounds : public View {
+ public:
+  HF_AST_NODE_VIEW(Bounds, Bounds)
+  Children<Bound> bounds() const { return children_as<Bound>(); }
 };
 
 class TypeMut : public Type, MutView {

@@ -28,6 +28,16 @@ Optional<Type> GenericParam::const_type() const {
   return required_view<Type>("ConstParam", "a type");
 }
 
+const Syntax* GenericParam::default_value() const {
+  const SyntaxList& c = syntax().children();
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (!c[i].is_punct('=')) continue;
+    if (i + 1 == c.size()) misuse(kind_name(kind()), "a default after `=`");
+    return &c[i + 1];
+  }
+  return nullptr;
+}
+
 void GenericsMut::insert(std::size_t index, Syntax param, Span span) const {
   if (!GenericParam::can_cast(param)) wrong_kind("a generic parameter", param.kind());
   SyntaxList& c = syntax_mut().children_mut();

@@ -23,6 +23,8 @@ class GenericParam : public View {
   const Syntax* bounds() const;
   // The type of a ConstParam, none otherwise.
   Optional<Type> const_type() const;
+  // The default after `=`: a type for a TypeParam, a ConstArg for a ConstParam; or none.
+  const Syntax* default_value() const;
 };
 
 // `<...>` after a name, or an empty node when there is none.

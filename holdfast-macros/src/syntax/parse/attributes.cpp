@@ -1,6 +1,5 @@
 #include "syntax/parse/attributes.hpp"
 
-#include "syntax/ast/common.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
@@ -70,21 +69,5 @@ Result<Syntax> parse_attribute(Parser& p, bool inner) {
 
 Result<SyntaxList> parse_outer_attributes(Parser& p) { return parse_attributes(p, false); }
 Result<SyntaxList> parse_inner_attributes(Parser& p) { return parse_attributes(p, true); }
-
-const Syntax& attribute_meta(const Syntax& attribute) {
-  return ast::Attribute(attribute).meta().syntax();
-}
-
-const Syntax& attribute_path(const Syntax& attribute) {
-  return ast::Attribute(attribute).path().syntax();
-}
-
-const Syntax* attribute_args(const Syntax& attribute) {
-  return ast::Attribute(attribute).meta().args();
-}
-
-const Syntax* attribute_value(const Syntax& attribute) {
-  return attribute_meta(attribute).child(SyntaxKind::AttrValue);
-}
 
 }  // namespace holdfast::syntax

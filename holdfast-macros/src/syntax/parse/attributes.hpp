@@ -17,13 +17,4 @@ bool peek_inner_attribute(const Parser& p);
 // brackets), for looking past them without parsing them.
 std::size_t outer_attributes_ahead(const Parser& p);
 
-// Accessors of an Attribute node.
-// The AttrMeta inside the brackets (inside a `$m:meta` group there).
-const Syntax& attribute_meta(const Syntax& attribute);
-const Syntax& attribute_path(const Syntax& attribute);  // the Path of the meta
-// The argument group of the list form `#[path(...)]`, or null.
-const Syntax* attribute_args(const Syntax& attribute);
-// The AttrValue of the name-value form `#[path = value]`, or null.
-const Syntax* attribute_value(const Syntax& attribute);
-
 }  // namespace holdfast::syntax

@@ -1,8 +1,6 @@
 #include "syntax/parse/generics.hpp"
 
-#include "syntax/ast/generics.hpp"
 #include "syntax/parse/attributes.hpp"
-#include "syntax/parse/checked.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"
@@ -139,45 +137,6 @@ Result<Syntax> parse_for_lifetimes(Parser& p) {
   HF_TRY(Syntax params, parse_generic_param_list(p));
   children.push_back(std::move(params));
   return Syntax::node(SyntaxKind::ForLifetimes, std::move(children));
-}
-
-std::vector<const Syntax*> generic_params(const Syntax& generics) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : generics.children()) {
-    if (!c.is_token()) out.push_back(&c);
-  }
-  return out;
-}
-
-const Syntax* generic_param_bounds(const Syntax& param) { return param.child(SyntaxKind::Bounds); }
-
-const Syntax* generic_param_default(const Syntax& param) {
-  return checked::after_punct(param, '=', "a default");
-}
-
-const Syntax& const_param_type(const Syntax& param) {
-  ast::Optional<ast::Type> type = ast::GenericParam(param).const_type();
-  if (!type) checked::missing(param, "a type");
-  return type->syntax();
-}
-
-std::vector<const Syntax*> where_predicates(const Syntax& where) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : where.children()) {
-    if (!c.is_token()) out.push_back(&c);
-  }
-  return out;
-}
-
-const Syntax& predicate_subject(const Syntax& predicate) {
-  for (const Syntax& c : predicate.children()) {
-    if (!c.is(SyntaxKind::ForLifetimes) && !c.is(SyntaxKind::Attribute)) return c;
-  }
-  checked::missing(predicate, "a bounded type or lifetime");
-}
-
-const Syntax& predicate_bounds(const Syntax& predicate) {
-  return checked::last_child(predicate, "bounds");
 }
 
 }  // namespace holdfast::syntax

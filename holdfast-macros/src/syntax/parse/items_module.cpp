@@ -133,7 +133,8 @@ Result<Syntax> parse_macro_def(Parser& p, SyntaxList children) {
 Result<Syntax> parse_macro_item(Parser& p, SyntaxList children) {
   HF_TRY(Syntax path, parse_path(p, PathStyle::Mod));
   HF_TRY(Syntax call, parse_macro_call_after_path(p, std::move(path)));
-  bool braced = macro_call_group(call).is_group(Delimiter::Brace);
+  // The call ends with its group.
+  bool braced = call.children().back().is_group(Delimiter::Brace);
   children.push_back(std::move(call));
   if (!braced) HF_CHECK(p.expect_punct(";", children));
   return Syntax::node(SyntaxKind::MacroItem, std::move(children));

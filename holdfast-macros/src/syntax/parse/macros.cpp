@@ -1,7 +1,5 @@
 #include "syntax/parse/macros.hpp"
 
-#include "syntax/parse/checked.hpp"
-
 namespace holdfast::syntax {
 
 Result<Syntax> parse_macro_call_after_path(Parser& p, Syntax path) {
@@ -38,13 +36,6 @@ Result<Syntax> parse_lifetime(Parser& p) {
   p.bump_into(children);
   p.bump_into(children);
   return Syntax::node(SyntaxKind::Lifetime, std::move(children));
-}
-
-const Syntax& macro_call_path(const Syntax& call) { return checked::first_child(call, "a path"); }
-const Syntax& macro_call_group(const Syntax& call) {
-  const Syntax& group = checked::last_child(call, "a delimited group");
-  if (!group.is_group()) checked::missing(call, "a delimited group");
-  return group;
 }
 
 }  // namespace holdfast::syntax

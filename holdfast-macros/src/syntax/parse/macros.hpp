@@ -13,8 +13,4 @@ Result<Syntax> parse_macro_call_after_path(Parser& p, Syntax path);
 // `'name` as a Lifetime node.
 Result<Syntax> parse_lifetime(Parser& p);
 
-// The MacroCall's path and token group.
-const Syntax& macro_call_path(const Syntax& call);
-const Syntax& macro_call_group(const Syntax& call);
-
 }  // namespace holdfast::syntax

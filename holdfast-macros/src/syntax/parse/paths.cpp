@@ -1,7 +1,5 @@
 #include "syntax/parse/paths.hpp"
 
-#include "syntax/ast/common.hpp"
-#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/statements.hpp"
@@ -9,12 +7,13 @@
 
 namespace holdfast::syntax {
 
+namespace {
+
+// `self`, `Self`, `super` or `crate`: the keywords that may name a path segment.
 bool is_path_keyword(const TokenTree& token) {
   return token.is_ident("self") || token.is_ident("Self") || token.is_ident("super") ||
          token.is_ident("crate");
 }
-
-namespace {
 
 bool peek_segment_name(const Parser& p, PathStyle style, std::size_t n = 0) {
   const TokenTree* t = p.peek(n);
@@ -244,58 +243,5 @@ Result<Syntax> parse_path(Parser& p, PathStyle style) {
   children.push_back(std::move(first));
   return parse_path_rest(p, style, std::move(children));
 }
-
-using ast::grouped_path;
-
-bool path_has_leading_colon(const Syntax& path) {
-  if (const Syntax* inner = grouped_path(path)) return path_has_leading_colon(*inner);
-  return !path.children().empty() && path.children().front().is_punct(':');
-}
-
-const Syntax* path_qself(const Syntax& path) {
-  if (const Syntax* inner = grouped_path(path)) return path_qself(*inner);
-  return path.child(SyntaxKind::QSelf);
-}
-
-std::vector<const Syntax*> path_segments(const Syntax& path) {
-  std::vector<const Syntax*> out;
-  if (const Syntax* inner = grouped_path(path)) out = path_segments(*inner);
-  for (const Syntax& c : path.children()) {
-    if (c.is(SyntaxKind::PathSegment)) out.push_back(&c);
-  }
-  return out;
-}
-
-bool path_is_ident(const Syntax& path, std::string_view name) {
-  if (path_has_leading_colon(path) || path_qself(path)) return false;
-  auto segments = path_segments(path);
-  if (segments.size() != 1 || segment_has_arguments(*segments[0])) return false;
-  const TokenTree& ident = segment_ident(*segments[0]);
-  return ident.is_ident() && ident.text() == name;
-}
-
-const TokenTree& segment_ident(const Syntax& segment) { return ast::PathSegment(segment).ident(); }
-
-bool segment_has_arguments(const Syntax& segment) {
-  return ast::PathSegment(segment).has_arguments();
-}
-
-const Syntax* segment_generic_args(const Syntax& segment) {
-  return segment.child(SyntaxKind::GenericArgs);
-}
-
-const Syntax* segment_parenthesized_args(const Syntax& segment) {
-  return segment.child(SyntaxKind::ParenthesizedArgs);
-}
-
-std::vector<const Syntax*> generic_args_list(const Syntax& args) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : args.children()) {
-    if (!c.is_token()) out.push_back(&c);
-  }
-  return out;
-}
-
-const Syntax& assoc_arg_value(const Syntax& arg) { return checked::last_child(arg, "a value"); }
 
 }  // namespace holdfast::syntax

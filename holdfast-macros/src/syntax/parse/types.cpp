@@ -1,8 +1,6 @@
 #include "syntax/parse/types.hpp"
 
-#include "syntax/ast/common.hpp"
 #include "syntax/parse/attributes.hpp"
-#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/macros.hpp"
@@ -373,62 +371,5 @@ Result<Syntax> parse_abi(Parser& p) {
   if (const TokenTree* t = p.peek(); t && t->is_literal()) p.bump_into(children);
   return Syntax::node(SyntaxKind::Abi, std::move(children));
 }
-
-const Syntax* type_path(const Syntax& type) {
-  if (!type.is(SyntaxKind::TypePath)) return nullptr;
-  return &ast::Type(type).path()->syntax();
-}
-
-const Syntax* type_element(const Syntax& type) {
-  ast::Optional<ast::Type> view = ast::Type::cast(type);
-  if (!view) return nullptr;
-  ast::Optional<ast::Type> element = view->element();
-  return element ? &element->syntax() : nullptr;
-}
-
-const Syntax* reference_lifetime(const Syntax& type) {
-  return type.is(SyntaxKind::TypeReference) ? type.child(SyntaxKind::Lifetime) : nullptr;
-}
-
-bool type_is_mut(const Syntax& type) {
-  if (!type.is(SyntaxKind::TypeReference) && !type.is(SyntaxKind::TypePtr)) return false;
-  for (const Syntax& c : type.children()) {
-    if (c.is_ident("mut")) return true;
-  }
-  return false;
-}
-
-std::vector<const Syntax*> tuple_elements(const Syntax& type) {
-  std::vector<const Syntax*> out;
-  if (!type.is(SyntaxKind::TypeTuple)) return out;
-  for (const Syntax& c : checked::first_child(type, "parentheses").children()) {
-    if (!c.is_token()) out.push_back(&c);
-  }
-  return out;
-}
-
-const Syntax* type_bounds(const Syntax& type) {
-  if (!type.is(SyntaxKind::TypeImplTrait) && !type.is(SyntaxKind::TypeTraitObject)) {
-    return nullptr;
-  }
-  return type.child(SyntaxKind::Bounds);
-}
-
-std::vector<const Syntax*> bounds_list(const Syntax& bounds) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : bounds.children()) {
-    if (!c.is_token()) out.push_back(&c);
-  }
-  return out;
-}
-
-const Syntax& trait_bound_path(const Syntax& bound) {
-  // A parenthesized bound, `(?Sized)`, holds the bound in its group.
-  const Syntax& last = checked::last_child(bound, "a path");
-  if (last.is_group()) return trait_bound_path(checked::group_content(last, "a bound"));
-  return last;
-}
-
-const Syntax& return_type_type(const Syntax& ret) { return checked::last_child(ret, "a type"); }
 
 }  // namespace holdfast::syntax

@@ -30,25 +30,4 @@ Result<void> parse_optional_return_type(Parser& p, SyntaxList& out, bool allow_p
 // `extern` with an optional ABI string, as an Abi node.
 Result<Syntax> parse_abi(Parser& p);
 
-// --- accessors ---
-// The Path of a TypePath, or null for other kinds.
-const Syntax* type_path(const Syntax& type);
-// The element type of a TypeReference, TypePtr, TypeSlice, TypeArray, TypeParen or
-// TypeGroup, or null for other kinds.
-const Syntax* type_element(const Syntax& type);
-// The Lifetime of a TypeReference, or null.
-const Syntax* reference_lifetime(const Syntax& type);
-// True for `&mut T` and `*mut T`.
-bool type_is_mut(const Syntax& type);
-// The element types of a TypeTuple.
-std::vector<const Syntax*> tuple_elements(const Syntax& type);
-// The Bounds of a TypeImplTrait or TypeTraitObject, or null.
-const Syntax* type_bounds(const Syntax& type);
-// The bounds of a Bounds node in order: TraitBound, Lifetime, UseBound.
-std::vector<const Syntax*> bounds_list(const Syntax& bounds);
-// The Path of a TraitBound, looking through parentheses.
-const Syntax& trait_bound_path(const Syntax& bound);
-// The type after `->` of a ReturnType.
-const Syntax& return_type_type(const Syntax& ret);
-
 }  // namespace holdfast::syntax

@@ -1,6 +1,5 @@
 #include "syntax/parse/visibility.hpp"
 
-#include "syntax/parse/checked.hpp"
 #include "syntax/parse/paths.hpp"
 
 namespace holdfast::syntax {
@@ -53,13 +52,6 @@ Result<Syntax> parse_visibility(Parser& p) {
     }
   }
   return Syntax::node(SyntaxKind::Visibility, std::move(children));
-}
-
-bool visibility_is_inherited(const Syntax& vis) {
-  if (vis.children().empty()) return true;
-  const Syntax& first = vis.children().front();
-  if (!first.is_group(Delimiter::None)) return false;
-  return visibility_is_inherited(checked::group_content(first, "a visibility"));
 }
 
 }  // namespace holdfast::syntax

@@ -13,7 +13,4 @@ Result<Syntax> parse_visibility(Parser& p);
 // A none-delimited group that is a `$v:vis`: empty, or starting with `pub`.
 bool peek_visibility_fragment(const Parser& p);
 
-// No `pub` at all (looking through a `$v:vis` group).
-bool visibility_is_inherited(const Syntax& vis);
-
 }  // namespace holdfast::syntax
