@@ -2,8 +2,9 @@
 
 #include <vector>
 
+#include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
-#include "syntax/parse.hpp"
+#include "syntax/ast/patterns.hpp"
 
 namespace holdfast::testing {
 
@@ -32,7 +33,6 @@ std::size_t read(const ast::Optional<V>& v) {
 }
 std::size_t read(const Syntax* s) { return s ? 1 : 0; }
 
-// The same facts as read_item_free below, read through the views.
 std::size_t read_generics(ast::Generics g) {
   std::size_t n = 0;
   for (ast::GenericParam p : g.params()) n += read(p.ident()) + read(p.bounds());
@@ -88,64 +88,89 @@ std::size_t read_item(ast::Item item) {
 }
 
 std::size_t read_expression(const Syntax& e) {
-  switch (e.kind()) {
-    case SyntaxKind::BinaryExpr:
-    case SyntaxKind::AssignExpr:
-    case SyntaxKind::CompoundAssignExpr:
-      return read(&binary_lhs(e)) + read(&binary_rhs(e)) + binary_op(e).size();
-    case SyntaxKind::UnaryExpr:
-    case SyntaxKind::RefExpr:
-    case SyntaxKind::BoxExpr:
-    case SyntaxKind::TryExpr:
-    case SyntaxKind::AwaitExpr:
-    case SyntaxKind::CastExpr: return read(&operand_of(e));
-    case SyntaxKind::FieldExpr: return read(&operand_of(e)) + read(field_expr_name(e));
-    case SyntaxKind::TupleIndexChainExpr: return tuple_index_chain(e).size();
-    case SyntaxKind::RangeExpr: return read(range_start(e)) + read(range_end(e));
-    case SyntaxKind::CallExpr: return read(&call_callee(e)) + call_args(e).size();
-    case SyntaxKind::MethodCallExpr:
-      return read(&method_call_receiver(e)) + read(method_call_name(e)) + call_args(e).size();
-    case SyntaxKind::PathExpr: return read(&path_expr_path(e));
-    case SyntaxKind::MacroExpr: return read(&macro_expr_call(e));
-    case SyntaxKind::StructExpr: {
-      std::size_t n = read(&struct_expr_path(e)) + read(struct_expr_base(e));
-      for (const Syntax* f : struct_expr_fields(e)) {
-        n += read(struct_field_name(*f)) + read(struct_field_value(*f));
-      }
-      return n;
-    }
-    case SyntaxKind::ClosureExpr: {
-      std::size_t n = read(&closure_body(e)) + read(closure_return_type(e));
-      for (const Syntax* p : closure_params(e)) {
-        n += read(&closure_param_pattern(*p)) + read(closure_param_type(*p));
-      }
-      return n;
-    }
-    case SyntaxKind::IfExpr: return read(&condition_of(e)) + read(&block_of(e)) + read(if_else(e));
-    case SyntaxKind::WhileExpr: return read(&condition_of(e)) + read(&block_of(e));
-    case SyntaxKind::LoopExpr:
-    case SyntaxKind::BlockExpr:
-    case SyntaxKind::UnsafeBlockExpr:
-    case SyntaxKind::ConstBlockExpr:
-    case SyntaxKind::AsyncBlockExpr:
-    case SyntaxKind::TryBlockExpr: return read(&block_of(e)) + read(label_of(e));
-    case SyntaxKind::ForExpr:
-      return read(&for_pattern(e)) + read(&for_iterator(e)) + read(&block_of(e));
-    case SyntaxKind::LetExpr: return read(&let_expr_pattern(e)) + read(&let_expr_scrutinee(e));
-    case SyntaxKind::MatchExpr: {
-      std::size_t n = read(&match_scrutinee(e));
-      for (const Syntax* arm : match_arms(e)) {
-        n += read(&arm_pattern(*arm)) + read(arm_guard(*arm)) + read(arm_body(*arm));
-      }
-      return n;
-    }
-    case SyntaxKind::ReturnExpr:
-    case SyntaxKind::BreakExpr:
-    case SyntaxKind::YieldExpr:
-    case SyntaxKind::BecomeExpr:
-    case SyntaxKind::YeetExpr: return read(jump_value(e));
-    default: return 0;
+  if (auto b = ast::BinaryExpr::cast(e)) {
+    return read(&b->lhs().syntax()) + read(&b->rhs().syntax()) + b->op().size();
   }
+  if (auto f = ast::FieldExpr::cast(e)) return read(&f->operand().syntax()) + read(f->name());
+  if (auto t = ast::TupleIndexChainExpr::cast(e)) {
+    return read(&t->operand().syntax()) + t->indices()[0].size() + t->indices()[1].size();
+  }
+  if (auto o = ast::OperandExpr::cast(e)) return read(&o->operand().syntax());
+  if (auto r = ast::RangeExpr::cast(e))
+    return read(r->start()) + read(r->end()) + r->is_inclusive();
+  if (auto c = ast::CallLike::cast(e)) {
+    std::size_t n = read(&c->callee().syntax()) + c->args().size();
+    if (auto m = c->method()) n += read(m->ident());
+    return n;
+  }
+  if (auto p = ast::PathExpr::cast(e)) return read(&p->path().syntax());
+  if (auto m = ast::MacroExpr::cast(e)) return read(&m->call().group());
+  if (auto s = ast::StructExpr::cast(e)) {
+    std::size_t n = read(&s->path().syntax()) + read(s->base());
+    for (ast::StructExprField f : s->fields()) n += read(f.name()) + read(f.value());
+    return n;
+  }
+  if (auto c = ast::ClosureExpr::cast(e)) {
+    std::size_t n = read(&c->body()) + read(c->return_type()) + c->is_move() + c->is_async();
+    for (ast::ClosureParam p : c->params()) n += read(&p.pattern()) + read(p.ty());
+    return n;
+  }
+  if (auto i = ast::IfExpr::cast(e)) {
+    return read(&i->condition().syntax()) + read(&i->block().syntax()) + read(i->else_branch());
+  }
+  if (auto w = ast::WhileExpr::cast(e)) {
+    return read(&w->condition().syntax()) + read(&w->block().syntax()) + read(w->label());
+  }
+  if (auto f = ast::ForExpr::cast(e)) {
+    return read(&f->pattern()) + read(&f->iterator().syntax()) + read(&f->block().syntax()) +
+           read(f->label());
+  }
+  if (auto l = ast::LoopExpr::cast(e)) return read(&l->block().syntax()) + read(l->label());
+  if (auto b = ast::BlockExpr::cast(e)) return read(&b->block().syntax()) + read(b->label());
+  if (auto l = ast::LetExpr::cast(e)) return read(&l->pattern()) + read(&l->scrutinee().syntax());
+  if (auto m = ast::MatchExpr::cast(e)) {
+    std::size_t n = read(&m->scrutinee().syntax());
+    for (ast::MatchArm arm : m->arms()) {
+      n += arm.attrs().size() + read(&arm.pattern()) + read(arm.guard()) + read(arm.body());
+    }
+    return n;
+  }
+  if (auto j = ast::JumpExpr::cast(e)) return read(j->value()) + read(j->label());
+  return 0;
+}
+
+std::size_t read_pattern(const Syntax& e) {
+  if (auto i = ast::IdentPat::cast(e)) {
+    return read(i->ident()) + i->is_ref() + i->is_mut() + read(i->subpattern());
+  }
+  if (auto t = ast::TupleStructPat::cast(e)) {
+    return read(&t->path().syntax()) + t->elements().size();
+  }
+  if (auto t = ast::TuplePat::cast(e)) return t->elements().size();
+  if (auto s = ast::SlicePat::cast(e)) return s->elements().size();
+  if (auto o = ast::OrPat::cast(e)) return o->alternatives().size();
+  if (auto s = ast::StructPat::cast(e)) {
+    std::size_t n = read(&s->path().syntax()) + s->has_rest();
+    for (ast::StructPatField f : s->fields()) {
+      n += f.attrs().size() + read(f.name()) + read(&f.pattern());
+    }
+    return n;
+  }
+  if (auto r = ast::RefPat::cast(e)) return read(&r->inner()) + r->is_mut();
+  if (auto w = ast::WrapperPat::cast(e)) return read(&w->inner());
+  return 0;
+}
+
+std::size_t read_statement(const Syntax& e) {
+  if (auto s = ast::ExprStmt::cast(e)) return read(&s->expr().syntax()) + s->has_semicolon();
+  if (auto l = ast::LetStmt::cast(e)) {
+    return l->attrs().size() + read(&l->pattern()) + read(l->ty()) + read(l->init()) +
+           read(l->else_block());
+  }
+  if (auto m = ast::MacroStmt::cast(e)) {
+    return m->attrs().size() + read(&m->call().path().syntax()) + m->has_semicolon();
+  }
+  return 0;
 }
 
 std::size_t read_node(const Syntax& e) {
@@ -164,52 +189,12 @@ std::size_t read_node(const Syntax& e) {
     return n;
   }
   if (auto block = ast::Block::cast(e)) {
-    return block->inner_attrs().size() + block->statements().size();
+    return block->inner_attrs().size() + block->statements().size() + read(block->tail());
   }
-  if (auto pat = ast::IdentPat::cast(e)) return read(pat->ident()) + pat->is_mut();
   if (auto vis = ast::Visibility::cast(e)) return vis->is_inherited();
-  return read_expression(e);
-}
-
-std::size_t read_item_free(const Syntax& item) {
-  std::size_t n = item_attributes(item).size() + read(&item_visibility(item)) +
-                  read(item_name(item)) + read(item_generics(item)) +
-                  read(item_where_clause(item)) + item_list(item).size() +
-                  item_inner_attributes(item).size() + item_has_qualifier(item, "unsafe");
-  if (const Syntax* g = item_generics(item)) {
-    for (const Syntax* p : generic_params(*g)) {
-      n += read(generic_param_bounds(*p));
-    }
-  }
-  if (const Syntax* w = item_where_clause(item)) {
-    for (const Syntax* p : where_predicates(*w)) {
-      n += read(&predicate_subject(*p)) + read(&predicate_bounds(*p));
-    }
-  }
-  switch (item_kind(item)) {
-    case SyntaxKind::Struct:
-      if (const Syntax* fields = item_fields(item)) {
-        for (const Syntax* f : fields_list(*fields)) {
-          n += item_attributes(*f).size() + read(&field_visibility(*f)) +
-               read(field_decl_name(*f)) + read(&field_type(*f));
-        }
-      }
-      break;
-    case SyntaxKind::Enum:
-      for (const Syntax* v : enum_variants(item)) {
-        n += read(item_name(*v)) + read(item_fields(*v)) + read(variant_discriminant(*v));
-      }
-      break;
-    case SyntaxKind::Fn:
-      n += read(fn_receiver(item)) + read(fn_return_type(item)) + read(fn_body(item));
-      for (const Syntax* p : fn_params(item)) n += read(param_pattern(*p)) + read(param_type(*p));
-      break;
-    case SyntaxKind::Impl:
-      n += read(impl_trait_path(item)) + read(&impl_self_type(item)) + impl_is_negative(item);
-      break;
-    default: break;
-  }
-  return n;
+  if (ast::Expr::can_cast(e)) return ast::Expr(e).attrs().size() + read_expression(e);
+  if (ast::Pat::can_cast(e)) return read_pattern(e);
+  return read_statement(e);
 }
 
 }  // namespace
@@ -217,35 +202,6 @@ std::size_t read_item_free(const Syntax& item) {
 std::size_t read_through_views(const Syntax& root) {
   std::size_t n = 0;
   each_node(root, [&](const Syntax& e) { n += read_node(e); });
-  return n;
-}
-
-std::size_t read_through_free_accessors(const Syntax& root) {
-  std::size_t n = 0;
-  each_node(root, [&](const Syntax& e) {
-    if (is_item(e)) {
-      n += read_item_free(e);
-    } else if (e.is(SyntaxKind::Attribute)) {
-      n += path_segments(attribute_path(e)).size() + read(attribute_args(e)) +
-           read(attribute_value(e));
-    } else if (is_type(e)) {
-      n +=
-          read(type_path(e)) + read(type_element(e)) + type_is_mut(e) + read(reference_lifetime(e));
-    } else if (e.is(SyntaxKind::Path)) {
-      n += path_has_leading_colon(e) + read(path_qself(e));
-      for (const Syntax* s : path_segments(e)) {
-        n += read(segment_ident(*s)) + segment_has_arguments(*s);
-      }
-    } else if (e.is(SyntaxKind::Block)) {
-      n += block_inner_attrs(e).size() + block_statements(e).size();
-    } else if (e.is(SyntaxKind::IdentPat)) {
-      n += read(ident_pat_name(e)) + ident_pat_is_mut(e);
-    } else if (e.is(SyntaxKind::Visibility)) {
-      n += visibility_is_inherited(e);
-    } else {
-      n += read_expression(e);
-    }
-  });
   return n;
 }
 
