@@ -4,7 +4,6 @@
 
 #include "syntax/ast/expressions.hpp"
 #include "syntax/internal_error.hpp"
-#include "syntax/kind_families.hpp"
 
 namespace holdfast::syntax::ast {
 
@@ -87,10 +86,7 @@ Expr ExprStmt::expr() const { return required_view<Expr>("ExprStmt", "an express
 bool ExprStmt::has_semicolon() const { return ends_with_semicolon(syntax()); }
 
 const Syntax& LetStmt::pattern() const {
-  for (const Syntax& c : syntax().children()) {
-    if (is_pattern(c)) return c;
-  }
-  misuse("LetStmt", "a pattern");
+  return required_view<Pat>("LetStmt", "a pattern").syntax();
 }
 
 Optional<Type> LetStmt::ty() const { return optional_view<Type>(); }

@@ -41,13 +41,6 @@ const Syntax& first_after_attrs(const Syntax& e, std::string_view what) {
   return first_part(e, what);
 }
 
-const Syntax& first_pattern(const Syntax& e, std::string_view what) {
-  for (const Syntax& c : e.children()) {
-    if (is_pattern(c)) return c;
-  }
-  misuse(kind_name(e.kind()), what);
-}
-
 // The Lifetime of a Label child, for labeled loops and blocks.
 Optional<Lifetime> label_lifetime(const Syntax& e) {
   const Syntax* label = e.child(SyntaxKind::Label);
@@ -277,7 +270,9 @@ const Syntax* IfExpr::else_branch() const {
   return nullptr;
 }
 
-const Syntax& LetExpr::pattern() const { return first_pattern(syntax(), "a pattern"); }
+const Syntax& LetExpr::pattern() const {
+  return required_view<Pat>("LetExpr", "a pattern").syntax();
+}
 
 Expr LetExpr::scrutinee() const { return required_view<Expr>("LetExpr", "a scrutinee"); }
 
@@ -310,7 +305,9 @@ Optional<Lifetime> LoopExpr::label() const { return label_lifetime(syntax()); }
 
 Expr WhileExpr::condition() const { return required_view<Expr>("WhileExpr", "a condition"); }
 
-const Syntax& ForExpr::pattern() const { return first_pattern(syntax(), "a pattern"); }
+const Syntax& ForExpr::pattern() const {
+  return required_view<Pat>("ForExpr", "a pattern").syntax();
+}
 
 Expr ForExpr::iterator() const { return required_view<Expr>("ForExpr", "an iterator"); }
 

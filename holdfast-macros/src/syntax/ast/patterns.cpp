@@ -8,14 +8,6 @@ namespace holdfast::syntax::ast {
 
 namespace {
 
-// The first pattern among the children of `node`, or null.
-const Syntax* first_pattern(const Syntax& node) {
-  for (const Syntax& c : node.children()) {
-    if (is_pattern(c)) return &c;
-  }
-  return nullptr;
-}
-
 Children<Pat> patterns_in(const Syntax& node) {
   const SyntaxList& c = node.children();
   return Children<Pat>(c.data(), c.data() + c.size());
@@ -34,7 +26,10 @@ const TokenTree& IdentPat::ident() const {
   misuse("IdentPat", "an identifier");
 }
 
-const Syntax* IdentPat::subpattern() const { return first_pattern(syntax()); }
+const Syntax* IdentPat::subpattern() const {
+  auto sub = optional_view<Pat>();
+  return sub ? &sub->syntax() : nullptr;
+}
 
 void IdentPatMut::set_ident(TokenTree ident) const {
   if (!ident.is_ident()) wrong_kind("the identifier of an IdentPat", SyntaxKind::Token);
@@ -96,8 +91,7 @@ const TokenTree& StructPatField::name() const {
 }
 
 const Syntax& StructPatField::pattern() const {
-  if (const Syntax* pat = first_pattern(syntax())) return *pat;
-  misuse("StructPatField", "a pattern");
+  return required_view<Pat>("StructPatField", "a pattern").syntax();
 }
 
 Path StructPat::path() const { return Path(required(SyntaxKind::Path, "StructPat", "a Path")); }
@@ -121,10 +115,12 @@ bool WrapperPat::can_cast(const Syntax& s) {
 // `&` and `box` are followed by the pattern; parentheses and a fragment's invisible group
 // hold it.
 const Syntax& WrapperPat::inner() const {
-  if (const Syntax* pat = first_pattern(syntax())) return *pat;
+  if (auto pat = optional_view<Pat>()) return pat->syntax();
   for (const Syntax& c : syntax().children()) {
     if (!c.is_group()) continue;
-    if (const Syntax* pat = first_pattern(c)) return *pat;
+    if (auto pat = patterns_in(c).first()) {
+      return pat->syntax();
+    }
   }
   misuse(kind_name(kind()), "a pattern");
 }
