@@ -77,8 +77,7 @@ void BM_ParsePrintCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_ParsePrintCorpus)->Unit(benchmark::kMillisecond);
 
-// Reading every parsed corpus file through the typed views, and the same reads through the
-// free accessors, which return vectors: what the views cost or save a caller.
+// Reading every parsed corpus file through the typed views: what reading costs a caller.
 const std::vector<Syntax>& parsed_corpus() {
   static const std::vector<Syntax> trees = [] {
     std::vector<Syntax> out;
@@ -107,9 +106,6 @@ void BM_ReadCorpus(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_ReadCorpus, holdfast::testing::read_through_views)
     ->Name("BM_ReadCorpusThroughViews")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ReadCorpus, holdfast::testing::read_through_free_accessors)
-    ->Name("BM_ReadCorpusThroughFreeAccessors")
     ->Unit(benchmark::kMillisecond);
 
 // One file made of `copies` copies of a sample of ordinary code: time per token must stay

@@ -9,6 +9,7 @@
 #include "parse_test_support.hpp"
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
+#include "syntax/ast/patterns.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/internal_error.hpp"
 #include "syntax/parse.hpp"
@@ -343,13 +344,13 @@ TEST(AstTest, MisuseIsAnInternalError) {
   EXPECT_THROW(ast::Item(Syntax::node(SyntaxKind::ItemGroup)).inner(), InternalError);
   EXPECT_THROW(ast::Impl(Syntax::node(SyntaxKind::Impl)).self_type(), InternalError);
   EXPECT_THROW(ast::Enum(Syntax::node(SyntaxKind::Enum)).variants(), InternalError);
-  EXPECT_THROW(binary_lhs(Syntax::node(SyntaxKind::BinaryExpr)), InternalError);
-  EXPECT_THROW(let_expr_pattern(Syntax::node(SyntaxKind::LetExpr)), InternalError);
-  EXPECT_THROW(call_args(Syntax::node(SyntaxKind::CallExpr)), InternalError);
-  EXPECT_THROW(method_call_segment(Syntax::node(SyntaxKind::MethodCallExpr)), InternalError);
-  EXPECT_THROW(closure_params(Syntax::node(SyntaxKind::ClosureExpr)), InternalError);
-  EXPECT_THROW(field_expr_name(Syntax::node(SyntaxKind::FieldExpr)), InternalError);
-  EXPECT_EQ(jump_value(Syntax::node(SyntaxKind::ReturnExpr)), nullptr);
+  EXPECT_THROW(ast::BinaryExpr(Syntax::node(SyntaxKind::BinaryExpr)).lhs(), InternalError);
+  EXPECT_THROW(ast::LetExpr(Syntax::node(SyntaxKind::LetExpr)).pattern(), InternalError);
+  EXPECT_THROW(ast::CallLike(Syntax::node(SyntaxKind::CallExpr)).args(), InternalError);
+  EXPECT_THROW(ast::CallLike(Syntax::node(SyntaxKind::MethodCallExpr)).method(), InternalError);
+  EXPECT_THROW(ast::ClosureExpr(Syntax::node(SyntaxKind::ClosureExpr)).params(), InternalError);
+  EXPECT_THROW(ast::FieldExpr(Syntax::node(SyntaxKind::FieldExpr)).name(), InternalError);
+  EXPECT_FALSE(ast::JumpExpr(Syntax::node(SyntaxKind::ReturnExpr)).value());
 
   // Edits with the wrong kind of node, or at a place that does not exist.
   Syntax ty = parse_type_tokens(lex("u8")).value();
@@ -453,45 +454,91 @@ TEST(AstTest, ViewsCheckHandBuiltTrees) {
   EXPECT_TRUE(ast::Visibility(node(SyntaxKind::Visibility)).is_inherited());
 }
 
-// The parser's free accessors check the shapes they read as the views do: on hand-built or
-// edited trees that lack a child, an internal error, not a read past the children.
-TEST(AstTest, ParserAccessorsCheckHandBuiltTrees) {
+// The views of expressions, patterns and statements check the shapes they read: on
+// hand-built or edited trees that lack a child their kind has, an internal error, not a
+// read past the children.
+TEST(AstTest, BodyViewsCheckHandBuiltTrees) {
   auto node = [](SyntaxKind kind) { return Syntax::node(kind); };
   auto with = [](SyntaxKind kind, Syntax child) { return Syntax::node(kind, std::move(child)); };
   auto empty_group = [](Delimiter d) { return Syntax::group(TokenTree::group(d, {}, kSite), {}); };
   auto punct = [](char c) { return Syntax::token(TokenTree::punct(c, Spacing::Alone, kSite)); };
+  auto ident = [](const char* text) { return Syntax::token(TokenTree::ident(text, kSite)); };
   const struct {
     const char* what;
     std::function<void()> read;
   } misuses[] = {
-      {"block_statements", [&] { block_statements(node(SyntaxKind::Block)); }},
-      {"block_inner_attrs",
-       [&] { block_inner_attrs(with(SyntaxKind::Block, empty_group(Delimiter::None))); }},
-      {"expr_stmt_expr", [&] { expr_stmt_expr(node(SyntaxKind::ExprStmt)); }},
-      {"let_stmt_pattern", [&] { let_stmt_pattern(node(SyntaxKind::LetStmt)); }},
-      {"let_stmt_init", [&] { let_stmt_init(with(SyntaxKind::LetStmt, punct('='))); }},
-      {"let_stmt_else",
-       [&] { let_stmt_else(with(SyntaxKind::LetStmt, node(SyntaxKind::LetElse))); }},
-      {"macro_stmt_call", [&] { macro_stmt_call(node(SyntaxKind::MacroStmt)); }},
-      {"ident_pat_name", [&] { ident_pat_name(node(SyntaxKind::IdentPat)); }},
-      {"ident_pat_subpattern", [&] { ident_pat_subpattern(node(SyntaxKind::IdentPat)); }},
-      {"pat_path", [&] { pat_path(node(SyntaxKind::TupleStructPat)); }},
-      {"pat_elements", [&] { pat_elements(node(SyntaxKind::TuplePat)); }},
-      {"struct_pat_fields", [&] { struct_pat_fields(node(SyntaxKind::StructPat)); }},
-      {"struct_pat_has_rest", [&] { struct_pat_has_rest(node(SyntaxKind::StructPat)); }},
-      {"struct_pat_field_pattern",
-       [&] { struct_pat_field_pattern(node(SyntaxKind::StructPatField)); }},
-      {"struct_pat_field_name", [&] { struct_pat_field_name(node(SyntaxKind::StructPatField)); }},
-      {"pat_inner", [&] { pat_inner(node(SyntaxKind::RefPat)); }},
-      {"pat_inner of an empty group",
-       [&] { pat_inner(with(SyntaxKind::RefPat, empty_group(Delimiter::Parenthesis))); }},
+      {"Block::statements", [&] { ast::Block(node(SyntaxKind::Block)).statements(); }},
+      {"Block::inner_attrs",
+       [&] { ast::Block(with(SyntaxKind::Block, empty_group(Delimiter::None))).inner_attrs(); }},
+      {"ExprStmt::expr", [&] { ast::ExprStmt(node(SyntaxKind::ExprStmt)).expr(); }},
+      {"LetStmt::pattern", [&] { ast::LetStmt(node(SyntaxKind::LetStmt)).pattern(); }},
+      {"LetStmt::init", [&] { ast::LetStmt(with(SyntaxKind::LetStmt, punct('='))).init(); }},
+      {"LetStmt::else_block",
+       [&] { ast::LetStmt(with(SyntaxKind::LetStmt, node(SyntaxKind::LetElse))).else_block(); }},
+      {"MacroStmt::call", [&] { ast::MacroStmt(node(SyntaxKind::MacroStmt)).call(); }},
+      {"PathExpr::path", [&] { ast::PathExpr(node(SyntaxKind::PathExpr)).path(); }},
+      {"MacroExpr::call", [&] { ast::MacroExpr(node(SyntaxKind::MacroExpr)).call(); }},
+      {"TupleIndexChainExpr::indices",
+       [&] { ast::TupleIndexChainExpr(node(SyntaxKind::TupleIndexChainExpr)).indices(); }},
+      {"IfExpr::condition", [&] { ast::IfExpr(node(SyntaxKind::IfExpr)).condition(); }},
+      {"IfExpr::block", [&] { ast::IfExpr(node(SyntaxKind::IfExpr)).block(); }},
+      {"IfExpr::else_branch",
+       [&] { ast::IfExpr(with(SyntaxKind::IfExpr, ident("else"))).else_branch(); }},
+      {"LetExpr::scrutinee", [&] { ast::LetExpr(node(SyntaxKind::LetExpr)).scrutinee(); }},
+      {"BlockExpr::block", [&] { ast::BlockExpr(node(SyntaxKind::UnsafeBlockExpr)).block(); }},
+      {"BlockExpr::label",
+       [&] { ast::BlockExpr(with(SyntaxKind::BlockExpr, node(SyntaxKind::Label))).label(); }},
+      {"LoopExpr::block", [&] { ast::LoopExpr(node(SyntaxKind::LoopExpr)).block(); }},
+      {"WhileExpr::condition", [&] { ast::WhileExpr(node(SyntaxKind::WhileExpr)).condition(); }},
+      {"ForExpr::pattern", [&] { ast::ForExpr(node(SyntaxKind::ForExpr)).pattern(); }},
+      {"ForExpr::iterator", [&] { ast::ForExpr(node(SyntaxKind::ForExpr)).iterator(); }},
+      {"IdentPat::ident", [&] { ast::IdentPat(node(SyntaxKind::IdentPat)).ident(); }},
+      {"TupleStructPat::path",
+       [&] { ast::TupleStructPat(node(SyntaxKind::TupleStructPat)).path(); }},
+      {"TupleStructPat::elements",
+       [&] { ast::TupleStructPat(node(SyntaxKind::TupleStructPat)).elements(); }},
+      {"TuplePat::elements", [&] { ast::TuplePat(node(SyntaxKind::TuplePat)).elements(); }},
+      {"SlicePat::elements",
+       [&] {
+         ast::SlicePat(with(SyntaxKind::SlicePat, empty_group(Delimiter::Parenthesis))).elements();
+       }},
+      {"StructPat::fields", [&] { ast::StructPat(node(SyntaxKind::StructPat)).fields(); }},
+      {"StructPat::has_rest", [&] { ast::StructPat(node(SyntaxKind::StructPat)).has_rest(); }},
+      {"StructPatField::pattern",
+       [&] { ast::StructPatField(node(SyntaxKind::StructPatField)).pattern(); }},
+      {"StructPatField::name",
+       [&] { ast::StructPatField(node(SyntaxKind::StructPatField)).name(); }},
+      {"StructPatField::name of a box without a binding",
+       [&] {
+         ast::StructPatField(with(SyntaxKind::StructPatField, node(SyntaxKind::BoxPat))).name();
+       }},
+      {"RefPat::inner", [&] { ast::RefPat(node(SyntaxKind::RefPat)).inner(); }},
+      {"RefPat::inner of an empty group",
+       [&] { ast::RefPat(with(SyntaxKind::RefPat, empty_group(Delimiter::Parenthesis))).inner(); }},
+      {"WrapperPat::inner of a fragment",
+       [&] {
+         ast::WrapperPat(with(SyntaxKind::NoneGroupPat, empty_group(Delimiter::None))).inner();
+       }},
   };
   for (const auto& m : misuses) EXPECT_THROW(m.read(), InternalError) << m.what;
 
   // What a kind may lack reads as absent, not as an error.
-  EXPECT_FALSE(stmt_has_semicolon(node(SyntaxKind::ExprStmt)));
-  EXPECT_FALSE(ident_pat_is_ref(node(SyntaxKind::IdentPat)));
-  EXPECT_EQ(let_stmt_type(node(SyntaxKind::LetStmt)), nullptr);
+  EXPECT_FALSE(ast::ExprStmt(node(SyntaxKind::ExprStmt)).has_semicolon());
+  EXPECT_FALSE(ast::MacroStmt(node(SyntaxKind::MacroStmt)).has_semicolon());
+  EXPECT_FALSE(ast::Block(with(SyntaxKind::Block, empty_group(Delimiter::Brace))).tail());
+  EXPECT_FALSE(ast::IdentPat(node(SyntaxKind::IdentPat)).is_ref());
+  EXPECT_EQ(ast::IdentPat(node(SyntaxKind::IdentPat)).subpattern(), nullptr);
+  EXPECT_FALSE(ast::LetStmt(node(SyntaxKind::LetStmt)).ty());
+  EXPECT_FALSE(ast::LetStmt(node(SyntaxKind::LetStmt)).init());
+  EXPECT_EQ(ast::IfExpr(node(SyntaxKind::IfExpr)).else_branch(), nullptr);
+  EXPECT_FALSE(ast::LoopExpr(node(SyntaxKind::WhileExpr)).label());
+  EXPECT_FALSE(ast::JumpExpr(node(SyntaxKind::BreakExpr)).label());
+
+  // A view of another kind's node is refused at once.
+  EXPECT_THROW(ast::IfExpr(node(SyntaxKind::WhileExpr)), InternalError);
+  EXPECT_THROW(ast::LoopExpr(node(SyntaxKind::BlockExpr)), InternalError);
+  EXPECT_THROW(ast::WrapperPat(node(SyntaxKind::IdentPat)), InternalError);
+  EXPECT_THROW(ast::ExprStmt(node(SyntaxKind::LetStmt)), InternalError);
 
   // An edited arm that keeps its `=>` but lost its body.
   Syntax m = parse_expr_tokens(lex("match x { A => 1 }")).value();
@@ -500,7 +547,7 @@ TEST(AstTest, ParserAccessorsCheckHandBuiltTrees) {
   c.erase(
       std::remove_if(c.begin(), c.end(), [](const Syntax& e) { return e.is(SyntaxKind::LitExpr); }),
       c.end());
-  EXPECT_THROW(arm_body(arm), InternalError);
+  EXPECT_THROW(ast::MatchArm(arm).body(), InternalError);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "parse_test_support.hpp"
 #include "syntax/ast/common.hpp"
+#include "syntax/ast/expressions.hpp"
 #include "syntax/parse/expressions.hpp"
-#include "syntax/parse/paths.hpp"
 #include "syntax/parse/statements.hpp"
 
 namespace holdfast::syntax {
@@ -463,102 +465,237 @@ TEST(ParseExpressions, NoneDelimitedGroupsAreOperands) {
   }
 }
 
-TEST(ParseExpressions, Accessors) {
+// The views answer what the parser's shapes hold: operands, callees, fields, branches.
+TEST(ParseExpressions, ViewsReadTheParsedShapes) {
   Source closure("move |a, b: u8| a + b");
   auto c = testing::parse_all(closure.tokens(), parse_expr);
   ASSERT_TRUE(c.ok());
-  EXPECT_TRUE(closure_is_move(c.value()));
-  EXPECT_FALSE(closure_is_async(c.value()));
-  auto params = closure_params(c.value());
+  ast::ClosureExpr cl(c.value());
+  EXPECT_TRUE(cl.is_move());
+  EXPECT_FALSE(cl.is_async());
+  std::vector<ast::ClosureParam> params(cl.params().begin(), cl.params().end());
   ASSERT_EQ(params.size(), 2u);
-  EXPECT_EQ(debug_tree(closure_param_pattern(*params[1])), "(IdentPat b)");
-  EXPECT_EQ(closure_param_type(*params[0]), nullptr);
-  ASSERT_NE(closure_param_type(*params[1]), nullptr);
-  const Syntax& body = closure_body(c.value());
-  EXPECT_EQ(binary_op(body), "+");
-  EXPECT_EQ(to_string(print(binary_lhs(body))), "a");
-  EXPECT_EQ(to_string(print(binary_rhs(body))), "b");
-  EXPECT_EQ(closure_return_type(c.value()), nullptr);
+  EXPECT_EQ(debug_tree(params[1].pattern()), "(IdentPat b)");
+  EXPECT_FALSE(params[0].ty());
+  ASSERT_TRUE(params[1].ty());
+  ast::BinaryExpr body(cl.body());
+  EXPECT_EQ(body.op(), "+");
+  EXPECT_EQ(to_string(print(body.lhs().syntax())), "a");
+  EXPECT_EQ(to_string(print(body.rhs().syntax())), "b");
+  EXPECT_FALSE(cl.return_type());
 
   Source method("#[a] self.inner.get::<T>(x, y)");
   auto m = testing::parse_all(method.tokens(), parse_expr);
   ASSERT_TRUE(m.ok());
-  EXPECT_EQ(expr_attrs(m.value()).size(), 1u);
-  EXPECT_EQ(to_string(print(method_call_receiver(m.value()))), "self . inner");
-  EXPECT_EQ(field_expr_name(method_call_receiver(m.value())).text(), "inner");
-  EXPECT_EQ(method_call_name(m.value()).text(), "get");
-  EXPECT_TRUE(ast::PathSegment(method_call_segment(m.value())).has_arguments());
-  EXPECT_EQ(call_args(m.value()).size(), 2u);
+  ast::CallLike call(m.value());
+  EXPECT_EQ(ast::Expr(m.value()).attrs().size(), 1u);
+  EXPECT_EQ(to_string(print(call.callee().syntax())), "self . inner");
+  EXPECT_EQ(ast::FieldExpr(call.callee().syntax()).name().text(), "inner");
+  ASSERT_TRUE(call.method());
+  EXPECT_EQ(call.method()->ident().text(), "get");
+  EXPECT_TRUE(call.method()->has_arguments());
+  EXPECT_EQ(call.args().size(), 2u);
 
   Source literal("Point { x, y: 2, ..Default::default() }");
   auto s = testing::parse_all(literal.tokens(), parse_expr);
   ASSERT_TRUE(s.ok());
-  EXPECT_TRUE(ast::Path(struct_expr_path(s.value())).is_ident("Point"));
-  auto fields = struct_expr_fields(s.value());
+  ast::StructExpr strukt(s.value());
+  EXPECT_TRUE(strukt.path().is_ident("Point"));
+  std::vector<ast::StructExprField> fields(strukt.fields().begin(), strukt.fields().end());
   ASSERT_EQ(fields.size(), 2u);
-  EXPECT_EQ(struct_field_name(*fields[0]).text(), "x");
-  EXPECT_EQ(struct_field_value(*fields[0]), nullptr);
-  EXPECT_EQ(to_string(print(*struct_field_value(*fields[1]))), "2");
-  ASSERT_NE(struct_expr_base(s.value()), nullptr);
+  EXPECT_EQ(fields[0].name().text(), "x");
+  EXPECT_FALSE(fields[0].value());
+  ASSERT_TRUE(fields[1].value());
+  EXPECT_EQ(to_string(print(fields[1].value()->syntax())), "2");
+  ASSERT_NE(strukt.base(), nullptr);
 
   Source chain("x.0.1");
   auto t = testing::parse_all(chain.tokens(), parse_expr);
   ASSERT_TRUE(t.ok());
-  EXPECT_EQ(tuple_index_chain(t.value()), (std::vector<std::string>{"0", "1"}));
+  ast::TupleIndexChainExpr indices(t.value());
+  EXPECT_EQ(indices.indices()[0], "0");
+  EXPECT_EQ(indices.indices()[1], "1");
+  EXPECT_EQ(to_string(print(indices.operand().syntax())), "x");
 
   Source range("a..=b");
   auto r = testing::parse_all(range.tokens(), parse_expr);
   ASSERT_TRUE(r.ok());
-  EXPECT_TRUE(range_is_inclusive(r.value()));
-  EXPECT_EQ(to_string(print(*range_start(r.value()))), "a");
-  EXPECT_EQ(to_string(print(*range_end(r.value()))), "b");
+  ast::RangeExpr inclusive(r.value());
+  EXPECT_TRUE(inclusive.is_inclusive());
+  ASSERT_TRUE(inclusive.start() && inclusive.end());
+  EXPECT_EQ(to_string(print(inclusive.start()->syntax())), "a");
+  EXPECT_EQ(to_string(print(inclusive.end()->syntax())), "b");
   Source open("..b");
   auto o = testing::parse_all(open.tokens(), parse_expr);
   ASSERT_TRUE(o.ok());
-  EXPECT_EQ(range_start(o.value()), nullptr);
-  EXPECT_FALSE(range_is_inclusive(o.value()));
-  EXPECT_EQ(to_string(print(*range_end(o.value()))), "b");
+  ast::RangeExpr half(o.value());
+  EXPECT_FALSE(half.start());
+  EXPECT_FALSE(half.is_inclusive());
+  ASSERT_TRUE(half.end());
+  EXPECT_EQ(to_string(print(half.end()->syntax())), "b");
 
   Source iff("if a { 1 } else { 2 }");
   auto i = testing::parse_all(iff.tokens(), parse_expr);
   ASSERT_TRUE(i.ok());
-  EXPECT_EQ(to_string(print(condition_of(i.value()))), "a");
-  EXPECT_EQ(to_string(print(block_of(i.value()))), "{1}");
-  ASSERT_NE(if_else(i.value()), nullptr);
-  EXPECT_EQ(to_string(print(*if_else(i.value()))), "{2}");
-  EXPECT_TRUE(expr_is_block_like(i.value()));
+  ast::IfExpr branch(i.value());
+  EXPECT_EQ(to_string(print(branch.condition().syntax())), "a");
+  EXPECT_EQ(to_string(print(branch.block().syntax())), "{1}");
+  ASSERT_NE(branch.else_branch(), nullptr);
+  EXPECT_EQ(to_string(print(*branch.else_branch())), "{2}");
 
   Source arms("match x { A if g => 1, _ => 2 }");
   auto a = testing::parse_all(arms.tokens(), parse_expr);
   ASSERT_TRUE(a.ok());
-  EXPECT_EQ(to_string(print(match_scrutinee(a.value()))), "x");
-  auto list = match_arms(a.value());
+  ast::MatchExpr match(a.value());
+  EXPECT_EQ(to_string(print(match.scrutinee().syntax())), "x");
+  std::vector<ast::MatchArm> list(match.arms().begin(), match.arms().end());
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(to_string(print(arm_pattern(*list[0]))), "A");
-  EXPECT_EQ(to_string(print(*arm_guard(*list[0]))), "g");
-  ASSERT_NE(arm_body(*list[1]), nullptr);
-  EXPECT_EQ(to_string(print(*arm_body(*list[1]))), "2");
-  EXPECT_EQ(arm_guard(*list[1]), nullptr);
+  EXPECT_EQ(to_string(print(list[0].pattern())), "A");
+  ASSERT_TRUE(list[0].guard());
+  EXPECT_EQ(to_string(print(list[0].guard()->syntax())), "g");
+  ASSERT_TRUE(list[1].body());
+  EXPECT_EQ(to_string(print(list[1].body()->syntax())), "2");
+  EXPECT_FALSE(list[1].guard());
 
   // An arm after a never pattern may have no body, with or without a guard.
   Source never("match x { Some(!), B | ! if c }");
   auto n = testing::parse_all(never.tokens(), parse_expr);
   ASSERT_TRUE(n.ok());
-  auto never_arms = match_arms(n.value());
+  std::vector<ast::MatchArm> never_arms(ast::MatchExpr(n.value()).arms().begin(),
+                                        ast::MatchExpr(n.value()).arms().end());
   ASSERT_EQ(never_arms.size(), 2u);
-  EXPECT_EQ(arm_body(*never_arms[0]), nullptr);
-  EXPECT_EQ(arm_body(*never_arms[1]), nullptr);
-  EXPECT_EQ(to_string(print(*arm_guard(*never_arms[1]))), "c");
+  EXPECT_FALSE(never_arms[0].body());
+  EXPECT_FALSE(never_arms[1].body());
+  ASSERT_TRUE(never_arms[1].guard());
+  EXPECT_EQ(to_string(print(never_arms[1].guard()->syntax())), "c");
 
   Source loop("'a: for p in it { break 'a 3 }");
   auto f = testing::parse_all(loop.tokens(), parse_expr);
   ASSERT_TRUE(f.ok());
-  EXPECT_NE(label_of(f.value()), nullptr);
-  EXPECT_EQ(to_string(print(for_pattern(f.value()))), "p");
-  EXPECT_EQ(to_string(print(for_iterator(f.value()))), "it");
-  const Syntax& brk = expr_stmt_expr(*block_statements(block_of(f.value())).front());
-  EXPECT_EQ(to_string(print(*jump_value(brk))), "3");
-  EXPECT_EQ(to_string(print(*label_of(brk))), "'a");
+  ast::ForExpr for_loop(f.value());
+  ASSERT_TRUE(for_loop.label());
+  EXPECT_EQ(for_loop.label()->text(), "'a");
+  EXPECT_EQ(to_string(print(for_loop.pattern())), "p");
+  EXPECT_EQ(to_string(print(for_loop.iterator().syntax())), "it");
+  ast::JumpExpr brk(ast::ExprStmt(for_loop.block().statements().first()->syntax()).expr().syntax());
+  ASSERT_TRUE(brk.value());
+  EXPECT_EQ(to_string(print(brk.value()->syntax())), "3");
+  ASSERT_TRUE(brk.label());
+  EXPECT_EQ(brk.label()->text(), "'a");
+}
+
+// The views of the other expressions: paths, macro calls, conditions, blocks and jumps,
+// labeled or not.
+TEST(ParseExpressions, ViewsOfPathsBlocksLoopsAndJumps) {
+  Source path("a::b");
+  auto p = testing::parse_all(path.tokens(), parse_expr);
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(to_string(print(ast::PathExpr(p.value()).path().syntax())), "a :: b");
+
+  Source mac("m![1]");
+  auto m = testing::parse_all(mac.tokens(), parse_expr);
+  ASSERT_TRUE(m.ok());
+  ast::MacroCall call = ast::MacroExpr(m.value()).call();
+  EXPECT_TRUE(call.path().is_ident("m"));
+  EXPECT_TRUE(call.group().is_group(Delimiter::Bracket));
+
+  Source cond("while let Some(x) = it.next() { x; }");
+  auto w = testing::parse_all(cond.tokens(), parse_expr);
+  ASSERT_TRUE(w.ok());
+  ast::WhileExpr while_loop(w.value());
+  EXPECT_FALSE(while_loop.label());
+  EXPECT_EQ(while_loop.block().statements().size(), 1u);
+  ast::LetExpr let(while_loop.condition().syntax());
+  EXPECT_EQ(to_string(print(let.pattern())), "Some (x)");
+  EXPECT_EQ(to_string(print(let.scrutinee().syntax())), "it . next ()");
+
+  const struct {
+    std::string_view text;
+    std::string_view label;  // empty: none
+    std::string_view block;
+  } blocks[] = {
+      {"{ 1 }", "", "{1}"},       {"'b: { 1 }", "'b", "{1}"},      {"unsafe { f() }", "", "{f ()}"},
+      {"const { 2 }", "", "{2}"}, {"async move { 3 }", "", "{3}"}, {"try { x? }", "", "{x ?}"},
+  };
+  for (const auto& row : blocks) {
+    Source source(row.text);
+    auto b = testing::parse_all(source.tokens(), parse_expr);
+    ASSERT_TRUE(b.ok()) << row.text;
+    ast::BlockExpr block(b.value());
+    EXPECT_EQ(to_string(print(block.block().syntax())), row.block) << row.text;
+    EXPECT_EQ(block.label() ? block.label()->text() : "", row.label) << row.text;
+    EXPECT_FALSE(ast::LoopExpr::can_cast(b.value())) << row.text;
+  }
+
+  const struct {
+    std::string_view text;
+    std::string_view label;
+  } loops[] = {{"loop {}", ""},
+               {"'l: loop {}", "'l"},
+               {"'w: while x {}", "'w"},
+               {"'f: for x in y {}", "'f"}};
+  for (const auto& row : loops) {
+    Source source(row.text);
+    auto l = testing::parse_all(source.tokens(), parse_expr);
+    ASSERT_TRUE(l.ok()) << row.text;
+    ast::LoopExpr loop(l.value());
+    EXPECT_EQ(to_string(print(loop.block().syntax())), "{}") << row.text;
+    EXPECT_EQ(loop.label() ? loop.label()->text() : "", row.label) << row.text;
+  }
+
+  const struct {
+    std::string_view text;
+    std::string_view value;  // empty: none
+    std::string_view label;
+  } jumps[] = {
+      {"return", "", ""},
+      {"return a + b", "a + b", ""},
+      {"break", "", ""},
+      {"break 'a", "", "'a"},
+      {"break 'a x", "x", "'a"},
+      {"break 'a: loop {}", "'a : loop {}", ""},
+      {"continue 'c", "", "'c"},
+      {"yield 1", "1", ""},
+      {"become f(x)", "f (x)", ""},
+      {"do yeet 1", "1", ""},
+  };
+  for (const auto& row : jumps) {
+    Source source(row.text);
+    auto j = testing::parse_all(source.tokens(), parse_expr);
+    ASSERT_TRUE(j.ok()) << row.text;
+    ast::JumpExpr jump(j.value());
+    EXPECT_EQ(jump.value() ? to_string(print(jump.value()->syntax())) : "", row.value) << row.text;
+    EXPECT_EQ(jump.label() ? jump.label()->text() : "", row.label) << row.text;
+  }
+}
+
+// Which expressions end a statement without `;` shows in how a block splits its
+// statements: a block-like expression is a whole statement, `-1` after it the next one.
+TEST(ParseExpressions, BlockLikeExpressionsEndStatements) {
+  const Case cases[] = {
+      {"{ if a {} -1 }",
+       "(Block {(ExprStmt (IfExpr if a (Block {}))) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ match a {} -1 }",
+       "(Block {(ExprStmt (MatchExpr match a {})) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ {} -1 }", "(Block {(ExprStmt (BlockExpr (Block {}))) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ unsafe {} -1 }",
+       "(Block {(ExprStmt (UnsafeBlockExpr unsafe (Block {}))) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ loop {} -1 }",
+       "(Block {(ExprStmt (LoopExpr loop (Block {}))) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ while a {} -1 }",
+       "(Block {(ExprStmt (WhileExpr while a (Block {}))) (ExprStmt (UnaryExpr - 1))})"},
+      {"{ for x in y {} -1 }",
+       "(Block {(ExprStmt (ForExpr for (IdentPat x) in y (Block {}))) (ExprStmt (UnaryExpr - "
+       "1))})"},
+      {"{ m!{} -1 }",
+       "(Block {(MacroStmt (MacroCall (Path (PathSegment m)) ! {})) (ExprStmt (UnaryExpr - 1))})"},
+      // Not block-like: the operator goes on.
+      {"{ m!() - 1 }",
+       "(Block {(ExprStmt (BinaryExpr (MacroExpr (MacroCall (Path (PathSegment m)) ! ())) - 1))})"},
+      {"{ async {} - 1 }",
+       "(Block {(ExprStmt (BinaryExpr (AsyncBlockExpr async (Block {})) - 1))})"},
+  };
+  expect_trees(cases, parse_block);
 }
 
 // Every recursive construct nests to the limit and fails cleanly past it.
@@ -627,18 +764,19 @@ TEST(ParseExpressions, LongElseIfChainsAreNotNesting) {
     auto r = testing::parse_all(tokens, parse_expr);
     ASSERT_TRUE(r.ok()) << r.error().messages().front().text;
     int links = 1;
-    const Syntax* link = &r.value();
-    for (; if_else(*link) && if_else(*link)->is(SyntaxKind::IfExpr); link = if_else(*link)) {
+    ast::IfExpr link(r.value());
+    for (; link.else_branch() && link.else_branch()->is(SyntaxKind::IfExpr);
+         link = ast::IfExpr(*link.else_branch())) {
       ++links;
     }
     EXPECT_EQ(links, kLinks);
-    EXPECT_EQ(if_else(*link) != nullptr, !last.empty());
+    EXPECT_EQ(link.else_branch() != nullptr, !last.empty());
   }
   // As a statement, the chain ends at its last block.
   TokenStream stmt = testing::lex("{ " + chain + " -1 }");
   auto block = testing::parse_all(stmt, parse_block);
   ASSERT_TRUE(block.ok()) << block.error().messages().front().text;
-  EXPECT_EQ(block_statements(block.value()).size(), 2u);
+  EXPECT_EQ(ast::Block(block.value()).statements().size(), 2u);
 }
 
 // Forms rustc's parser takes, some only to reject them later with its own message

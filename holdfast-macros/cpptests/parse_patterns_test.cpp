@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "parse_test_support.hpp"
+#include "syntax/ast/patterns.hpp"
 #include "syntax/parse/patterns.hpp"
 
 namespace holdfast::syntax {
@@ -158,47 +162,87 @@ TEST(ParsePatterns, NoneDelimitedGroups) {
   }
 }
 
-TEST(ParsePatterns, Accessors) {
+// The pattern views answer what the parser's shapes hold: bindings, paths, elements,
+// fields and the pattern inside a reference, box, parentheses or fragment.
+TEST(ParsePatterns, ViewsReadTheParsedShapes) {
   Source ident("ref mut x @ (a, _)");
   auto i = testing::parse_all(ident.tokens(), parse_pattern);
   ASSERT_TRUE(i.ok());
-  EXPECT_TRUE(is_pattern(i.value()));
-  EXPECT_EQ(ident_pat_name(i.value()).text(), "x");
-  EXPECT_TRUE(ident_pat_is_ref(i.value()));
-  EXPECT_TRUE(ident_pat_is_mut(i.value()));
-  ASSERT_NE(ident_pat_subpattern(i.value()), nullptr);
-  const Syntax& tuple = *ident_pat_subpattern(i.value());
-  EXPECT_EQ(pat_elements(tuple).size(), 2u);
+  EXPECT_TRUE(ast::Pat::can_cast(i.value()));
+  ast::IdentPat binding(i.value());
+  EXPECT_EQ(binding.ident().text(), "x");
+  EXPECT_TRUE(binding.is_ref());
+  EXPECT_TRUE(binding.is_mut());
+  ASSERT_NE(binding.subpattern(), nullptr);
+  EXPECT_EQ(ast::TuplePat(*binding.subpattern()).elements().size(), 2u);
 
   Source mut_only("mut y");
   auto m = testing::parse_all(mut_only.tokens(), parse_pattern);
   ASSERT_TRUE(m.ok());
-  EXPECT_FALSE(ident_pat_is_ref(m.value()));
-  EXPECT_TRUE(ident_pat_is_mut(m.value()));
-  EXPECT_EQ(ident_pat_subpattern(m.value()), nullptr);
+  ast::IdentPat plain(m.value());
+  EXPECT_FALSE(plain.is_ref());
+  EXPECT_TRUE(plain.is_mut());
+  EXPECT_EQ(plain.subpattern(), nullptr);
 
-  Source strukt("S { a, b: ref c, .. }");
+  Source strukt("S { a, b: ref c, box d, #[x] 0: _, .. }");
   auto s = testing::parse_all(strukt.tokens(), parse_pattern);
   ASSERT_TRUE(s.ok());
-  EXPECT_EQ(to_string(print(pat_path(s.value()))), "S");
-  auto fields = struct_pat_fields(s.value());
-  ASSERT_EQ(fields.size(), 2u);
-  EXPECT_EQ(struct_pat_field_name(*fields[0]).text(), "a");
-  EXPECT_EQ(struct_pat_field_name(*fields[1]).text(), "b");
-  EXPECT_EQ(ident_pat_name(struct_pat_field_pattern(*fields[1])).text(), "c");
-  EXPECT_TRUE(struct_pat_has_rest(s.value()));
+  ast::StructPat struct_pat(s.value());
+  EXPECT_TRUE(struct_pat.path().is_ident("S"));
+  std::vector<ast::StructPatField> fields(struct_pat.fields().begin(), struct_pat.fields().end());
+  ASSERT_EQ(fields.size(), 4u);
+  EXPECT_EQ(fields[0].name().text(), "a");
+  EXPECT_EQ(fields[1].name().text(), "b");
+  EXPECT_EQ(ast::IdentPat(fields[1].pattern()).ident().text(), "c");
+  EXPECT_EQ(fields[2].name().text(), "d");
+  EXPECT_EQ(fields[2].pattern().kind(), SyntaxKind::BoxPat);
+  EXPECT_EQ(fields[3].name().text(), "0");
+  EXPECT_EQ(fields[3].attrs().size(), 1u);
+  EXPECT_EQ(fields[3].pattern().kind(), SyntaxKind::WildcardPat);
+  EXPECT_TRUE(struct_pat.has_rest());
+  Source closed("S { a }");
+  auto c = testing::parse_all(closed.tokens(), parse_pattern);
+  ASSERT_TRUE(c.ok());
+  EXPECT_FALSE(ast::StructPat(c.value()).has_rest());
 
   Source alts("A | B(x) | C");
   auto o = testing::parse_all(alts.tokens(), parse_pattern);
   ASSERT_TRUE(o.ok());
-  EXPECT_EQ(pat_elements(o.value()).size(), 3u);
+  EXPECT_EQ(ast::OrPat(o.value()).alternatives().size(), 3u);
+
+  Source tuple_struct("m::V(a, .., z)");
+  auto t = testing::parse_all(tuple_struct.tokens(), parse_pattern);
+  ASSERT_TRUE(t.ok());
+  ast::TupleStructPat call_like(t.value());
+  EXPECT_EQ(to_string(print(call_like.path().syntax())), "m :: V");
+  std::string elements;
+  for (ast::Pat e : call_like.elements()) elements += debug_tree(e.syntax()) + " ";
+  EXPECT_EQ(elements, "(IdentPat a) (RestPat . .) (IdentPat z) ");
+
+  Source slice("[first, rest @ ..]");
+  auto sl = testing::parse_all(slice.tokens(), parse_pattern);
+  ASSERT_TRUE(sl.ok());
+  EXPECT_EQ(ast::SlicePat(sl.value()).elements().size(), 2u);
 
   Source reference("&mut (x)");
   auto r = testing::parse_all(reference.tokens(), parse_pattern);
   ASSERT_TRUE(r.ok());
-  EXPECT_TRUE(ref_pat_is_mut(r.value()));
-  EXPECT_EQ(pat_inner(r.value()).kind(), SyntaxKind::ParenPat);
-  EXPECT_EQ(debug_tree(pat_inner(pat_inner(r.value()))), "(IdentPat x)");
+  ast::RefPat ref(r.value());
+  EXPECT_TRUE(ref.is_mut());
+  EXPECT_EQ(ref.inner().kind(), SyntaxKind::ParenPat);
+  EXPECT_EQ(debug_tree(ast::WrapperPat(ref.inner()).inner()), "(IdentPat x)");
+  Source shared("&x");
+  auto sh = testing::parse_all(shared.tokens(), parse_pattern);
+  ASSERT_TRUE(sh.ok());
+  EXPECT_FALSE(ast::RefPat(sh.value()).is_mut());
+  Source boxed("box y");
+  auto b = testing::parse_all(boxed.tokens(), parse_pattern);
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(debug_tree(ast::WrapperPat(b.value()).inner()), "(IdentPat y)");
+  auto fragment = testing::parse_all(with_fragment("x", 0, "Some(z)"), parse_pattern);
+  ASSERT_TRUE(fragment.ok());
+  EXPECT_EQ(debug_tree(ast::WrapperPat(fragment.value()).inner()),
+            "(TupleStructPat (Path (PathSegment Some)) ((IdentPat z)))");
 }
 
 TEST(ParsePatterns, NestingLimit) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "parse_test_support.hpp"
+#include "syntax/ast/expressions.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/statements.hpp"
@@ -108,18 +111,22 @@ TEST(ParseStatements, LetAndLetElse) {
   Source source("{ let Some(x): Option<u8> = y else { return }; }");
   auto block = testing::parse_all(source.tokens(), parse_block);
   ASSERT_TRUE(block.ok());
-  const Syntax& let = *block_statements(block.value()).front();
-  EXPECT_EQ(to_string(print(let_stmt_pattern(let))), "Some (x)");
-  EXPECT_EQ(to_string(print(*let_stmt_type(let))), "Option < u8 >");
-  EXPECT_EQ(to_string(print(*let_stmt_init(let))), "y");
-  EXPECT_EQ(to_string(print(*let_stmt_else(let))), "{return}");
-  Source bare("{ let x; }");
+  ast::LetStmt let(ast::Block(block.value()).statements().first()->syntax());
+  EXPECT_EQ(to_string(print(let.pattern())), "Some (x)");
+  ASSERT_TRUE(let.ty() && let.init() && let.else_block());
+  EXPECT_EQ(to_string(print(let.ty()->syntax())), "Option < u8 >");
+  EXPECT_EQ(to_string(print(let.init()->syntax())), "y");
+  EXPECT_EQ(to_string(print(let.else_block()->syntax())), "{return}");
+  EXPECT_TRUE(let.attrs().empty());
+  Source bare("{ #[a] let x; }");
   auto b = testing::parse_all(bare.tokens(), parse_block);
   ASSERT_TRUE(b.ok());
-  const Syntax& plain = *block_statements(b.value()).front();
-  EXPECT_EQ(let_stmt_type(plain), nullptr);
-  EXPECT_EQ(let_stmt_init(plain), nullptr);
-  EXPECT_EQ(let_stmt_else(plain), nullptr);
+  ast::LetStmt plain(ast::Block(b.value()).statements().first()->syntax());
+  EXPECT_EQ(debug_tree(plain.pattern()), "(IdentPat x)");
+  EXPECT_EQ(plain.attrs().size(), 1u);
+  EXPECT_FALSE(plain.ty());
+  EXPECT_FALSE(plain.init());
+  EXPECT_FALSE(plain.else_block());
 }
 
 TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
@@ -161,35 +168,56 @@ TEST(ParseStatements, ItemsAttributesAndEmptyStatements) {
     Source source(item.text);
     auto block = testing::parse_all(source.tokens(), parse_block);
     ASSERT_TRUE(block.ok()) << item.text << ": " << source.describe(block.error());
-    auto stmts = block_statements(block.value());
+    auto stmts = ast::Block(block.value()).statements();
     ASSERT_EQ(stmts.size(), 1u) << item.text;
-    EXPECT_EQ(kind_name(stmts[0]->kind()), kind_name(item.kind)) << item.text;
+    EXPECT_EQ(kind_name(stmts.first()->kind()), kind_name(item.kind)) << item.text;
   }
 }
 
-TEST(ParseStatements, TailAndAccessors) {
+TEST(ParseStatements, TailAndStatementViews) {
   Source source("{ #![a] let x = 1; f(x); x + 1 }");
   auto block = testing::parse_all(source.tokens(), parse_block);
   ASSERT_TRUE(block.ok());
-  EXPECT_EQ(block_inner_attrs(block.value()).size(), 1u);
-  auto stmts = block_statements(block.value());
+  ast::Block b(block.value());
+  EXPECT_EQ(b.inner_attrs().size(), 1u);
+  std::vector<ast::Stmt> stmts(b.statements().begin(), b.statements().end());
   ASSERT_EQ(stmts.size(), 3u);
-  EXPECT_TRUE(stmt_has_semicolon(*stmts[1]));
-  ASSERT_NE(block_tail(block.value()), nullptr);
-  EXPECT_EQ(to_string(print(expr_stmt_expr(*block_tail(block.value())))), "x + 1");
+  EXPECT_TRUE(ast::ExprStmt(stmts[1].syntax()).has_semicolon());
+  EXPECT_EQ(to_string(print(ast::ExprStmt(stmts[1].syntax()).expr().syntax())), "f (x)");
+  ASSERT_TRUE(b.tail());
+  EXPECT_EQ(&b.tail()->syntax(), &stmts[2].syntax());
+  ast::ExprStmt tail(b.tail()->syntax());
+  EXPECT_FALSE(tail.has_semicolon());
+  EXPECT_EQ(to_string(print(tail.expr().syntax())), "x + 1");
 
-  for (std::string_view text : {"{ f(); }", "{ if a {} }", "{}"}) {
-    Source s(text);
-    auto b = testing::parse_all(s.tokens(), parse_block);
-    ASSERT_TRUE(b.ok()) << text;
-    const Syntax* tail = block_tail(b.value());
-    // A block-like statement at the end is the block's value too.
-    EXPECT_EQ(tail != nullptr, text == "{ if a {} }") << text;
+  // A block-like statement at the end is the block's value too, an expression or macro
+  // statement with `;` is not.
+  const struct {
+    std::string_view text;
+    bool tail;
+  } tails[] = {
+      {"{ f(); }", false},  {"{ if a {} }", true},     {"{}", false},      {"{ m!{} }", true},
+      {"{ m!(); }", false}, {"{ let x = 1; }", false}, {"{ 1; 2 }", true}, {"{ fn f() {} }", false},
+  };
+  for (const auto& row : tails) {
+    Source s(row.text);
+    auto parsed = testing::parse_all(s.tokens(), parse_block);
+    ASSERT_TRUE(parsed.ok()) << row.text;
+    EXPECT_EQ(ast::Block(parsed.value()).tail().has_value(), row.tail) << row.text;
   }
-  Source mac("{ m!{} }");
+  Source mac("{ #[a] m!{} n!(); }");
   auto m = testing::parse_all(mac.tokens(), parse_block);
   ASSERT_TRUE(m.ok());
-  EXPECT_EQ(to_string(print(macro_stmt_call(*block_statements(m.value()).front()))), "m ! {}");
+  std::vector<ast::Stmt> macros(ast::Block(m.value()).statements().begin(),
+                                ast::Block(m.value()).statements().end());
+  ASSERT_EQ(macros.size(), 2u);
+  ast::MacroStmt braces(macros[0].syntax());
+  EXPECT_EQ(to_string(print(braces.call().syntax())), "m ! {}");
+  EXPECT_EQ(braces.attrs().size(), 1u);
+  EXPECT_FALSE(braces.has_semicolon());
+  ast::MacroStmt parens(macros[1].syntax());
+  EXPECT_TRUE(parens.call().path().is_ident("n"));
+  EXPECT_TRUE(parens.has_semicolon());
 }
 
 TEST(ParseStatements, NoneDelimitedStatementFragments) {
@@ -309,14 +337,14 @@ TEST(ParseStatements, BlockFragmentsAreBlocks) {
     EXPECT_EQ(tree_of_tokens(c.tokens, c.parse), c.tree) << to_string(c.tokens);
   }
 
-  // The block accessors see through the group.
+  // The block view sees through the group.
   auto r = testing::parse_all(with_fragment("if a x", 2, "{ #![a] f(); 2 }"), parse_expr);
   ASSERT_TRUE(r.ok());
-  const Syntax& block = block_of(r.value());
-  EXPECT_EQ(block_inner_attrs(block).size(), 1u);
-  ASSERT_EQ(block_statements(block).size(), 2u);
-  ASSERT_NE(block_tail(block), nullptr);
-  EXPECT_EQ(to_string(print(*block_tail(block))), "2");
+  ast::Block block = ast::IfExpr(r.value()).block();
+  EXPECT_EQ(block.inner_attrs().size(), 1u);
+  ASSERT_EQ(block.statements().size(), 2u);
+  ASSERT_TRUE(block.tail());
+  EXPECT_EQ(to_string(print(block.tail()->syntax())), "2");
 }
 
 TEST(ParseStatements, NestingLimit) {

@@ -4,7 +4,7 @@
 
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
-#include "syntax/parse.hpp"
+#include "syntax/ast/patterns.hpp"
 
 namespace holdfast::testing {
 
@@ -94,64 +94,89 @@ std::size_t read_item(ast::Item item) {
 }
 
 std::size_t read_expression(const Syntax& e) {
-  switch (e.kind()) {
-    case SyntaxKind::BinaryExpr:
-    case SyntaxKind::AssignExpr:
-    case SyntaxKind::CompoundAssignExpr:
-      return read(&binary_lhs(e)) + read(&binary_rhs(e)) + binary_op(e).size();
-    case SyntaxKind::UnaryExpr:
-    case SyntaxKind::RefExpr:
-    case SyntaxKind::BoxExpr:
-    case SyntaxKind::TryExpr:
-    case SyntaxKind::AwaitExpr:
-    case SyntaxKind::CastExpr: return read(&operand_of(e));
-    case SyntaxKind::FieldExpr: return read(&operand_of(e)) + read(field_expr_name(e));
-    case SyntaxKind::TupleIndexChainExpr: return tuple_index_chain(e).size();
-    case SyntaxKind::RangeExpr: return read(range_start(e)) + read(range_end(e));
-    case SyntaxKind::CallExpr: return read(&call_callee(e)) + call_args(e).size();
-    case SyntaxKind::MethodCallExpr:
-      return read(&method_call_receiver(e)) + read(method_call_name(e)) + call_args(e).size();
-    case SyntaxKind::PathExpr: return read(&path_expr_path(e));
-    case SyntaxKind::MacroExpr: return read(&macro_expr_call(e));
-    case SyntaxKind::StructExpr: {
-      std::size_t n = read(&struct_expr_path(e)) + read(struct_expr_base(e));
-      for (const Syntax* f : struct_expr_fields(e)) {
-        n += read(struct_field_name(*f)) + read(struct_field_value(*f));
-      }
-      return n;
-    }
-    case SyntaxKind::ClosureExpr: {
-      std::size_t n = read(&closure_body(e)) + read(closure_return_type(e));
-      for (const Syntax* p : closure_params(e)) {
-        n += read(&closure_param_pattern(*p)) + read(closure_param_type(*p));
-      }
-      return n;
-    }
-    case SyntaxKind::IfExpr: return read(&condition_of(e)) + read(&block_of(e)) + read(if_else(e));
-    case SyntaxKind::WhileExpr: return read(&condition_of(e)) + read(&block_of(e));
-    case SyntaxKind::LoopExpr:
-    case SyntaxKind::BlockExpr:
-    case SyntaxKind::UnsafeBlockExpr:
-    case SyntaxKind::ConstBlockExpr:
-    case SyntaxKind::AsyncBlockExpr:
-    case SyntaxKind::TryBlockExpr: return read(&block_of(e)) + read(label_of(e));
-    case SyntaxKind::ForExpr:
-      return read(&for_pattern(e)) + read(&for_iterator(e)) + read(&block_of(e));
-    case SyntaxKind::LetExpr: return read(&let_expr_pattern(e)) + read(&let_expr_scrutinee(e));
-    case SyntaxKind::MatchExpr: {
-      std::size_t n = read(&match_scrutinee(e));
-      for (const Syntax* arm : match_arms(e)) {
-        n += read(&arm_pattern(*arm)) + read(arm_guard(*arm)) + read(arm_body(*arm));
-      }
-      return n;
-    }
-    case SyntaxKind::ReturnExpr:
-    case SyntaxKind::BreakExpr:
-    case SyntaxKind::YieldExpr:
-    case SyntaxKind::BecomeExpr:
-    case SyntaxKind::YeetExpr: return read(jump_value(e));
-    default: return 0;
+  if (auto b = ast::BinaryExpr::cast(e)) {
+    return read(&b->lhs().syntax()) + read(&b->rhs().syntax()) + b->op().size();
   }
+  if (auto f = ast::FieldExpr::cast(e)) return read(&f->operand().syntax()) + read(f->name());
+  if (auto t = ast::TupleIndexChainExpr::cast(e)) {
+    return read(&t->operand().syntax()) + t->indices()[0].size() + t->indices()[1].size();
+  }
+  if (auto o = ast::OperandExpr::cast(e)) return read(&o->operand().syntax());
+  if (auto r = ast::RangeExpr::cast(e))
+    return read(r->start()) + read(r->end()) + r->is_inclusive();
+  if (auto c = ast::CallLike::cast(e)) {
+    std::size_t n = read(&c->callee().syntax()) + c->args().size();
+    if (auto m = c->method()) n += read(m->ident());
+    return n;
+  }
+  if (auto p = ast::PathExpr::cast(e)) return read(&p->path().syntax());
+  if (auto m = ast::MacroExpr::cast(e)) return read(&m->call().group());
+  if (auto s = ast::StructExpr::cast(e)) {
+    std::size_t n = read(&s->path().syntax()) + read(s->base());
+    for (ast::StructExprField f : s->fields()) n += read(f.name()) + read(f.value());
+    return n;
+  }
+  if (auto c = ast::ClosureExpr::cast(e)) {
+    std::size_t n = read(&c->body()) + read(c->return_type()) + c->is_move() + c->is_async();
+    for (ast::ClosureParam p : c->params()) n += read(&p.pattern()) + read(p.ty());
+    return n;
+  }
+  if (auto i = ast::IfExpr::cast(e)) {
+    return read(&i->condition().syntax()) + read(&i->block().syntax()) + read(i->else_branch());
+  }
+  if (auto w = ast::WhileExpr::cast(e)) {
+    return read(&w->condition().syntax()) + read(&w->block().syntax()) + read(w->label());
+  }
+  if (auto f = ast::ForExpr::cast(e)) {
+    return read(&f->pattern()) + read(&f->iterator().syntax()) + read(&f->block().syntax()) +
+           read(f->label());
+  }
+  if (auto l = ast::LoopExpr::cast(e)) return read(&l->block().syntax()) + read(l->label());
+  if (auto b = ast::BlockExpr::cast(e)) return read(&b->block().syntax()) + read(b->label());
+  if (auto l = ast::LetExpr::cast(e)) return read(&l->pattern()) + read(&l->scrutinee().syntax());
+  if (auto m = ast::MatchExpr::cast(e)) {
+    std::size_t n = read(&m->scrutinee().syntax());
+    for (ast::MatchArm arm : m->arms()) {
+      n += arm.attrs().size() + read(&arm.pattern()) + read(arm.guard()) + read(arm.body());
+    }
+    return n;
+  }
+  if (auto j = ast::JumpExpr::cast(e)) return read(j->value()) + read(j->label());
+  return 0;
+}
+
+std::size_t read_pattern(const Syntax& e) {
+  if (auto i = ast::IdentPat::cast(e)) {
+    return read(i->ident()) + i->is_ref() + i->is_mut() + read(i->subpattern());
+  }
+  if (auto t = ast::TupleStructPat::cast(e)) {
+    return read(&t->path().syntax()) + t->elements().size();
+  }
+  if (auto t = ast::TuplePat::cast(e)) return t->elements().size();
+  if (auto s = ast::SlicePat::cast(e)) return s->elements().size();
+  if (auto o = ast::OrPat::cast(e)) return o->alternatives().size();
+  if (auto s = ast::StructPat::cast(e)) {
+    std::size_t n = read(&s->path().syntax()) + s->has_rest();
+    for (ast::StructPatField f : s->fields()) {
+      n += f.attrs().size() + read(f.name()) + read(&f.pattern());
+    }
+    return n;
+  }
+  if (auto r = ast::RefPat::cast(e)) return read(&r->inner()) + r->is_mut();
+  if (auto w = ast::WrapperPat::cast(e)) return read(&w->inner());
+  return 0;
+}
+
+std::size_t read_statement(const Syntax& e) {
+  if (auto s = ast::ExprStmt::cast(e)) return read(&s->expr().syntax()) + s->has_semicolon();
+  if (auto l = ast::LetStmt::cast(e)) {
+    return l->attrs().size() + read(&l->pattern()) + read(l->ty()) + read(l->init()) +
+           read(l->else_block());
+  }
+  if (auto m = ast::MacroStmt::cast(e)) {
+    return m->attrs().size() + read(&m->call().path().syntax()) + m->has_semicolon();
+  }
+  return 0;
 }
 
 std::size_t read_node(const Syntax& e) {
@@ -190,11 +215,12 @@ std::size_t read_node(const Syntax& e) {
     return call->path().segments().size() + read(&call->group());
   }
   if (auto block = ast::Block::cast(e)) {
-    return block->inner_attrs().size() + block->statements().size();
+    return block->inner_attrs().size() + block->statements().size() + read(block->tail());
   }
-  if (auto pat = ast::IdentPat::cast(e)) return read(pat->ident()) + pat->is_mut();
   if (auto vis = ast::Visibility::cast(e)) return vis->is_inherited();
-  return read_expression(e);
+  if (ast::Expr::can_cast(e)) return ast::Expr(e).attrs().size() + read_expression(e);
+  if (ast::Pat::can_cast(e)) return read_pattern(e);
+  return read_statement(e);
 }
 
 }  // namespace
@@ -202,20 +228,6 @@ std::size_t read_node(const Syntax& e) {
 std::size_t read_through_views(const Syntax& root) {
   std::size_t n = 0;
   each_node(root, [&](const Syntax& e) { n += read_node(e); });
-  return n;
-}
-
-std::size_t read_through_free_accessors(const Syntax& root) {
-  std::size_t n = 0;
-  each_node(root, [&](const Syntax& e) {
-    if (e.is(SyntaxKind::Block)) {
-      n += block_inner_attrs(e).size() + block_statements(e).size();
-    } else if (e.is(SyntaxKind::IdentPat)) {
-      n += read(ident_pat_name(e)) + ident_pat_is_mut(e);
-    } else {
-      n += read_expression(e);
-    }
-  });
   return n;
 }
 

@@ -1,5 +1,5 @@
-// Parses every .rs file under a directory and reads each tree through every typed view and
-// accessor: each shape the parser builds must be one its views accept.
+// Parses every .rs file under a directory and reads each tree through every typed view:
+// each shape the parser builds must be one its views accept.
 //
 //   corpus_views DIR
 //
@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
     }
     try {
       holdfast::testing::read_through_views(file.value());
-      holdfast::testing::read_through_free_accessors(file.value());
     } catch (const holdfast::InternalError& e) {
       ++failed;
       std::cout << entry.path().string() << ": " << e.message() << "\n";

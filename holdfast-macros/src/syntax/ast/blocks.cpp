@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "syntax/ast/expressions.hpp"
 #include "syntax/internal_error.hpp"
 
 namespace holdfast::syntax::ast {
@@ -63,44 +64,53 @@ void BlockMut::replace_stmts(SyntaxList stmts) const {
   for (Syntax& s : stmts) contents.push_back(std::move(s));
 }
 
-const TokenTree& IdentPat::ident() const {
+Optional<Stmt> Block::tail() const {
+  Optional<Stmt> last;
+  for (Stmt s : statements()) last = s;
+  if (!last) return std::nullopt;
+  if (auto e = ExprStmt::cast(last->syntax()); e && !e->has_semicolon()) return last;
+  if (auto m = MacroStmt::cast(last->syntax()); m && !m->has_semicolon()) return last;
+  return std::nullopt;
+}
+
+namespace {
+
+bool ends_with_semicolon(const Syntax& stmt) {
+  return !stmt.children().empty() && stmt.children().back().is_punct(';');
+}
+
+}  // namespace
+
+Expr ExprStmt::expr() const { return required_view<Expr>("ExprStmt", "an expression"); }
+
+bool ExprStmt::has_semicolon() const { return ends_with_semicolon(syntax()); }
+
+const Syntax& LetStmt::pattern() const {
+  return required_view<Pat>("LetStmt", "a pattern").syntax();
+}
+
+Optional<Type> LetStmt::ty() const { return optional_view<Type>(); }
+
+Optional<Expr> LetStmt::init() const {
+  if (auto init = optional_view<Expr>()) return init;
   for (const Syntax& c : syntax().children()) {
-    if (c.is_token() && c.token().is_ident() && !c.is_ident("ref") && !c.is_ident("mut")) {
-      return c.token();
-    }
+    if (c.is_punct('=')) misuse("LetStmt", "an initializer after `=`");
   }
-  misuse("IdentPat", "an identifier");
+  return std::nullopt;
 }
 
-void IdentPatMut::set_ident(TokenTree ident) const {
-  if (!ident.is_ident()) wrong_kind("the identifier of an IdentPat", SyntaxKind::Token);
-  SyntaxList& c = syntax_mut().children_mut();
-  for (Syntax& e : c) {
-    if (e.is_token() && &e.token() == &this->ident()) {
-      e.set_token(std::move(ident));
-      return;
-    }
-  }
+Optional<Block> LetStmt::else_block() const {
+  const Syntax* otherwise = syntax().child(SyntaxKind::LetElse);
+  if (!otherwise) return std::nullopt;
+  const Syntax* block = otherwise->child(SyntaxKind::Block);
+  if (!block) misuse("LetElse", "a Block");
+  return Block(*block);
 }
 
-void IdentPatMut::set_mut(bool mutable_binding, Span span) const {
-  if (is_mut() == mutable_binding) return;
-  SyntaxList& c = syntax_mut().children_mut();
-  if (!mutable_binding) {
-    for (auto it = c.begin(); it != c.end(); ++it) {
-      if (it->is_ident("mut")) {
-        c.erase(it);
-        return;
-      }
-    }
-  }
-  // `mut` goes after any `ref`, right before the name.
-  for (auto it = c.begin(); it != c.end(); ++it) {
-    if (it->is_token() && &it->token() == &ident()) {
-      c.insert(it, Syntax::token(TokenTree::ident("mut", span)));
-      return;
-    }
-  }
+MacroCall MacroStmt::call() const {
+  return MacroCall(required(SyntaxKind::MacroCall, "MacroStmt", "a MacroCall"));
 }
+
+bool MacroStmt::has_semicolon() const { return ends_with_semicolon(syntax()); }
 
 }  // namespace holdfast::syntax::ast

@@ -1,12 +1,17 @@
-// Views of blocks, their statements, and binding patterns.
+// Views of blocks and their statements. The expressions a statement holds are in
+// syntax/ast/expressions.hpp.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 
 #include "syntax/ast/common.hpp"
+#include "syntax/ast/patterns.hpp"
 
 namespace holdfast::syntax::ast {
+
+class Expr;
+class MacroCall;
 
 // A statement of a block: `let`, an expression or macro statement, `;`, an item, or a
 // `$s:stmt` fragment.
@@ -21,6 +26,9 @@ class Block : public View {
   HF_AST_NODE_VIEW(Block, Block)
   AttrList inner_attrs() const;
   Children<Stmt> statements() const;
+  // The last statement when it is an expression or macro statement without `;`: the
+  // block's value.
+  Optional<Stmt> tail() const;
   // The brace group that holds the contents.
   const Syntax& braces() const;
 };
@@ -36,20 +44,33 @@ class BlockMut : public Block, MutView {
   void replace_stmts(SyntaxList stmts) const;
 };
 
-// `[ref] [mut] name [@ subpattern]`.
-class IdentPat : public View {
+// `expression [;]`: without `;` it is block-like or its block's tail.
+class ExprStmt : public View {
  public:
-  HF_AST_NODE_VIEW(IdentPat, IdentPat)
-  const TokenTree& ident() const;
-  bool is_mut() const { return has_keyword("mut"); }
+  HF_AST_NODE_VIEW(ExprStmt, ExprStmt)
+  Expr expr() const;
+  bool has_semicolon() const;
 };
 
-class IdentPatMut : public IdentPat, MutView {
+// `attributes let pattern [: type] [= init [else block]];`
+class LetStmt : public View {
  public:
-  HF_AST_MUT_VIEW(IdentPatMut, IdentPat)
-  void set_ident(TokenTree ident) const;
-  // Adds `mut` (with `span`) or removes it.
-  void set_mut(bool mutable_binding, Span span) const;
+  HF_AST_NODE_VIEW(LetStmt, LetStmt)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  const Syntax& pattern() const;
+  Optional<Type> ty() const;
+  Optional<Expr> init() const;
+  // The block of `let ... else { ... }`.
+  Optional<Block> else_block() const;
+};
+
+// `attributes path!(...) [;]`.
+class MacroStmt : public View {
+ public:
+  HF_AST_NODE_VIEW(MacroStmt, MacroStmt)
+  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  MacroCall call() const;
+  bool has_semicolon() const;
 };
 
 }  // namespace holdfast::syntax::ast

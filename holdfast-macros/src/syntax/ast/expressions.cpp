@@ -41,6 +41,15 @@ const Syntax& first_after_attrs(const Syntax& e, std::string_view what) {
   return first_part(e, what);
 }
 
+// The Lifetime of a Label child, for labeled loops and blocks.
+Optional<Lifetime> label_lifetime(const Syntax& e) {
+  const Syntax* label = e.child(SyntaxKind::Label);
+  if (!label) return std::nullopt;
+  const Syntax* lifetime = label->child(SyntaxKind::Lifetime);
+  if (!lifetime) misuse("Label", "a Lifetime");
+  return Lifetime(*lifetime);
+}
+
 }  // namespace
 
 bool Expr::can_cast(const Syntax& s) { return is_expr(s); }
@@ -102,6 +111,24 @@ Expr OperandExpr::operand() const {
   }
 }
 
+const TokenTree& FieldExpr::name() const {
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_token() && !c.token().is_punct()) return c.token();
+  }
+  misuse("FieldExpr", "a field name");
+}
+
+std::array<std::string_view, 2> TupleIndexChainExpr::indices() const {
+  for (const Syntax& c : syntax().children()) {
+    if (!c.is_token() || !c.token().is_literal()) continue;
+    std::string_view text = c.token().text();
+    std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos) break;
+    return {text.substr(0, dot), text.substr(dot + 1)};
+  }
+  misuse("TupleIndexChainExpr", "two tuple indices");
+}
+
 Optional<Expr> RangeExpr::start() const {
   SyntaxSlice p = parts(syntax());
   if (p.empty() || !Expr::can_cast(p[0])) return std::nullopt;
@@ -137,6 +164,12 @@ Children<Expr> CallLike::args() const {
 Optional<PathSegment> CallLike::method() const {
   if (!syntax().is(SyntaxKind::MethodCallExpr)) return std::nullopt;
   return PathSegment(required(SyntaxKind::PathSegment, "MethodCallExpr", "a PathSegment"));
+}
+
+Path PathExpr::path() const { return Path(required(SyntaxKind::Path, "PathExpr", "a Path")); }
+
+MacroCall MacroExpr::call() const {
+  return MacroCall(required(SyntaxKind::MacroCall, "MacroExpr", "a MacroCall"));
 }
 
 const TokenTree& StructExprField::name() const {
@@ -222,5 +255,76 @@ Children<MatchArm> MatchExpr::arms() const {
   const SyntaxList& c = last_group(syntax(), Delimiter::Brace, "braces").children();
   return Children<MatchArm>(c.data(), c.data() + c.size());
 }
+
+Expr IfExpr::condition() const { return required_view<Expr>("IfExpr", "a condition"); }
+
+Block IfExpr::block() const { return Block(required(SyntaxKind::Block, "IfExpr", "a Block")); }
+
+const Syntax* IfExpr::else_branch() const {
+  bool after_else = false;
+  for (const Syntax& c : syntax().children()) {
+    if (after_else) return &c;
+    after_else = c.is_ident("else");
+  }
+  if (after_else) misuse("IfExpr", "a branch after `else`");
+  return nullptr;
+}
+
+const Syntax& LetExpr::pattern() const {
+  return required_view<Pat>("LetExpr", "a pattern").syntax();
+}
+
+Expr LetExpr::scrutinee() const { return required_view<Expr>("LetExpr", "a scrutinee"); }
+
+bool BlockExpr::can_cast(const Syntax& s) {
+  switch (s.kind()) {
+    case SyntaxKind::BlockExpr:
+    case SyntaxKind::UnsafeBlockExpr:
+    case SyntaxKind::ConstBlockExpr:
+    case SyntaxKind::AsyncBlockExpr:
+    case SyntaxKind::TryBlockExpr: return true;
+    default: return false;
+  }
+}
+
+Block BlockExpr::block() const {
+  return Block(required(SyntaxKind::Block, kind_name(kind()), "a Block"));
+}
+
+Optional<Lifetime> BlockExpr::label() const { return label_lifetime(syntax()); }
+
+bool LoopExpr::can_cast(const Syntax& s) {
+  return s.is(SyntaxKind::LoopExpr) || s.is(SyntaxKind::WhileExpr) || s.is(SyntaxKind::ForExpr);
+}
+
+Block LoopExpr::block() const {
+  return Block(required(SyntaxKind::Block, kind_name(kind()), "a Block"));
+}
+
+Optional<Lifetime> LoopExpr::label() const { return label_lifetime(syntax()); }
+
+Expr WhileExpr::condition() const { return required_view<Expr>("WhileExpr", "a condition"); }
+
+const Syntax& ForExpr::pattern() const {
+  return required_view<Pat>("ForExpr", "a pattern").syntax();
+}
+
+Expr ForExpr::iterator() const { return required_view<Expr>("ForExpr", "an iterator"); }
+
+bool JumpExpr::can_cast(const Syntax& s) {
+  switch (s.kind()) {
+    case SyntaxKind::ReturnExpr:
+    case SyntaxKind::BreakExpr:
+    case SyntaxKind::ContinueExpr:
+    case SyntaxKind::YieldExpr:
+    case SyntaxKind::BecomeExpr:
+    case SyntaxKind::YeetExpr: return true;
+    default: return false;
+  }
+}
+
+Optional<Expr> JumpExpr::value() const { return optional_view<Expr>(); }
+
+Optional<Lifetime> JumpExpr::label() const { return optional_view<Lifetime>(); }
 
 }  // namespace holdfast::syntax::ast

@@ -2,8 +2,10 @@
 // attributes of an expression are its first children (`Expr::attrs`).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "syntax/ast/blocks.hpp"
@@ -50,6 +52,22 @@ class OperandExpr : public View {
   Expr operand() const;
 };
 
+// `x.name`, `x.0`.
+class FieldExpr : public OperandExpr {
+ public:
+  HF_AST_NODE_VIEW_ON(FieldExpr, FieldExpr, OperandExpr)
+  // The field's name or tuple index.
+  const TokenTree& name() const;
+};
+
+// `x.0.1`: two tuple indices that the lexer read as one float literal.
+class TupleIndexChainExpr : public OperandExpr {
+ public:
+  HF_AST_NODE_VIEW_ON(TupleIndexChainExpr, TupleIndexChainExpr, OperandExpr)
+  // The indices in order, `{"0", "1"}`: the inner access first.
+  std::array<std::string_view, 2> indices() const;
+};
+
 class RangeExpr : public View {
  public:
   HF_AST_NODE_VIEW(RangeExpr, RangeExpr)
@@ -67,6 +85,19 @@ class CallLike : public View {
   Children<Expr> args() const;
   // The method's PathSegment (its name and any turbofish); none for a CallExpr.
   Optional<PathSegment> method() const;
+};
+
+// A path as an expression, qualified paths included.
+class PathExpr : public View {
+ public:
+  HF_AST_NODE_VIEW(PathExpr, PathExpr)
+  Path path() const;
+};
+
+class MacroExpr : public View {
+ public:
+  HF_AST_NODE_VIEW(MacroExpr, MacroExpr)
+  MacroCall call() const;
 };
 
 class StructExprField : public View {
@@ -123,6 +154,65 @@ class MatchExpr : public View {
   HF_AST_NODE_VIEW(MatchExpr, MatchExpr)
   Expr scrutinee() const;
   Children<MatchArm> arms() const;
+};
+
+// `if condition block [else block-or-if]`.
+class IfExpr : public View {
+ public:
+  HF_AST_NODE_VIEW(IfExpr, IfExpr)
+  Expr condition() const;
+  Block block() const;
+  // What follows `else`: a Block, or the IfExpr of `else if`; null when absent.
+  const Syntax* else_branch() const;
+};
+
+// `let pattern = scrutinee`, in a condition.
+class LetExpr : public View {
+ public:
+  HF_AST_NODE_VIEW(LetExpr, LetExpr)
+  const Syntax& pattern() const;
+  Expr scrutinee() const;
+};
+
+// A block as an expression: plain (`'a: {}` labeled), `unsafe`, `const`, `async`, `try`.
+class BlockExpr : public View {
+ public:
+  HF_AST_FAMILY_VIEW(BlockExpr)
+  Block block() const;
+  // The lifetime of a labeled block, none otherwise.
+  Optional<Lifetime> label() const;
+};
+
+// LoopExpr, WhileExpr and ForExpr: a block run again and again, and its label.
+class LoopExpr : public View {
+ public:
+  HF_AST_FAMILY_VIEW(LoopExpr)
+  Block block() const;
+  // The lifetime of `'a: loop`, none without a label.
+  Optional<Lifetime> label() const;
+};
+
+class WhileExpr : public LoopExpr {
+ public:
+  HF_AST_NODE_VIEW_ON(WhileExpr, WhileExpr, LoopExpr)
+  Expr condition() const;
+};
+
+class ForExpr : public LoopExpr {
+ public:
+  HF_AST_NODE_VIEW_ON(ForExpr, ForExpr, LoopExpr)
+  const Syntax& pattern() const;
+  Expr iterator() const;
+};
+
+// `return`, `break`, `continue`, `yield`, `become`, `do yeet`.
+class JumpExpr : public View {
+ public:
+  HF_AST_FAMILY_VIEW(JumpExpr)
+  // The value, none when absent (always for `continue`).
+  Optional<Expr> value() const;
+  // The lifetime of `break 'a` and `continue 'a`, none otherwise.
+  Optional<Lifetime> label() const;
 };
 
 }  // namespace holdfast::syntax::ast

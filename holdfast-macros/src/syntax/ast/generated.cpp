@@ -466,13 +466,13 @@ ast::AttrList FnParam::attrs() const {
   return leading_attrs(list);
 }
 
-const Syntax& FnParam::pattern() const {
+ast::Pat FnParam::pattern() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return is_pattern(c);
   });
   if (!found) misuse("FnParam", "pattern");
-  return *found;
+  return ast::Pat(*found);
 }
 
 ast::Type FnParam::ty() const {
@@ -992,12 +992,13 @@ ast::Lifetime LifetimeParam::lifetime() const {
   return ast::Lifetime(*found);
 }
 
-const Syntax* LifetimeParam::bounds() const {
+Optional<ast::Bounds> LifetimeParam::bounds() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return c.is(SyntaxKind::Bounds);
   });
-  return found;
+  if (!found) return std::nullopt;
+  return ast::Bounds(*found);
 }
 
 ast::AttrList TypeParam::attrs() const {
@@ -1014,12 +1015,13 @@ ast::Name TypeParam::name() const {
   return ast::Name(*found);
 }
 
-const Syntax* TypeParam::bounds() const {
+Optional<ast::Bounds> TypeParam::bounds() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return c.is(SyntaxKind::Bounds);
   });
-  return found;
+  if (!found) return std::nullopt;
+  return ast::Bounds(*found);
 }
 
 Optional<ast::Type> TypeParam::default_type() const {
@@ -1090,12 +1092,13 @@ ast::Lifetime LifetimePredicate::lifetime() const {
   return ast::Lifetime(*found);
 }
 
-const Syntax* LifetimePredicate::bounds() const {
+Optional<ast::Bounds> LifetimePredicate::bounds() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return c.is(SyntaxKind::Bounds);
   });
-  return found;
+  if (!found) return std::nullopt;
+  return ast::Bounds(*found);
 }
 
 ast::AttrList TypePredicate::attrs() const {
@@ -1112,12 +1115,13 @@ ast::Type TypePredicate::subject() const {
   return ast::Type(*found);
 }
 
-const Syntax* TypePredicate::bounds() const {
+Optional<ast::Bounds> TypePredicate::bounds() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return c.is(SyntaxKind::Bounds);
   });
-  return found;
+  if (!found) return std::nullopt;
+  return ast::Bounds(*found);
 }
 
 ast::AttrList EqualityPredicate::attrs() const {
@@ -1209,22 +1213,22 @@ ast::Type TypeParen::element() const {
   return ast::Type(*found);
 }
 
-const Syntax& TypeImplTrait::bounds() const {
+ast::Bounds TypeImplTrait::bounds() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return c.is(SyntaxKind::Bounds);
   });
   if (!found) misuse("TypeImplTrait", "bounds");
-  return *found;
+  return ast::Bounds(*found);
 }
 
-const Syntax& TypeTraitObject::bounds() const {
+ast::Bounds TypeTraitObject::bounds() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return c.is(SyntaxKind::Bounds);
   });
   if (!found) misuse("TypeTraitObject", "bounds");
-  return *found;
+  return ast::Bounds(*found);
 }
 
 ast::MacroCall TypeMacro::call() const {
@@ -1864,12 +1868,13 @@ bool IdentPat::is_mut() const {
   return found != nullptr;
 }
 
-const Syntax* IdentPat::subpattern() const {
+Optional<ast::Pat> IdentPat::subpattern() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return is_pattern(c);
   });
-  return found;
+  if (!found) return std::nullopt;
+  return ast::Pat(*found);
 }
 
 ast::Path PathPat::path() const {
@@ -1899,13 +1904,13 @@ ast::Path StructPat::path() const {
   return ast::Path(*found);
 }
 
-const Syntax& ParenPat::inner() const {
+ast::Pat ParenPat::inner() const {
   const SyntaxList& list = nested("ParenPat", "inner", {Delimiter::Parenthesis});
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return is_pattern(c);
   });
   if (!found) misuse("ParenPat", "inner");
-  return *found;
+  return ast::Pat(*found);
 }
 
 bool RefPat::is_mut() const {
@@ -1916,22 +1921,22 @@ bool RefPat::is_mut() const {
   return found != nullptr;
 }
 
-const Syntax& RefPat::inner() const {
+ast::Pat RefPat::inner() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return is_pattern(c);
   });
   if (!found) misuse("RefPat", "inner");
-  return *found;
+  return ast::Pat(*found);
 }
 
-const Syntax& BoxPat::inner() const {
+ast::Pat BoxPat::inner() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return is_pattern(c);
   });
   if (!found) misuse("BoxPat", "inner");
-  return *found;
+  return ast::Pat(*found);
 }
 
 ast::MacroCall MacroPat::call() const {
@@ -1943,13 +1948,13 @@ ast::MacroCall MacroPat::call() const {
   return ast::MacroCall(*found);
 }
 
-const Syntax& NoneGroupPat::inner() const {
+ast::Pat NoneGroupPat::inner() const {
   const SyntaxList& list = nested("NoneGroupPat", "inner", {Delimiter::None});
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return is_pattern(c);
   });
   if (!found) misuse("NoneGroupPat", "inner");
-  return *found;
+  return ast::Pat(*found);
 }
 
 ast::AttrList Block::inner_attrs() const {
@@ -1967,13 +1972,13 @@ ast::AttrList LetStmt::attrs() const {
   return leading_attrs(list);
 }
 
-const Syntax& LetStmt::pattern() const {
+ast::Pat LetStmt::pattern() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
     return is_pattern(c);
   });
   if (!found) misuse("LetStmt", "pattern");
-  return *found;
+  return ast::Pat(*found);
 }
 
 Optional<ast::Type> LetStmt::ty() const {

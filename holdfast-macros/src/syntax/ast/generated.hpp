@@ -11,6 +11,7 @@ namespace holdfast::syntax::ast {
 
 class AttrList;
 class Block;
+class Bounds;
 class ClosureParam;
 class Expr;
 class Field;
@@ -25,6 +26,7 @@ class MatchArm;
 class Meta;
 class Name;
 class Param;
+class Pat;
 class Path;
 class PathSegment;
 class Stmt;
@@ -301,7 +303,7 @@ class FnParam : public View {
  public:
   HF_AST_NODE_VIEW(FnParam, FnParam)
   ast::AttrList attrs() const;
-  const Syntax& pattern() const;
+  ast::Pat pattern() const;
   ast::Type ty() const;
 };
 
@@ -458,7 +460,7 @@ class LifetimeParam : public View {
   HF_AST_NODE_VIEW(LifetimeParam, LifetimeParam)
   ast::AttrList attrs() const;
   ast::Lifetime lifetime() const;
-  const Syntax* bounds() const;
+  Optional<ast::Bounds> bounds() const;
 };
 
 class TypeParam : public View {
@@ -466,7 +468,7 @@ class TypeParam : public View {
   HF_AST_NODE_VIEW(TypeParam, TypeParam)
   ast::AttrList attrs() const;
   ast::Name name() const;
-  const Syntax* bounds() const;
+  Optional<ast::Bounds> bounds() const;
   Optional<ast::Type> default_type() const;
 };
 
@@ -496,7 +498,7 @@ class LifetimePredicate : public View {
   HF_AST_NODE_VIEW(LifetimePredicate, LifetimePredicate)
   ast::AttrList attrs() const;
   ast::Lifetime lifetime() const;
-  const Syntax* bounds() const;
+  Optional<ast::Bounds> bounds() const;
 };
 
 class TypePredicate : public View {
@@ -504,7 +506,7 @@ class TypePredicate : public View {
   HF_AST_NODE_VIEW(TypePredicate, TypePredicate)
   ast::AttrList attrs() const;
   ast::Type subject() const;
-  const Syntax* bounds() const;
+  Optional<ast::Bounds> bounds() const;
 };
 
 class EqualityPredicate : public View {
@@ -561,13 +563,13 @@ class TypeParen : public View {
 class TypeImplTrait : public View {
  public:
   HF_AST_NODE_VIEW(TypeImplTrait, TypeImplTrait)
-  const Syntax& bounds() const;
+  ast::Bounds bounds() const;
 };
 
 class TypeTraitObject : public View {
  public:
   HF_AST_NODE_VIEW(TypeTraitObject, TypeTraitObject)
-  const Syntax& bounds() const;
+  ast::Bounds bounds() const;
 };
 
 class TypeMacro : public View {
@@ -936,7 +938,7 @@ class IdentPat : public View {
   HF_AST_NODE_VIEW(IdentPat, IdentPat)
   bool is_ref() const;
   bool is_mut() const;
-  const Syntax* subpattern() const;
+  Optional<ast::Pat> subpattern() const;
 };
 
 class PathPat : public View {
@@ -960,20 +962,20 @@ class StructPat : public View {
 class ParenPat : public View {
  public:
   HF_AST_NODE_VIEW(ParenPat, ParenPat)
-  const Syntax& inner() const;
+  ast::Pat inner() const;
 };
 
 class RefPat : public View {
  public:
   HF_AST_NODE_VIEW(RefPat, RefPat)
   bool is_mut() const;
-  const Syntax& inner() const;
+  ast::Pat inner() const;
 };
 
 class BoxPat : public View {
  public:
   HF_AST_NODE_VIEW(BoxPat, BoxPat)
-  const Syntax& inner() const;
+  ast::Pat inner() const;
 };
 
 class MacroPat : public View {
@@ -985,7 +987,7 @@ class MacroPat : public View {
 class NoneGroupPat : public View {
  public:
   HF_AST_NODE_VIEW(NoneGroupPat, NoneGroupPat)
-  const Syntax& inner() const;
+  ast::Pat inner() const;
 };
 
 class Block : public View {
@@ -999,7 +1001,7 @@ class LetStmt : public View {
  public:
   HF_AST_NODE_VIEW(LetStmt, LetStmt)
   ast::AttrList attrs() const;
-  const Syntax& pattern() const;
+  ast::Pat pattern() const;
   Optional<ast::Type> ty() const;
   Optional<ast::Expr> init() const;
   const Syntax* else_branch() const;

@@ -58,6 +58,10 @@ Result<Syntax> parse_match_arms_after(Parser& p, SyntaxList children);
 Result<Syntax> parse_loop_or_labeled(Parser& p);
 Result<Syntax> parse_let_expr(Parser& p, ExprMode mode);
 
+// Ends a statement without `;`: `if`, `match`, loops, blocks (plain, labeled, `unsafe`,
+// `const`, `try`), and macro calls in braces.
+bool expr_is_block_like(const Syntax& e);
+
 // An expression can start at the cursor (for the optional operands of `return`, `break`,
 // ranges); a brace does not start one where struct literals are excluded.
 bool can_begin_expr(const Parser& p, ExprMode mode);

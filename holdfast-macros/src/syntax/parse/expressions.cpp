@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "syntax/ast/expressions.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
 #include "syntax/parse/paths.hpp"
@@ -386,6 +387,22 @@ Syntax with_attrs(SyntaxList attrs, Syntax node) {
   return node;
 }
 
+bool expr_is_block_like(const Syntax& e) {
+  switch (e.kind()) {
+    case SyntaxKind::IfExpr:
+    case SyntaxKind::MatchExpr:
+    case SyntaxKind::BlockExpr:
+    case SyntaxKind::UnsafeBlockExpr:
+    case SyntaxKind::ConstBlockExpr:
+    case SyntaxKind::TryBlockExpr:
+    case SyntaxKind::LoopExpr:
+    case SyntaxKind::WhileExpr:
+    case SyntaxKind::ForExpr: return true;
+    case SyntaxKind::MacroExpr: return ast::MacroExpr(e).call().group().is_group(Delimiter::Brace);
+    default: return false;
+  }
+}
+
 bool peek_literal(const Parser& p, std::size_t n) {
   const TokenTree* t = p.peek(n);
   return t && (t->is_literal() || t->is_ident("true") || t->is_ident("false"));
@@ -396,7 +413,7 @@ bool peek_value_path_start(const Parser& p) {
 }
 
 // Reads only nodes the parser has just built from the group (one child each for the
-// NoneGroup kinds), so unlike the accessors it does not check their shapes.
+// NoneGroup kinds), so unlike the views it does not check their shapes.
 std::optional<Syntax> path_in_fragment_group(Syntax& group) {
   if (group.children().size() != 1) return std::nullopt;
   Syntax& inner = group.children_mut().front();

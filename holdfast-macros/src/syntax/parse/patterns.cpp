@@ -4,7 +4,6 @@
 
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
-#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
@@ -339,76 +338,5 @@ Result<Syntax> parse_pattern(Parser& p) {
   if (children.size() == 1 && !leading) return std::move(children.front());
   return Syntax::node(SyntaxKind::OrPat, std::move(children));
 }
-
-// --- accessors -----------------------------------------------------------------------
-
-using ast::has_keyword;
-
-const TokenTree& ident_pat_name(const Syntax& pat) {
-  for (const Syntax& c : pat.children()) {
-    if (c.is_token() && !c.is_ident("ref") && !c.is_ident("mut")) return c.token();
-  }
-  checked::missing(pat, "a name");
-}
-
-bool ident_pat_is_ref(const Syntax& pat) {
-  return !pat.children().empty() && pat.children().front().is_ident("ref");
-}
-
-bool ident_pat_is_mut(const Syntax& pat) {
-  for (const Syntax& c : pat.children()) {
-    if (c.is_ident("mut")) return true;
-    if (!c.is_ident("ref")) return false;
-  }
-  return false;
-}
-
-const Syntax* ident_pat_subpattern(const Syntax& pat) {
-  const Syntax& last = checked::last_child(pat, "a name");
-  return last.is_node() ? &last : nullptr;
-}
-
-const Syntax& pat_path(const Syntax& pat) { return checked::first_child(pat, "a path"); }
-
-std::vector<const Syntax*> pat_elements(const Syntax& pat) {
-  std::vector<const Syntax*> out;
-  const Syntax& list = pat.is(SyntaxKind::OrPat) ? pat : checked::last_child(pat, "elements");
-  for (const Syntax& c : list.children()) {
-    if (is_pattern(c)) out.push_back(&c);
-  }
-  return out;
-}
-
-std::vector<const Syntax*> struct_pat_fields(const Syntax& pat) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : checked::last_child(pat, "braces").children()) {
-    if (c.is(SyntaxKind::StructPatField)) out.push_back(&c);
-  }
-  return out;
-}
-
-bool struct_pat_has_rest(const Syntax& pat) {
-  return checked::last_child(pat, "braces").child(SyntaxKind::RestPat) != nullptr;
-}
-
-const Syntax& struct_pat_field_pattern(const Syntax& field) {
-  return checked::last_child(field, "a pattern");
-}
-
-const TokenTree& struct_pat_field_name(const Syntax& field) {
-  for (const Syntax& c : field.children()) {
-    if (c.is_token()) return c.token();
-    if (c.is(SyntaxKind::IdentPat)) return ident_pat_name(c);
-    if (c.is(SyntaxKind::BoxPat)) return ident_pat_name(checked::last_child(c, "a pattern"));
-  }
-  checked::missing(field, "a name");
-}
-
-const Syntax& pat_inner(const Syntax& pat) {
-  const Syntax& last = checked::last_child(pat, "a pattern");
-  return last.is_group() ? checked::group_content(last, "a pattern") : last;
-}
-
-bool ref_pat_is_mut(const Syntax& pat) { return has_keyword(pat, "mut"); }
 
 }  // namespace holdfast::syntax

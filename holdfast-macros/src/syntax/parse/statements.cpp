@@ -1,9 +1,7 @@
 #include "syntax/parse/statements.hpp"
 
-#include "syntax/ast/blocks.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
-#include "syntax/parse/checked.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/macros.hpp"
@@ -13,6 +11,8 @@
 namespace holdfast::syntax {
 
 namespace {
+
+using body::expr_is_block_like;
 
 // An invisible group holding a `let` (a `$s:stmt` fragment), decided past the attributes
 // without parsing them. Item fragments are the item grammar's; expression fragments are
@@ -130,79 +130,6 @@ Result<Syntax> parse_block(Parser& p) {
   }
   HF_TRY(Syntax group, p.parse_group(Delimiter::Brace, parse_block_contents));
   return Syntax::node(SyntaxKind::Block, std::move(group));
-}
-
-// --- accessors -----------------------------------------------------------------------
-
-namespace {
-
-// The brace group of a block, inside the none-delimited group of a `$b:block` fragment.
-const Syntax& block_braces(const Syntax& block) { return ast::Block(block).braces(); }
-
-}  // namespace
-
-std::vector<const Syntax*> block_inner_attrs(const Syntax& block) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : block_braces(block).children()) {
-    if (!c.is(SyntaxKind::Attribute)) break;
-    out.push_back(&c);
-  }
-  return out;
-}
-
-std::vector<const Syntax*> block_statements(const Syntax& block) {
-  std::vector<const Syntax*> out;
-  for (const Syntax& c : block_braces(block).children()) {
-    if (out.empty() && c.is(SyntaxKind::Attribute)) continue;
-    out.push_back(&c);
-  }
-  return out;
-}
-
-const Syntax* block_tail(const Syntax& block) {
-  auto stmts = block_statements(block);
-  if (stmts.empty()) return nullptr;
-  const Syntax& last = *stmts.back();
-  bool tail = (last.is(SyntaxKind::ExprStmt) || last.is(SyntaxKind::MacroStmt)) &&
-              !stmt_has_semicolon(last);
-  return tail ? &last : nullptr;
-}
-
-const Syntax& expr_stmt_expr(const Syntax& stmt) {
-  return checked::first_child(stmt, "an expression");
-}
-
-bool stmt_has_semicolon(const Syntax& stmt) {
-  return !stmt.children().empty() && stmt.children().back().is_punct(';');
-}
-
-namespace {
-
-// The LetStmt child after the token `text`, or null.
-const Syntax* after_token(const Syntax& stmt, char punct) {
-  return checked::after_punct(stmt, punct, "what follows its punctuation");
-}
-
-}  // namespace
-
-const Syntax& let_stmt_pattern(const Syntax& stmt) {
-  const auto& c = stmt.children();
-  for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-    if (c[i].is_ident("let")) return c[i + 1];
-  }
-  checked::missing(stmt, "a pattern");
-}
-
-const Syntax* let_stmt_type(const Syntax& stmt) { return after_token(stmt, ':'); }
-const Syntax* let_stmt_init(const Syntax& stmt) { return after_token(stmt, '='); }
-
-const Syntax* let_stmt_else(const Syntax& stmt) {
-  const Syntax* otherwise = stmt.child(SyntaxKind::LetElse);
-  return otherwise ? &checked::last_child(*otherwise, "a block") : nullptr;
-}
-
-const Syntax& macro_stmt_call(const Syntax& stmt) {
-  return checked::child(stmt, SyntaxKind::MacroCall);
 }
 
 Result<void> push_block(Parser& p, SyntaxList& out) {
