@@ -40,13 +40,6 @@ const Syntax& Block::braces() const {
   }
 }
 
-AttrList Block::inner_attrs() const { return leading_attrs(braces().children()); }
-
-Children<Stmt> Block::statements() const {
-  const SyntaxList& c = braces().children();
-  return Children<Stmt>(c.data(), c.data() + c.size());
-}
-
 void BlockMut::insert_stmt(std::size_t index, Syntax stmt) const {
   if (!Stmt::can_cast(stmt)) wrong_kind("a statement", stmt.kind());
   SyntaxList& contents = mut(braces()).children_mut();
@@ -81,22 +74,10 @@ bool ends_with_semicolon(const Syntax& stmt) {
 
 }  // namespace
 
-Expr ExprStmt::expr() const { return required_view<Expr>("ExprStmt", "an expression"); }
-
 bool ExprStmt::has_semicolon() const { return ends_with_semicolon(syntax()); }
 
 const Syntax& LetStmt::pattern() const {
   return required_view<Pat>("LetStmt", "a pattern").syntax();
-}
-
-Optional<Type> LetStmt::ty() const { return optional_view<Type>(); }
-
-Optional<Expr> LetStmt::init() const {
-  if (auto init = optional_view<Expr>()) return init;
-  for (const Syntax& c : syntax().children()) {
-    if (c.is_punct('=')) misuse("LetStmt", "an initializer after `=`");
-  }
-  return std::nullopt;
 }
 
 Optional<Block> LetStmt::else_block() const {
@@ -107,10 +88,21 @@ Optional<Block> LetStmt::else_block() const {
   return Block(*block);
 }
 
-MacroCall MacroStmt::call() const {
-  return MacroCall(required(SyntaxKind::MacroCall, "MacroStmt", "a MacroCall"));
+bool MacroStmt::has_semicolon() const { return ends_with_semicolon(syntax()); }
+
+AttrList Block::inner_attrs() const { return leading_attrs(braces().children()); }
+
+Children<Stmt> Block::statements() const {
+  const SyntaxList& c = braces().children();
+  return Children<Stmt>(c.data(), c.data() + c.size());
 }
 
-bool MacroStmt::has_semicolon() const { return ends_with_semicolon(syntax()); }
+Optional<Expr> LetStmt::init() const {
+  if (auto init = optional_view<Expr>()) return init;
+  for (const Syntax& c : syntax().children()) {
+    if (c.is_punct('=')) misuse("LetStmt", "an initializer after `=`");
+  }
+  return std::nullopt;
+}
 
 }  // namespace holdfast::syntax::ast

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "syntax/ast/common.hpp"
+#include "syntax/ast/generated.hpp"
 #include "syntax/ast/patterns.hpp"
 
 namespace holdfast::syntax::ast {
@@ -21,9 +22,10 @@ class Stmt : public View {
 };
 
 // `{ inner attributes, statements }`, looking through a `$b:block` fragment.
-class Block : public View {
+class Block : public generated::Block {
  public:
-  HF_AST_NODE_VIEW(Block, Block)
+  HF_AST_NODE_VIEW_ON(Block, Block, generated::Block)
+  // Both look through a `$b:block` fragment.
   AttrList inner_attrs() const;
   Children<Stmt> statements() const;
   // The last statement when it is an expression or macro statement without `;`: the
@@ -45,31 +47,27 @@ class BlockMut : public Block, MutView {
 };
 
 // `expression [;]`: without `;` it is block-like or its block's tail.
-class ExprStmt : public View {
+class ExprStmt : public generated::ExprStmt {
  public:
-  HF_AST_NODE_VIEW(ExprStmt, ExprStmt)
-  Expr expr() const;
+  HF_AST_NODE_VIEW_ON(ExprStmt, ExprStmt, generated::ExprStmt)
   bool has_semicolon() const;
 };
 
 // `attributes let pattern [: type] [= init [else block]];`
-class LetStmt : public View {
+class LetStmt : public generated::LetStmt {
  public:
-  HF_AST_NODE_VIEW(LetStmt, LetStmt)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  HF_AST_NODE_VIEW_ON(LetStmt, LetStmt, generated::LetStmt)
   const Syntax& pattern() const;
-  Optional<Type> ty() const;
+  // An internal error when a `=` has no initializer after it.
   Optional<Expr> init() const;
   // The block of `let ... else { ... }`.
   Optional<Block> else_block() const;
 };
 
 // `attributes path!(...) [;]`.
-class MacroStmt : public View {
+class MacroStmt : public generated::MacroStmt {
  public:
-  HF_AST_NODE_VIEW(MacroStmt, MacroStmt)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
-  MacroCall call() const;
+  HF_AST_NODE_VIEW_ON(MacroStmt, MacroStmt, generated::MacroStmt)
   bool has_semicolon() const;
 };
 

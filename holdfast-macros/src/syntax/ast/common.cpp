@@ -85,8 +85,6 @@ const Syntax* fragment_group(const Syntax& node) {
 
 }  // namespace
 
-const TokenTree& Name::ident() const { return first_ident(syntax(), "Name"); }
-
 void NameMut::set_ident(TokenTree ident) const {
   set_ident_token(syntax_mut(), std::move(ident), "Name");
 }
@@ -122,8 +120,6 @@ bool Visibility::is_inherited() const {
   if (auto inner = fragment()) return inner->is_inherited();
   return !has_keyword("pub");
 }
-
-Path Meta::path() const { return Path(required(SyntaxKind::Path, "Meta", "a Path")); }
 
 const Syntax* Meta::args() const {
   const Syntax* args = syntax().child(SyntaxKind::AttrArgs);
@@ -191,8 +187,6 @@ AttrList leading_attrs(const SyntaxList& list) {
   while (end != begin + list.size() && end->is(SyntaxKind::Attribute)) ++end;
   return AttrList(SyntaxSlice(begin, end));
 }
-
-const TokenTree& PathSegment::ident() const { return first_ident(syntax(), "PathSegment"); }
 
 const Syntax* PathSegment::generic_args() const { return syntax().child(SyntaxKind::GenericArgs); }
 
@@ -316,11 +310,6 @@ bool Path::has_leading_colon() const {
   if (const Syntax* inner = grouped_path(syntax())) return Path(*inner).has_leading_colon();
   const SyntaxList& c = syntax().children();
   return !c.empty() && c.front().is_punct(':');
-}
-
-const Syntax* Path::qself() const {
-  if (const Syntax* inner = grouped_path(syntax())) return Path(*inner).qself();
-  return syntax().child(SyntaxKind::QSelf);
 }
 
 bool Path::is_ident(std::string_view name) const {
@@ -458,6 +447,11 @@ Optional<Path> Bound::trait_path() const {
 void TypeMut::replace(Syntax type) const {
   if (!Type::can_cast(type)) wrong_kind("the replacement of a type", type.kind());
   syntax_mut() = std::move(type);
+}
+
+const Syntax* Path::qself() const {
+  if (const Syntax* inner = grouped_path(syntax())) return Path(*inner).qself();
+  return syntax().child(SyntaxKind::QSelf);
 }
 
 }  // namespace holdfast::syntax::ast

@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/ast/generated.hpp"
 #include "syntax/ast/view.hpp"
 
 namespace holdfast::syntax::ast {
 
 // An identifier being declared.
-class Name : public View {
+class Name : public generated::Name {
  public:
-  HF_AST_NODE_VIEW(Name, Name)
-  const TokenTree& ident() const;
+  HF_AST_NODE_VIEW_ON(Name, Name, generated::Name)
 };
 
 class NameMut : public Name, MutView {
@@ -53,10 +53,9 @@ class Path;
 
 // Inside an attribute's brackets, or one item of a meta list such as `repr(C, packed(2))`:
 // a path, then optionally a delimited group or `= value`.
-class Meta : public View {
+class Meta : public generated::AttrMeta {
  public:
-  HF_AST_NODE_VIEW(Meta, AttrMeta)
-  Path path() const;
+  HF_AST_NODE_VIEW_ON(Meta, AttrMeta, generated::AttrMeta)
   // The group of the list form `path(...)`, its tokens unparsed; none otherwise.
   const Syntax* args() const;
   // The expression after `=` of the name-value form; none otherwise.
@@ -72,9 +71,9 @@ class Meta : public View {
 };
 
 // `#[...]` or `#![...]`.
-class Attribute : public View {
+class Attribute : public generated::Attribute {
  public:
-  HF_AST_NODE_VIEW(Attribute, Attribute)
+  HF_AST_NODE_VIEW_ON(Attribute, Attribute, generated::Attribute)
   bool is_inner() const;
   // The meta inside the brackets, looking through a `$m:meta` fragment.
   Meta meta() const;
@@ -137,11 +136,9 @@ class GenericArgsMut : public GenericArgs, MutView {
   void add_colons(Span span) const;
 };
 
-class PathSegment : public View {
+class PathSegment : public generated::PathSegment {
  public:
-  HF_AST_NODE_VIEW(PathSegment, PathSegment)
-  // The segment's identifier (or `self`, `Self`, `super`, `crate`).
-  const TokenTree& ident() const;
+  HF_AST_NODE_VIEW_ON(PathSegment, PathSegment, generated::PathSegment)
   // `<...>` or `::<...>`, or none.
   const Syntax* generic_args() const;
   // The `(A, B) -> C` of the `Fn` sugar, or none.
@@ -217,12 +214,12 @@ class PathSegments {
   bool flat_ = false;
 };
 
-class Path : public View {
+class Path : public generated::Path {
  public:
-  HF_AST_NODE_VIEW(Path, Path)
+  HF_AST_NODE_VIEW_ON(Path, Path, generated::Path)
   PathSegments segments() const;
   bool has_leading_colon() const;
-  // The QSelf of `<T as Trait>::X`, or none.
+  // The QSelf of `<T as Trait>::X`, or none; looks through a `$p:path` fragment.
   const Syntax* qself() const;
   // Exactly the identifier `name`: no leading `::`, no QSelf, one segment, no arguments.
   bool is_ident(std::string_view name) const;

@@ -54,15 +54,6 @@ Optional<Lifetime> label_lifetime(const Syntax& e) {
 
 bool Expr::can_cast(const Syntax& s) { return is_expr(s); }
 
-Path MacroCall::path() const { return Path(required(SyntaxKind::Path, "MacroCall", "a Path")); }
-
-const Syntax& MacroCall::group() const {
-  for (const Syntax& c : syntax().children()) {
-    if (c.is_group()) return c;
-  }
-  misuse("MacroCall", "a group");
-}
-
 bool BinaryExpr::can_cast(const Syntax& s) {
   return s.is(SyntaxKind::BinaryExpr) || s.is(SyntaxKind::AssignExpr) ||
          s.is(SyntaxKind::CompoundAssignExpr);
@@ -166,33 +157,11 @@ Optional<PathSegment> CallLike::method() const {
   return PathSegment(required(SyntaxKind::PathSegment, "MethodCallExpr", "a PathSegment"));
 }
 
-Path PathExpr::path() const { return Path(required(SyntaxKind::Path, "PathExpr", "a Path")); }
-
-MacroCall MacroExpr::call() const {
-  return MacroCall(required(SyntaxKind::MacroCall, "MacroExpr", "a MacroCall"));
-}
-
 const TokenTree& StructExprField::name() const {
   for (const Syntax& c : syntax().children()) {
     if (c.is_token()) return c.token();
   }
   misuse("StructExprField", "a name");
-}
-
-Optional<Expr> StructExprField::value() const {
-  const Syntax& last = last_child(syntax(), "a name");
-  if (!Expr::can_cast(last)) return std::nullopt;
-  return Expr(last);
-}
-
-Path StructExpr::path() const {
-  const Syntax& path = first_part(syntax(), "a Path");
-  if (!Path::can_cast(path)) misuse("StructExpr", "a Path");
-  return Path(path);
-}
-
-const Syntax& StructExpr::braces() const {
-  return last_group(syntax(), Delimiter::Brace, "braces");
 }
 
 Children<StructExprField> StructExpr::fields() const {
@@ -203,13 +172,6 @@ Children<StructExprField> StructExpr::fields() const {
 const Syntax* StructExpr::base() const { return braces().child(SyntaxKind::StructBase); }
 
 const Syntax& ClosureParam::pattern() const { return first_after_attrs(syntax(), "a pattern"); }
-
-Optional<Type> ClosureParam::ty() const {
-  const Syntax& last = last_child(syntax(), "a pattern");
-  if (&last == &pattern()) return std::nullopt;
-  if (!Type::can_cast(last)) misuse("ClosureParam", "a type");
-  return Type(last);
-}
 
 Children<ClosureParam> ClosureExpr::params() const {
   const SyntaxList& c =
@@ -237,23 +199,6 @@ Optional<Expr> MatchArm::guard() const {
     if (Expr::can_cast(c)) return Expr(c);
   }
   misuse("MatchGuard", "a condition");
-}
-
-Optional<Expr> MatchArm::body() const {
-  bool after_arrow = false;
-  for (const Syntax& c : syntax().children()) {
-    if (after_arrow && Expr::can_cast(c)) return Expr(c);
-    after_arrow = after_arrow || c.is_punct('>');  // the end of `=>`
-  }
-  if (after_arrow) misuse("MatchArm", "a body after `=>`");
-  return std::nullopt;
-}
-
-Expr MatchExpr::scrutinee() const { return required_view<Expr>("MatchExpr", "a scrutinee"); }
-
-Children<MatchArm> MatchExpr::arms() const {
-  const SyntaxList& c = last_group(syntax(), Delimiter::Brace, "braces").children();
-  return Children<MatchArm>(c.data(), c.data() + c.size());
 }
 
 Expr IfExpr::condition() const { return required_view<Expr>("IfExpr", "a condition"); }
@@ -326,5 +271,15 @@ bool JumpExpr::can_cast(const Syntax& s) {
 Optional<Expr> JumpExpr::value() const { return optional_view<Expr>(); }
 
 Optional<Lifetime> JumpExpr::label() const { return optional_view<Lifetime>(); }
+
+Optional<Expr> MatchArm::body() const {
+  bool after_arrow = false;
+  for (const Syntax& c : syntax().children()) {
+    if (after_arrow && Expr::can_cast(c)) return Expr(c);
+    after_arrow = after_arrow || c.is_punct('>');  // the end of `=>`
+  }
+  if (after_arrow) misuse("MatchArm", "a body after `=>`");
+  return std::nullopt;
+}
 
 }  // namespace holdfast::syntax::ast

@@ -10,6 +10,7 @@
 
 #include "syntax/ast/blocks.hpp"
 #include "syntax/ast/common.hpp"
+#include "syntax/ast/generated.hpp"
 
 namespace holdfast::syntax::ast {
 
@@ -21,11 +22,9 @@ class Expr : public View {
 };
 
 // `path ! group`, the group's tokens unparsed.
-class MacroCall : public View {
+class MacroCall : public generated::MacroCall {
  public:
-  HF_AST_NODE_VIEW(MacroCall, MacroCall)
-  Path path() const;
-  const Syntax& group() const;
+  HF_AST_NODE_VIEW_ON(MacroCall, MacroCall, generated::MacroCall)
 };
 
 class MacroCallMut : public MacroCall, MutView {
@@ -68,9 +67,9 @@ class TupleIndexChainExpr : public OperandExpr {
   std::array<std::string_view, 2> indices() const;
 };
 
-class RangeExpr : public View {
+class RangeExpr : public generated::RangeExpr {
  public:
-  HF_AST_NODE_VIEW(RangeExpr, RangeExpr)
+  HF_AST_NODE_VIEW_ON(RangeExpr, RangeExpr, generated::RangeExpr)
   Optional<Expr> start() const;
   Optional<Expr> end() const;
   bool is_inclusive() const;
@@ -88,47 +87,40 @@ class CallLike : public View {
 };
 
 // A path as an expression, qualified paths included.
-class PathExpr : public View {
+class PathExpr : public generated::PathExpr {
  public:
-  HF_AST_NODE_VIEW(PathExpr, PathExpr)
-  Path path() const;
+  HF_AST_NODE_VIEW_ON(PathExpr, PathExpr, generated::PathExpr)
 };
 
-class MacroExpr : public View {
+class MacroExpr : public generated::MacroExpr {
  public:
-  HF_AST_NODE_VIEW(MacroExpr, MacroExpr)
-  MacroCall call() const;
+  HF_AST_NODE_VIEW_ON(MacroExpr, MacroExpr, generated::MacroExpr)
 };
 
-class StructExprField : public View {
+class StructExprField : public generated::StructExprField {
  public:
-  HF_AST_NODE_VIEW(StructExprField, StructExprField)
+  HF_AST_NODE_VIEW_ON(StructExprField, StructExprField, generated::StructExprField)
   // The field's name or index.
   const TokenTree& name() const;
-  // None for the shorthand `name`.
-  Optional<Expr> value() const;
 };
 
-class StructExpr : public View {
+class StructExpr : public generated::StructExpr {
  public:
-  HF_AST_NODE_VIEW(StructExpr, StructExpr)
-  Path path() const;
+  HF_AST_NODE_VIEW_ON(StructExpr, StructExpr, generated::StructExpr)
   Children<StructExprField> fields() const;
   // `..base` or a bare `..`, none when absent.
   const Syntax* base() const;
-  const Syntax& braces() const;
 };
 
-class ClosureParam : public View {
+class ClosureParam : public generated::ClosureParam {
  public:
-  HF_AST_NODE_VIEW(ClosureParam, ClosureParam)
+  HF_AST_NODE_VIEW_ON(ClosureParam, ClosureParam, generated::ClosureParam)
   const Syntax& pattern() const;
-  Optional<Type> ty() const;
 };
 
-class ClosureExpr : public View {
+class ClosureExpr : public generated::ClosureExpr {
  public:
-  HF_AST_NODE_VIEW(ClosureExpr, ClosureExpr)
+  HF_AST_NODE_VIEW_ON(ClosureExpr, ClosureExpr, generated::ClosureExpr)
   Children<ClosureParam> params() const;
   // The expression after the parameters (a block when a return type is given).
   const Syntax& body() const;
@@ -137,29 +129,26 @@ class ClosureExpr : public View {
   bool is_async() const { return has_keyword("async"); }
 };
 
-class MatchArm : public View {
+class MatchArm : public generated::MatchArm {
  public:
-  HF_AST_NODE_VIEW(MatchArm, MatchArm)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  HF_AST_NODE_VIEW_ON(MatchArm, MatchArm, generated::MatchArm)
   const Syntax& pattern() const;
   // The condition of `if guard`, none without a guard.
   Optional<Expr> guard() const;
   // The expression after `=>`; none for an arm that has no `=>`, as after a never
-  // pattern (`Some(!),`).
+  // pattern (`Some(!),`); an internal error for a `=>` without a body.
   Optional<Expr> body() const;
 };
 
-class MatchExpr : public View {
+class MatchExpr : public generated::MatchExpr {
  public:
-  HF_AST_NODE_VIEW(MatchExpr, MatchExpr)
-  Expr scrutinee() const;
-  Children<MatchArm> arms() const;
+  HF_AST_NODE_VIEW_ON(MatchExpr, MatchExpr, generated::MatchExpr)
 };
 
 // `if condition block [else block-or-if]`.
-class IfExpr : public View {
+class IfExpr : public generated::IfExpr {
  public:
-  HF_AST_NODE_VIEW(IfExpr, IfExpr)
+  HF_AST_NODE_VIEW_ON(IfExpr, IfExpr, generated::IfExpr)
   Expr condition() const;
   Block block() const;
   // What follows `else`: a Block, or the IfExpr of `else if`; null when absent.
@@ -167,9 +156,9 @@ class IfExpr : public View {
 };
 
 // `let pattern = scrutinee`, in a condition.
-class LetExpr : public View {
+class LetExpr : public generated::LetExpr {
  public:
-  HF_AST_NODE_VIEW(LetExpr, LetExpr)
+  HF_AST_NODE_VIEW_ON(LetExpr, LetExpr, generated::LetExpr)
   const Syntax& pattern() const;
   Expr scrutinee() const;
 };

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "syntax/ast/common.hpp"
+#include "syntax/ast/generated.hpp"
 
 namespace holdfast::syntax::ast {
 
@@ -28,10 +29,9 @@ class GenericParam : public View {
 };
 
 // `<...>` after a name, or an empty node when there is none.
-class Generics : public View {
+class Generics : public generated::Generics {
  public:
-  HF_AST_NODE_VIEW(Generics, Generics)
-  Children<GenericParam> params() const { return children_as<GenericParam>(); }
+  HF_AST_NODE_VIEW_ON(Generics, Generics, generated::Generics)
   // No `<>` at all.
   bool is_empty() const { return syntax().children().empty(); }
 };
@@ -59,10 +59,9 @@ class WherePredicate : public View {
 };
 
 // `where ...`, or an empty node when there is none.
-class WhereClause : public View {
+class WhereClause : public generated::WhereClause {
  public:
-  HF_AST_NODE_VIEW(WhereClause, WhereClause)
-  Children<WherePredicate> predicates() const { return children_as<WherePredicate>(); }
+  HF_AST_NODE_VIEW_ON(WhereClause, WhereClause, generated::WhereClause)
   // No `where` keyword.
   bool is_empty() const { return !has_keyword("where"); }
 };

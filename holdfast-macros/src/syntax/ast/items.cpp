@@ -136,41 +136,9 @@ Children<FieldMut, Syntax> FieldListMut::fields_mut() const {
   return Children<FieldMut, Syntax>(c.data(), c.data() + c.size());
 }
 
-Visibility Field::visibility() const {
-  return Visibility(required(SyntaxKind::Visibility, "Field", "a Visibility"));
-}
-
-const Syntax* Field::colon() const {
-  for (const Syntax& c : syntax().children()) {
-    if (c.is_punct(':')) return &c;
-  }
-  return nullptr;
-}
-
-Type Field::ty() const { return required_view<Type>("Field", "a type"); }
-
-Visibility Variant::visibility() const {
-  return Visibility(required(SyntaxKind::Visibility, "Variant", "a Visibility"));
-}
-
-Name Variant::name() const { return Name(required(SyntaxKind::Name, "Variant", "a Name")); }
-
 const Syntax* Variant::discriminant() const { return after_punct(syntax(), '='); }
 
 // --- declarations ----------------------------------------------------------------------
-
-Visibility Declaration::visibility() const {
-  return Visibility(required(SyntaxKind::Visibility, kind_name(kind()), "a Visibility"));
-}
-Name Declaration::name() const {
-  return Name(required(SyntaxKind::Name, kind_name(kind()), "a Name"));
-}
-Generics Declaration::generics() const {
-  return Generics(required(SyntaxKind::Generics, kind_name(kind()), "Generics"));
-}
-WhereClause Declaration::where_clause() const {
-  return WhereClause(required(SyntaxKind::WhereClause, kind_name(kind()), "a WhereClause"));
-}
 
 // --- structs and enums -------------------------------------------------------------------
 
@@ -188,13 +156,6 @@ Children<Variant> Enum::variants() const {
 }
 
 // --- functions -------------------------------------------------------------------------
-
-const TokenTree& SelfParam::self_token() const {
-  for (const Syntax& c : syntax().children()) {
-    if (c.is_ident("self")) return c.token();
-  }
-  misuse("SelfParam", "`self`");
-}
 
 bool SelfParam::is_reference() const {
   for (const Syntax& c : syntax().children()) {
@@ -226,21 +187,10 @@ const Syntax& FnParam::pattern() const {
   misuse("FnParam", "a pattern");
 }
 
-Type FnParam::ty() const {
-  const Syntax* ty = after_punct(syntax(), ':');
-  if (!ty || !Type::can_cast(*ty)) misuse("FnParam", "a type after `:`");
-  return Type(*ty);
-}
-
 bool Param::can_cast(const Syntax& s) { return is_param(s); }
 
 const Syntax& Fn::param_parens() const {
   return group_child(Delimiter::Parenthesis, "Fn", "parameters");
-}
-
-Children<Param> Fn::params() const {
-  const SyntaxList& c = param_parens().children();
-  return Children<Param>(c.data(), c.data() + c.size());
 }
 
 Optional<SelfParam> Fn::receiver() const {
@@ -294,15 +244,6 @@ void FnMut::make_unsafe(Span span) const {
 
 // --- impls -----------------------------------------------------------------------------
 
-Generics Impl::generics() const {
-  return Generics(required(SyntaxKind::Generics, "Impl", "Generics"));
-}
-WhereClause Impl::where_clause() const {
-  return WhereClause(required(SyntaxKind::WhereClause, "Impl", "a WhereClause"));
-}
-
-Type Impl::self_type() const { return required_view<Type>("Impl", "a self type"); }
-
 bool Impl::is_negative() const {
   for (const Syntax& c : syntax().children()) {
     if (c.is_punct('!')) return true;
@@ -313,13 +254,6 @@ bool Impl::is_negative() const {
 void ImplMut::set_trait_path(Syntax path) const {
   if (!trait_path()) misuse("Impl", "a trait path");
   PathMut(mut(trait_path()->syntax())).replace(std::move(path));
-}
-
-const Syntax& MacroRules::rules() const {
-  for (const Syntax& c : syntax().children()) {
-    if (c.is_group()) return c;
-  }
-  misuse("MacroRules", "the rules");
 }
 
 Children<ItemMut, Syntax> ItemMut::items_mut() const {

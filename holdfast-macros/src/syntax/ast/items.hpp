@@ -7,6 +7,7 @@
 
 #include "syntax/ast/blocks.hpp"
 #include "syntax/ast/common.hpp"
+#include "syntax/ast/generated.hpp"
 #include "syntax/ast/generics.hpp"
 
 namespace holdfast::syntax::ast {
@@ -51,86 +52,53 @@ class FieldList : public View {
   const Syntax& delimiters() const;
 };
 
-class Field : public View {
+class Field : public generated::Field {
  public:
-  HF_AST_NODE_VIEW(Field, Field)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
-  Visibility visibility() const;
-  // The Name of a named field, none for a tuple field.
-  Optional<Name> name() const { return optional_view<Name>(); }
-  // The `:` after the name of a named field, none for a tuple field.
-  const Syntax* colon() const;
-  Type ty() const;
+  HF_AST_NODE_VIEW_ON(Field, Field, generated::Field)
 };
 
-class Variant : public View {
+class Variant : public generated::Variant {
  public:
-  HF_AST_NODE_VIEW(Variant, Variant)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
-  Visibility visibility() const;
-  Name name() const;
+  HF_AST_NODE_VIEW_ON(Variant, Variant, generated::Variant)
   const TokenTree& ident() const { return name().ident(); }
-  // None for a unit variant.
-  Optional<FieldList> fields() const { return optional_view<FieldList>(); }
   // The expression after `=`, or none.
   const Syntax* discriminant() const;
 };
 
-// What the items with a name and generics share: structs, enums and functions.
-class Declaration : public View {
+class Struct : public generated::Struct {
  public:
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
-  Visibility visibility() const;
-  Name name() const;
+  HF_AST_NODE_VIEW_ON(Struct, Struct, generated::Struct)
   const TokenTree& ident() const { return name().ident(); }
-  Generics generics() const;
-  WhereClause where_clause() const;
-
- protected:
-  using View::View;
 };
 
-class Struct : public Declaration {
+class Enum : public generated::Enum {
  public:
-  HF_AST_NODE_VIEW_ON(Struct, Struct, Declaration)
-  // None for a unit struct.
-  Optional<FieldList> fields() const { return optional_view<FieldList>(); }
-};
-
-class Enum : public Declaration {
- public:
-  HF_AST_NODE_VIEW_ON(Enum, Enum, Declaration)
+  HF_AST_NODE_VIEW_ON(Enum, Enum, generated::Enum)
+  const TokenTree& ident() const { return name().ident(); }
   Children<Variant> variants() const;
   // The braces around the variants.
   const Syntax& braces() const;
 };
 
 // `self`, `&'a mut self`, `self: Type`, ...
-class SelfParam : public View {
+class SelfParam : public generated::SelfParam {
  public:
-  HF_AST_NODE_VIEW(SelfParam, SelfParam)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
-  const TokenTree& self_token() const;
+  HF_AST_NODE_VIEW_ON(SelfParam, SelfParam, generated::SelfParam)
   bool is_reference() const;
   // `mut self`, `&mut self`.
   bool is_mut() const { return has_keyword("mut"); }
-  Optional<Lifetime> lifetime() const { return optional_view<Lifetime>(); }
-  // The type of `self: Type`, none for the short forms.
-  Optional<Type> ty() const { return optional_view<Type>(); }
   // The `mut` of `mut self` (the binding's, not a reference's), none otherwise.
   const Syntax* binding_mut() const;
 };
 
 // `pattern: Type`.
-class FnParam : public View {
+class FnParam : public generated::FnParam {
  public:
-  HF_AST_NODE_VIEW(FnParam, FnParam)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
+  HF_AST_NODE_VIEW_ON(FnParam, FnParam, generated::FnParam)
   // The pattern: the first node after the attributes.
   const Syntax& pattern() const;
   // The pattern when it binds one name (`x`, `mut x`), none otherwise.
   Optional<IdentPat> ident_pattern() const { return IdentPat::cast(pattern()); }
-  Type ty() const;
 };
 
 // A SelfParam, FnParam or VariadicParam.
@@ -142,16 +110,14 @@ class Param : public View {
   Optional<FnParam> as_fn_param() const { return FnParam::cast(syntax()); }
 };
 
-class Fn : public Declaration {
+class Fn : public generated::Fn {
  public:
-  HF_AST_NODE_VIEW_ON(Fn, Fn, Declaration)
-  Children<Param> params() const;
+  HF_AST_NODE_VIEW_ON(Fn, Fn, generated::Fn)
+  const TokenTree& ident() const { return name().ident(); }
   // The first parameter when it is a receiver, none otherwise.
   Optional<SelfParam> receiver() const;
   // The type after `->`, none for `()` written as nothing.
   Optional<Type> return_type() const;
-  // None for a declaration ending in `;`.
-  Optional<Block> body() const { return optional_view<Block>(); }
   // "unsafe", "const", "async", ... written before `fn`.
   bool has_qualifier(std::string_view keyword) const;
   bool is_unsafe() const { return has_qualifier("unsafe"); }
@@ -159,15 +125,9 @@ class Fn : public Declaration {
   const Syntax& param_parens() const;
 };
 
-class Impl : public View {
+class Impl : public generated::Impl {
  public:
-  HF_AST_NODE_VIEW(Impl, Impl)
-  AttrList attrs() const { return leading_attrs(syntax().children()); }
-  Generics generics() const;
-  WhereClause where_clause() const;
-  // The trait of `impl Trait for Type`, none for an inherent impl.
-  Optional<Path> trait_path() const { return optional_view<Path>(); }
-  Type self_type() const;
+  HF_AST_NODE_VIEW_ON(Impl, Impl, generated::Impl)
   // `impl !Trait for Type`.
   bool is_negative() const;
   bool is_unsafe() const { return Item(syntax()).has_qualifier("unsafe"); }
@@ -176,11 +136,9 @@ class Impl : public View {
 };
 
 // `macro_rules! name { ... }`, or with `(...)` / `[...]` and `;`.
-class MacroRules : public View {
+class MacroRules : public generated::MacroRules {
  public:
-  HF_AST_NODE_VIEW(MacroRules, MacroRules)
-  // The delimited group of the rules, its tokens unparsed.
-  const Syntax& rules() const;
+  HF_AST_NODE_VIEW_ON(MacroRules, MacroRules, generated::MacroRules)
 };
 
 // --- edits -----------------------------------------------------------------------------

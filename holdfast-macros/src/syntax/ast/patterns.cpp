@@ -62,10 +62,6 @@ void IdentPatMut::set_mut(bool mutable_binding, Span span) const {
   }
 }
 
-Path TupleStructPat::path() const {
-  return Path(required(SyntaxKind::Path, "TupleStructPat", "a Path"));
-}
-
 Children<Pat> TupleStructPat::elements() const {
   return patterns_in(group_child(Delimiter::Parenthesis, "TupleStructPat", "parentheses"));
 }
@@ -93,8 +89,6 @@ const TokenTree& StructPatField::name() const {
 const Syntax& StructPatField::pattern() const {
   return required_view<Pat>("StructPatField", "a pattern").syntax();
 }
-
-Path StructPat::path() const { return Path(required(SyntaxKind::Path, "StructPat", "a Path")); }
 
 const Syntax& StructPat::braces() const {
   return group_child(Delimiter::Brace, "StructPat", "braces");

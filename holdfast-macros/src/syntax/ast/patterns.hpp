@@ -2,6 +2,7 @@
 #pragma once
 
 #include "syntax/ast/common.hpp"
+#include "syntax/ast/generated.hpp"
 
 namespace holdfast::syntax::ast {
 
@@ -12,12 +13,10 @@ class Pat : public View {
 };
 
 // `[ref] [mut] name [@ subpattern]`.
-class IdentPat : public View {
+class IdentPat : public generated::IdentPat {
  public:
-  HF_AST_NODE_VIEW(IdentPat, IdentPat)
+  HF_AST_NODE_VIEW_ON(IdentPat, IdentPat, generated::IdentPat)
   const TokenTree& ident() const;
-  bool is_ref() const { return has_keyword("ref"); }
-  bool is_mut() const { return has_keyword("mut"); }
   // The pattern after `@`, null when absent.
   const Syntax* subpattern() const;
 };
@@ -31,10 +30,9 @@ class IdentPatMut : public IdentPat, MutView {
 };
 
 // `path(elements)`.
-class TupleStructPat : public View {
+class TupleStructPat : public generated::TupleStructPat {
  public:
-  HF_AST_NODE_VIEW(TupleStructPat, TupleStructPat)
-  Path path() const;
+  HF_AST_NODE_VIEW_ON(TupleStructPat, TupleStructPat, generated::TupleStructPat)
   Children<Pat> elements() const;
 };
 
@@ -71,10 +69,9 @@ class StructPatField : public View {
 };
 
 // `path { fields [, ..] }`.
-class StructPat : public View {
+class StructPat : public generated::StructPat {
  public:
-  HF_AST_NODE_VIEW(StructPat, StructPat)
-  Path path() const;
+  HF_AST_NODE_VIEW_ON(StructPat, StructPat, generated::StructPat)
   Children<StructPatField> fields() const;
   // Ends with `..`.
   bool has_rest() const;
