@@ -599,13 +599,51 @@ def write_views(kinds, trees):
            '#include "syntax/ast/expressions.hpp"', '#include "syntax/ast/generics.hpp"',
            '#include "syntax/ast/items.hpp"', '#include "syntax/kind_families.hpp"', "",
            "namespace holdfast::syntax::ast::generated {", ""]
+    cpp += predicate_definitions()
     cpp += defs
     cpp += ["}  // namespace holdfast::syntax::ast::generated"]
     return "\n".join(hpp) + "\n", "\n".join(cpp) + "\n"
 
 
+# The element tests the accessors use, one function each, shared by every accessor with the
+# same test.
+PREDICATES = {}
+
+
+def test_name(test):
+    tag = test[0]
+    if tag == "node":
+        return test[1]
+    if tag == "family":
+        return test[1].lower()
+    if tag == "ident":
+        return f"keyword_{test[1]}" if test[1] else "ident"
+    if tag == "punct":
+        return f"punct_{ord(test[1])}" if test[1] else "punct"
+    if tag == "lit":
+        return "literal"
+    return f"{test[1].lower()}_group"
+
+
+def predicate_name(tests):
+    if len(tests) == 1 and tests[0][0] == "family":
+        return FAMILIES[tests[0][1]]
+    if tests not in PREDICATES:
+        PREDICATES[tests] = "is_" + "_or_".join(test_name(t) for t in tests)
+    return PREDICATES[tests]
+
+
+def predicate_definitions():
+    lines = ["namespace {", ""]
+    for tests, name in sorted(PREDICATES.items(), key=lambda item: item[1]):
+        body = " || ".join(test_expr(t) for t in tests)
+        lines.append(f"bool {name}(const Syntax& c) {{ return {body}; }}")
+    lines += ["", "}  // namespace", ""]
+    return lines
+
+
 def accessor_body(kind, slot, form, ctype):
-    test = " || ".join(test_expr(t) for t in sorted(slot.tests))
+    tests = tuple(sorted(slot.tests))
     what = f'"{kind}", "{slot.label}"'
     lines = [f"{ctype} {kind}::{slot.label}() const {{"]
     container = "syntax().children()"
@@ -620,9 +658,7 @@ def accessor_body(kind, slot, form, ctype):
     elif form == "children":
         lines.append(f"  return Children<{ctype[9:-1]}>(list.data(), list.data() + list.size());")
     else:
-        lines.append(f"  const Syntax* found = nth_child(list, {slot.skip}, [](const Syntax& c) {{")
-        lines.append(f"    return {test};")
-        lines.append("  });")
+        lines.append(f"  const Syntax* found = nth_child(list, {slot.skip}, {predicate_name(tests)});")
         required = slot.low == 1 and slot.high == 1
         if form == "keyword":
             lines.append("  return found != nullptr;")

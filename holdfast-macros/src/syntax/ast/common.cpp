@@ -34,12 +34,26 @@ const SyntaxList& View::nested(std::string_view view, std::string_view what,
                                std::initializer_list<Delimiter> path) const {
   const Syntax* at = node_;
   for (Delimiter d : path) {
-    const Syntax* group =
-        nth_child(at->children(), 0, [d](const Syntax& c) { return c.is_group(d); });
+    const Syntax* group = nullptr;
+    for (const Syntax& c : at->children()) {
+      if (c.is_group(d)) {
+        group = &c;
+        break;
+      }
+    }
     if (!group) misuse(view, what);
     at = group;
   }
   return at->children();
+}
+
+const Syntax* View::nth_child(const SyntaxList& list, std::size_t n, bool (*test)(const Syntax&)) {
+  for (const Syntax& c : list) {
+    if (!test(c)) continue;
+    if (n == 0) return &c;
+    --n;
+  }
+  return nullptr;
 }
 
 bool has_keyword(const Syntax& node, std::string_view keyword) {

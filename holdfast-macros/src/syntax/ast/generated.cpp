@@ -12,6 +12,45 @@
 
 namespace holdfast::syntax::ast::generated {
 
+namespace {
+
+bool is_AttrArgs(const Syntax& c) { return c.is(SyntaxKind::AttrArgs); }
+bool is_AttrMeta(const Syntax& c) { return c.is(SyntaxKind::AttrMeta); }
+bool is_AttrValue(const Syntax& c) { return c.is(SyntaxKind::AttrValue); }
+bool is_Block(const Syntax& c) { return c.is(SyntaxKind::Block); }
+bool is_Bounds(const Syntax& c) { return c.is(SyntaxKind::Bounds); }
+bool is_ClosureParams(const Syntax& c) { return c.is(SyntaxKind::ClosureParams); }
+bool is_ConstArg(const Syntax& c) { return c.is(SyntaxKind::ConstArg); }
+bool is_FieldsNamed(const Syntax& c) { return c.is(SyntaxKind::FieldsNamed); }
+bool is_FieldsNamed_or_FieldsUnnamed(const Syntax& c) { return c.is(SyntaxKind::FieldsNamed) || c.is(SyntaxKind::FieldsUnnamed); }
+bool is_GenericArgs(const Syntax& c) { return c.is(SyntaxKind::GenericArgs); }
+bool is_Generics(const Syntax& c) { return c.is(SyntaxKind::Generics); }
+bool is_ItemList(const Syntax& c) { return c.is(SyntaxKind::ItemList); }
+bool is_LetElse(const Syntax& c) { return c.is(SyntaxKind::LetElse); }
+bool is_Lifetime(const Syntax& c) { return c.is(SyntaxKind::Lifetime); }
+bool is_MacroCall(const Syntax& c) { return c.is(SyntaxKind::MacroCall); }
+bool is_Name(const Syntax& c) { return c.is(SyntaxKind::Name); }
+bool is_Path(const Syntax& c) { return c.is(SyntaxKind::Path); }
+bool is_PathSegment(const Syntax& c) { return c.is(SyntaxKind::PathSegment); }
+bool is_QSelf(const Syntax& c) { return c.is(SyntaxKind::QSelf); }
+bool is_ReturnType(const Syntax& c) { return c.is(SyntaxKind::ReturnType); }
+bool is_UseTree(const Syntax& c) { return c.is(SyntaxKind::UseTree); }
+bool is_Variants(const Syntax& c) { return c.is(SyntaxKind::Variants); }
+bool is_Visibility(const Syntax& c) { return c.is(SyntaxKind::Visibility); }
+bool is_WhereClause(const Syntax& c) { return c.is(SyntaxKind::WhereClause); }
+bool is_brace_group(const Syntax& c) { return c.is_group(Delimiter::Brace); }
+bool is_brace_group_or_bracket_group_or_parenthesis_group(const Syntax& c) { return c.is_group(Delimiter::Brace) || c.is_group(Delimiter::Bracket) || c.is_group(Delimiter::Parenthesis); }
+bool is_ident(const Syntax& c) { return (c.is_token() && c.token().is_ident()); }
+bool is_keyword_move(const Syntax& c) { return c.is_ident("move"); }
+bool is_keyword_mut(const Syntax& c) { return c.is_ident("mut"); }
+bool is_keyword_ref(const Syntax& c) { return c.is_ident("ref"); }
+bool is_keyword_self(const Syntax& c) { return c.is_ident("self"); }
+bool is_punct_33(const Syntax& c) { return c.is_punct('!'); }
+bool is_punct_38(const Syntax& c) { return c.is_punct('&'); }
+bool is_punct_58(const Syntax& c) { return c.is_punct(':'); }
+
+}  // namespace
+
 ast::AttrList File::attrs() const {
   const SyntaxList& list = syntax().children();
   return leading_attrs(list);
@@ -24,89 +63,69 @@ Children<ast::Item> File::items() const {
 
 const Syntax* Attribute::inner() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_punct('!');
-  });
+  const Syntax* found = nth_child(list, 0, is_punct_33);
   return found;
 }
 
 Optional<ast::Meta> Attribute::meta() const {
   const SyntaxList& list = nested("Attribute", "meta", {Delimiter::Bracket});
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::AttrMeta);
-  });
+  const Syntax* found = nth_child(list, 0, is_AttrMeta);
   if (!found) return std::nullopt;
   return ast::Meta(*found);
 }
 
 ast::Path AttrMeta::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("AttrMeta", "path");
   return ast::Path(*found);
 }
 
 Optional<ast::generated::AttrArgs> AttrMeta::args() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::AttrArgs);
-  });
+  const Syntax* found = nth_child(list, 0, is_AttrArgs);
   if (!found) return std::nullopt;
   return ast::generated::AttrArgs(*found);
 }
 
 Optional<ast::generated::AttrValue> AttrMeta::value() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::AttrValue);
-  });
+  const Syntax* found = nth_child(list, 0, is_AttrValue);
   if (!found) return std::nullopt;
   return ast::generated::AttrValue(*found);
 }
 
 const Syntax& AttrArgs::group() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_group(Delimiter::Brace) || c.is_group(Delimiter::Bracket) || c.is_group(Delimiter::Parenthesis);
-  });
+  const Syntax* found = nth_child(list, 0, is_brace_group_or_bracket_group_or_parenthesis_group);
   if (!found) misuse("AttrArgs", "group");
   return *found;
 }
 
 ast::Expr AttrValue::expr() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("AttrValue", "expr");
   return ast::Expr(*found);
 }
 
 const TokenTree& Name::ident() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return (c.is_token() && c.token().is_ident());
-  });
+  const Syntax* found = nth_child(list, 0, is_ident);
   if (!found) misuse("Name", "ident");
   return found->token();
 }
 
 ast::Path MacroCall::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("MacroCall", "path");
   return ast::Path(*found);
 }
 
 const Syntax& MacroCall::group() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_group(Delimiter::Brace) || c.is_group(Delimiter::Bracket) || c.is_group(Delimiter::Parenthesis);
-  });
+  const Syntax* found = nth_child(list, 0, is_brace_group_or_bracket_group_or_parenthesis_group);
   if (!found) misuse("MacroCall", "group");
   return *found;
 }
@@ -118,45 +137,35 @@ ast::AttrList Struct::attrs() const {
 
 ast::Visibility Struct::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Struct", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Struct::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Struct", "name");
   return ast::Name(*found);
 }
 
 ast::Generics Struct::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("Struct", "generics");
   return ast::Generics(*found);
 }
 
 Optional<ast::FieldList> Struct::fields() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::FieldsNamed) || c.is(SyntaxKind::FieldsUnnamed);
-  });
+  const Syntax* found = nth_child(list, 0, is_FieldsNamed_or_FieldsUnnamed);
   if (!found) return std::nullopt;
   return ast::FieldList(*found);
 }
 
 ast::WhereClause Struct::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("Struct", "where_clause");
   return ast::WhereClause(*found);
 }
@@ -168,45 +177,35 @@ ast::AttrList Enum::attrs() const {
 
 ast::Visibility Enum::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Enum", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Enum::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Enum", "name");
   return ast::Name(*found);
 }
 
 ast::Generics Enum::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("Enum", "generics");
   return ast::Generics(*found);
 }
 
 ast::WhereClause Enum::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("Enum", "where_clause");
   return ast::WhereClause(*found);
 }
 
 ast::generated::Variants Enum::variants() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Variants);
-  });
+  const Syntax* found = nth_child(list, 0, is_Variants);
   if (!found) misuse("Enum", "variants");
   return ast::generated::Variants(*found);
 }
@@ -218,45 +217,35 @@ ast::AttrList Union::attrs() const {
 
 ast::Visibility Union::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Union", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Union::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Union", "name");
   return ast::Name(*found);
 }
 
 ast::Generics Union::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("Union", "generics");
   return ast::Generics(*found);
 }
 
 ast::WhereClause Union::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("Union", "where_clause");
   return ast::WhereClause(*found);
 }
 
 ast::generated::FieldsNamed Union::fields() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::FieldsNamed);
-  });
+  const Syntax* found = nth_child(list, 0, is_FieldsNamed);
   if (!found) misuse("Union", "fields");
   return ast::generated::FieldsNamed(*found);
 }
@@ -278,35 +267,27 @@ ast::AttrList Field::attrs() const {
 
 ast::Visibility Field::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Field", "visibility");
   return ast::Visibility(*found);
 }
 
 Optional<ast::Name> Field::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) return std::nullopt;
   return ast::Name(*found);
 }
 
 const Syntax* Field::colon() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_punct(':');
-  });
+  const Syntax* found = nth_child(list, 0, is_punct_58);
   return found;
 }
 
 ast::Type Field::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("Field", "ty");
   return ast::Type(*found);
 }
@@ -323,36 +304,28 @@ ast::AttrList Variant::attrs() const {
 
 ast::Visibility Variant::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Variant", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Variant::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Variant", "name");
   return ast::Name(*found);
 }
 
 Optional<ast::FieldList> Variant::fields() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::FieldsNamed) || c.is(SyntaxKind::FieldsUnnamed);
-  });
+  const Syntax* found = nth_child(list, 0, is_FieldsNamed_or_FieldsUnnamed);
   if (!found) return std::nullopt;
   return ast::FieldList(*found);
 }
 
 Optional<ast::Expr> Variant::discriminant() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
@@ -364,27 +337,21 @@ ast::AttrList Fn::attrs() const {
 
 ast::Visibility Fn::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Fn", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Fn::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Fn", "name");
   return ast::Name(*found);
 }
 
 ast::Generics Fn::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("Fn", "generics");
   return ast::Generics(*found);
 }
@@ -396,27 +363,21 @@ Children<ast::Param> Fn::params() const {
 
 Optional<ast::generated::ReturnType> Fn::return_type() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::ReturnType);
-  });
+  const Syntax* found = nth_child(list, 0, is_ReturnType);
   if (!found) return std::nullopt;
   return ast::generated::ReturnType(*found);
 }
 
 ast::WhereClause Fn::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("Fn", "where_clause");
   return ast::WhereClause(*found);
 }
 
 Optional<ast::Block> Fn::body() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Block);
-  });
+  const Syntax* found = nth_child(list, 0, is_Block);
   if (!found) return std::nullopt;
   return ast::Block(*found);
 }
@@ -428,35 +389,27 @@ ast::AttrList SelfParam::attrs() const {
 
 const Syntax* SelfParam::reference() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_punct('&');
-  });
+  const Syntax* found = nth_child(list, 0, is_punct_38);
   return found;
 }
 
 Optional<ast::Lifetime> SelfParam::lifetime() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Lifetime);
-  });
+  const Syntax* found = nth_child(list, 0, is_Lifetime);
   if (!found) return std::nullopt;
   return ast::Lifetime(*found);
 }
 
 const TokenTree& SelfParam::self_token() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_ident("self");
-  });
+  const Syntax* found = nth_child(list, 0, is_keyword_self);
   if (!found) misuse("SelfParam", "self_token");
   return found->token();
 }
 
 Optional<ast::Type> SelfParam::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) return std::nullopt;
   return ast::Type(*found);
 }
@@ -468,18 +421,14 @@ ast::AttrList FnParam::attrs() const {
 
 ast::Pat FnParam::pattern() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_pattern(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_pattern);
   if (!found) misuse("FnParam", "pattern");
   return ast::Pat(*found);
 }
 
 ast::Type FnParam::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("FnParam", "ty");
   return ast::Type(*found);
 }
@@ -491,62 +440,48 @@ ast::AttrList Impl::attrs() const {
 
 ast::Visibility Impl::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Impl", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Generics Impl::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("Impl", "generics");
   return ast::Generics(*found);
 }
 
 const Syntax* Impl::negative() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_punct('!');
-  });
+  const Syntax* found = nth_child(list, 0, is_punct_33);
   return found;
 }
 
 Optional<ast::Path> Impl::trait_path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) return std::nullopt;
   return ast::Path(*found);
 }
 
 ast::Type Impl::self_type() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("Impl", "self_type");
   return ast::Type(*found);
 }
 
 ast::WhereClause Impl::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("Impl", "where_clause");
   return ast::WhereClause(*found);
 }
 
 ast::generated::ItemList Impl::items() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::ItemList);
-  });
+  const Syntax* found = nth_child(list, 0, is_ItemList);
   if (!found) misuse("Impl", "items");
   return ast::generated::ItemList(*found);
 }
@@ -558,45 +493,35 @@ ast::AttrList Trait::attrs() const {
 
 ast::Visibility Trait::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Trait", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Trait::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Trait", "name");
   return ast::Name(*found);
 }
 
 ast::Generics Trait::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("Trait", "generics");
   return ast::Generics(*found);
 }
 
 ast::WhereClause Trait::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("Trait", "where_clause");
   return ast::WhereClause(*found);
 }
 
 ast::generated::ItemList Trait::items() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::ItemList);
-  });
+  const Syntax* found = nth_child(list, 0, is_ItemList);
   if (!found) misuse("Trait", "items");
   return ast::generated::ItemList(*found);
 }
@@ -608,36 +533,28 @@ ast::AttrList TraitAlias::attrs() const {
 
 ast::Visibility TraitAlias::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("TraitAlias", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name TraitAlias::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("TraitAlias", "name");
   return ast::Name(*found);
 }
 
 ast::Generics TraitAlias::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("TraitAlias", "generics");
   return ast::Generics(*found);
 }
 
 ast::WhereClause TraitAlias::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("TraitAlias", "where_clause");
   return ast::WhereClause(*found);
 }
@@ -659,45 +576,35 @@ ast::AttrList Const::attrs() const {
 
 ast::Visibility Const::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Const", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Const::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Const", "name");
   return ast::Name(*found);
 }
 
 Optional<ast::Generics> Const::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) return std::nullopt;
   return ast::Generics(*found);
 }
 
 ast::Type Const::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("Const", "ty");
   return ast::Type(*found);
 }
 
 Optional<ast::WhereClause> Const::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) return std::nullopt;
   return ast::WhereClause(*found);
 }
@@ -709,27 +616,21 @@ ast::AttrList Static::attrs() const {
 
 ast::Visibility Static::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Static", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Static::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Static", "name");
   return ast::Name(*found);
 }
 
 ast::Type Static::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("Static", "ty");
   return ast::Type(*found);
 }
@@ -741,45 +642,35 @@ ast::AttrList TypeAlias::attrs() const {
 
 ast::Visibility TypeAlias::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("TypeAlias", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name TypeAlias::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("TypeAlias", "name");
   return ast::Name(*found);
 }
 
 ast::Generics TypeAlias::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("TypeAlias", "generics");
   return ast::Generics(*found);
 }
 
 ast::WhereClause TypeAlias::where_clause() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::WhereClause);
-  });
+  const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("TypeAlias", "where_clause");
   return ast::WhereClause(*found);
 }
 
 Optional<ast::Type> TypeAlias::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) return std::nullopt;
   return ast::Type(*found);
 }
@@ -791,18 +682,14 @@ ast::AttrList Use::attrs() const {
 
 ast::Visibility Use::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Use", "visibility");
   return ast::Visibility(*found);
 }
 
 const Syntax& Use::tree() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::UseTree);
-  });
+  const Syntax* found = nth_child(list, 0, is_UseTree);
   if (!found) misuse("Use", "tree");
   return *found;
 }
@@ -814,27 +701,21 @@ ast::AttrList Mod::attrs() const {
 
 ast::Visibility Mod::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("Mod", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name Mod::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("Mod", "name");
   return ast::Name(*found);
 }
 
 Optional<ast::generated::ItemList> Mod::items() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::ItemList);
-  });
+  const Syntax* found = nth_child(list, 0, is_ItemList);
   if (!found) return std::nullopt;
   return ast::generated::ItemList(*found);
 }
@@ -846,18 +727,14 @@ ast::AttrList ExternCrate::attrs() const {
 
 ast::Visibility ExternCrate::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("ExternCrate", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name ExternCrate::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("ExternCrate", "name");
   return ast::Name(*found);
 }
@@ -869,18 +746,14 @@ ast::AttrList ExternBlock::attrs() const {
 
 ast::Visibility ExternBlock::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("ExternBlock", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::generated::ItemList ExternBlock::items() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::ItemList);
-  });
+  const Syntax* found = nth_child(list, 0, is_ItemList);
   if (!found) misuse("ExternBlock", "items");
   return ast::generated::ItemList(*found);
 }
@@ -892,27 +765,21 @@ ast::AttrList MacroRules::attrs() const {
 
 ast::Visibility MacroRules::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("MacroRules", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name MacroRules::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("MacroRules", "name");
   return ast::Name(*found);
 }
 
 const Syntax& MacroRules::rules() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_group(Delimiter::Brace) || c.is_group(Delimiter::Bracket) || c.is_group(Delimiter::Parenthesis);
-  });
+  const Syntax* found = nth_child(list, 0, is_brace_group_or_bracket_group_or_parenthesis_group);
   if (!found) misuse("MacroRules", "rules");
   return *found;
 }
@@ -924,18 +791,14 @@ ast::AttrList MacroItem::attrs() const {
 
 ast::Visibility MacroItem::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("MacroItem", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::MacroCall MacroItem::call() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::MacroCall);
-  });
+  const Syntax* found = nth_child(list, 0, is_MacroCall);
   if (!found) misuse("MacroItem", "call");
   return ast::MacroCall(*found);
 }
@@ -947,18 +810,14 @@ ast::AttrList MacroDef::attrs() const {
 
 ast::Visibility MacroDef::visibility() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Visibility);
-  });
+  const Syntax* found = nth_child(list, 0, is_Visibility);
   if (!found) misuse("MacroDef", "visibility");
   return ast::Visibility(*found);
 }
 
 ast::Name MacroDef::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("MacroDef", "name");
   return ast::Name(*found);
 }
@@ -985,18 +844,14 @@ ast::AttrList LifetimeParam::attrs() const {
 
 ast::Lifetime LifetimeParam::lifetime() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Lifetime);
-  });
+  const Syntax* found = nth_child(list, 0, is_Lifetime);
   if (!found) misuse("LifetimeParam", "lifetime");
   return ast::Lifetime(*found);
 }
 
 Optional<ast::Bounds> LifetimeParam::bounds() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Bounds);
-  });
+  const Syntax* found = nth_child(list, 0, is_Bounds);
   if (!found) return std::nullopt;
   return ast::Bounds(*found);
 }
@@ -1008,27 +863,21 @@ ast::AttrList TypeParam::attrs() const {
 
 ast::Name TypeParam::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("TypeParam", "name");
   return ast::Name(*found);
 }
 
 Optional<ast::Bounds> TypeParam::bounds() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Bounds);
-  });
+  const Syntax* found = nth_child(list, 0, is_Bounds);
   if (!found) return std::nullopt;
   return ast::Bounds(*found);
 }
 
 Optional<ast::Type> TypeParam::default_type() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) return std::nullopt;
   return ast::Type(*found);
 }
@@ -1040,35 +889,27 @@ ast::AttrList ConstParam::attrs() const {
 
 ast::Name ConstParam::name() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Name);
-  });
+  const Syntax* found = nth_child(list, 0, is_Name);
   if (!found) misuse("ConstParam", "name");
   return ast::Name(*found);
 }
 
 ast::Type ConstParam::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("ConstParam", "ty");
   return ast::Type(*found);
 }
 
 const Syntax* ConstParam::default_value() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::ConstArg);
-  });
+  const Syntax* found = nth_child(list, 0, is_ConstArg);
   return found;
 }
 
 ast::Generics ForLifetimes::generics() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Generics);
-  });
+  const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("ForLifetimes", "generics");
   return ast::Generics(*found);
 }
@@ -1085,18 +926,14 @@ ast::AttrList LifetimePredicate::attrs() const {
 
 ast::Lifetime LifetimePredicate::lifetime() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Lifetime);
-  });
+  const Syntax* found = nth_child(list, 0, is_Lifetime);
   if (!found) misuse("LifetimePredicate", "lifetime");
   return ast::Lifetime(*found);
 }
 
 Optional<ast::Bounds> LifetimePredicate::bounds() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Bounds);
-  });
+  const Syntax* found = nth_child(list, 0, is_Bounds);
   if (!found) return std::nullopt;
   return ast::Bounds(*found);
 }
@@ -1108,18 +945,14 @@ ast::AttrList TypePredicate::attrs() const {
 
 ast::Type TypePredicate::subject() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("TypePredicate", "subject");
   return ast::Type(*found);
 }
 
 Optional<ast::Bounds> TypePredicate::bounds() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Bounds);
-  });
+  const Syntax* found = nth_child(list, 0, is_Bounds);
   if (!found) return std::nullopt;
   return ast::Bounds(*found);
 }
@@ -1131,70 +964,54 @@ ast::AttrList EqualityPredicate::attrs() const {
 
 ast::Path TypePath::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("TypePath", "path");
   return ast::Path(*found);
 }
 
 Optional<ast::Lifetime> TypeReference::lifetime() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Lifetime);
-  });
+  const Syntax* found = nth_child(list, 0, is_Lifetime);
   if (!found) return std::nullopt;
   return ast::Lifetime(*found);
 }
 
 bool TypeReference::is_mut() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_ident("mut");
-  });
+  const Syntax* found = nth_child(list, 0, is_keyword_mut);
   return found != nullptr;
 }
 
 ast::Type TypeReference::element() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("TypeReference", "element");
   return ast::Type(*found);
 }
 
 bool TypePtr::is_mut() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_ident("mut");
-  });
+  const Syntax* found = nth_child(list, 0, is_keyword_mut);
   return found != nullptr;
 }
 
 ast::Type TypePtr::element() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("TypePtr", "element");
   return ast::Type(*found);
 }
 
 ast::Type TypeSlice::element() const {
   const SyntaxList& list = nested("TypeSlice", "element", {Delimiter::Bracket});
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("TypeSlice", "element");
   return ast::Type(*found);
 }
 
 ast::Type TypeArray::element() const {
   const SyntaxList& list = nested("TypeArray", "element", {Delimiter::Bracket});
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("TypeArray", "element");
   return ast::Type(*found);
 }
@@ -1206,89 +1023,69 @@ Children<ast::Type> TypeTuple::elements() const {
 
 ast::Type TypeParen::element() const {
   const SyntaxList& list = nested("TypeParen", "element", {Delimiter::Parenthesis});
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("TypeParen", "element");
   return ast::Type(*found);
 }
 
 ast::Bounds TypeImplTrait::bounds() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Bounds);
-  });
+  const Syntax* found = nth_child(list, 0, is_Bounds);
   if (!found) misuse("TypeImplTrait", "bounds");
   return ast::Bounds(*found);
 }
 
 ast::Bounds TypeTraitObject::bounds() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Bounds);
-  });
+  const Syntax* found = nth_child(list, 0, is_Bounds);
   if (!found) misuse("TypeTraitObject", "bounds");
   return ast::Bounds(*found);
 }
 
 ast::MacroCall TypeMacro::call() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::MacroCall);
-  });
+  const Syntax* found = nth_child(list, 0, is_MacroCall);
   if (!found) misuse("TypeMacro", "call");
   return ast::MacroCall(*found);
 }
 
 ast::Type TypeGroup::element() const {
   const SyntaxList& list = nested("TypeGroup", "element", {Delimiter::None});
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("TypeGroup", "element");
   return ast::Type(*found);
 }
 
 Optional<ast::Path> TraitBound::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) return std::nullopt;
   return ast::Path(*found);
 }
 
 ast::Type ReturnType::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("ReturnType", "ty");
   return ast::Type(*found);
 }
 
 const Syntax* Path::qself() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::QSelf);
-  });
+  const Syntax* found = nth_child(list, 0, is_QSelf);
   return found;
 }
 
 const TokenTree& PathSegment::ident() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return (c.is_token() && c.token().is_ident());
-  });
+  const Syntax* found = nth_child(list, 0, is_ident);
   if (!found) misuse("PathSegment", "ident");
   return found->token();
 }
 
 Optional<ast::GenericArgs> PathSegment::generic_args() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::GenericArgs);
-  });
+  const Syntax* found = nth_child(list, 0, is_GenericArgs);
   if (!found) return std::nullopt;
   return ast::GenericArgs(*found);
 }
@@ -1305,9 +1102,7 @@ ast::AttrList PathExpr::attrs() const {
 
 ast::Path PathExpr::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("PathExpr", "path");
   return ast::Path(*found);
 }
@@ -1324,9 +1119,7 @@ ast::AttrList MacroExpr::attrs() const {
 
 ast::MacroCall MacroExpr::call() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::MacroCall);
-  });
+  const Syntax* found = nth_child(list, 0, is_MacroCall);
   if (!found) misuse("MacroExpr", "call");
   return ast::MacroCall(*found);
 }
@@ -1363,27 +1156,21 @@ ast::AttrList StructExpr::attrs() const {
 
 ast::Path StructExpr::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("StructExpr", "path");
   return ast::Path(*found);
 }
 
 const Syntax& StructExpr::braces() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_group(Delimiter::Brace);
-  });
+  const Syntax* found = nth_child(list, 0, is_brace_group);
   if (!found) misuse("StructExpr", "braces");
   return *found;
 }
 
 Optional<ast::Expr> StructExprField::value() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
@@ -1410,9 +1197,7 @@ ast::AttrList AsyncBlockExpr::attrs() const {
 
 bool AsyncBlockExpr::is_move() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_ident("move");
-  });
+  const Syntax* found = nth_child(list, 0, is_keyword_move);
   return found != nullptr;
 }
 
@@ -1438,9 +1223,7 @@ ast::AttrList MatchExpr::attrs() const {
 
 ast::Expr MatchExpr::scrutinee() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("MatchExpr", "scrutinee");
   return ast::Expr(*found);
 }
@@ -1457,9 +1240,7 @@ ast::AttrList MatchArm::attrs() const {
 
 Optional<ast::Expr> MatchArm::body() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
@@ -1486,18 +1267,14 @@ ast::AttrList ClosureExpr::attrs() const {
 
 ast::generated::ClosureParams ClosureExpr::params() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::ClosureParams);
-  });
+  const Syntax* found = nth_child(list, 0, is_ClosureParams);
   if (!found) misuse("ClosureExpr", "params");
   return ast::generated::ClosureParams(*found);
 }
 
 Optional<ast::generated::ReturnType> ClosureExpr::return_type() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::ReturnType);
-  });
+  const Syntax* found = nth_child(list, 0, is_ReturnType);
   if (!found) return std::nullopt;
   return ast::generated::ReturnType(*found);
 }
@@ -1509,9 +1286,7 @@ Children<ast::ClosureParam> ClosureParams::params() const {
 
 Optional<ast::Type> ClosureParam::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) return std::nullopt;
   return ast::Type(*found);
 }
@@ -1523,9 +1298,7 @@ ast::AttrList ReturnExpr::attrs() const {
 
 Optional<ast::Expr> ReturnExpr::value() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
@@ -1537,9 +1310,7 @@ ast::AttrList BreakExpr::attrs() const {
 
 Optional<ast::Expr> BreakExpr::value() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
@@ -1556,9 +1327,7 @@ ast::AttrList YieldExpr::attrs() const {
 
 Optional<ast::Expr> YieldExpr::value() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
@@ -1570,9 +1339,7 @@ ast::AttrList BecomeExpr::attrs() const {
 
 ast::Expr BecomeExpr::value() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("BecomeExpr", "value");
   return ast::Expr(*found);
 }
@@ -1584,9 +1351,7 @@ ast::AttrList YeetExpr::attrs() const {
 
 Optional<ast::Expr> YeetExpr::value() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
@@ -1598,9 +1363,7 @@ ast::AttrList UnaryExpr::attrs() const {
 
 ast::Expr UnaryExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("UnaryExpr", "operand");
   return ast::Expr(*found);
 }
@@ -1612,9 +1375,7 @@ ast::AttrList RefExpr::attrs() const {
 
 ast::Expr RefExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("RefExpr", "operand");
   return ast::Expr(*found);
 }
@@ -1626,9 +1387,7 @@ ast::AttrList BoxExpr::attrs() const {
 
 ast::Expr BoxExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("BoxExpr", "operand");
   return ast::Expr(*found);
 }
@@ -1640,18 +1399,14 @@ ast::AttrList BinaryExpr::attrs() const {
 
 ast::Expr BinaryExpr::lhs() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("BinaryExpr", "lhs");
   return ast::Expr(*found);
 }
 
 ast::Expr BinaryExpr::rhs() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 1, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 1, is_expr);
   if (!found) misuse("BinaryExpr", "rhs");
   return ast::Expr(*found);
 }
@@ -1663,18 +1418,14 @@ ast::AttrList AssignExpr::attrs() const {
 
 ast::Expr AssignExpr::lhs() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("AssignExpr", "lhs");
   return ast::Expr(*found);
 }
 
 ast::Expr AssignExpr::rhs() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 1, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 1, is_expr);
   if (!found) misuse("AssignExpr", "rhs");
   return ast::Expr(*found);
 }
@@ -1686,18 +1437,14 @@ ast::AttrList CompoundAssignExpr::attrs() const {
 
 ast::Expr CompoundAssignExpr::lhs() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("CompoundAssignExpr", "lhs");
   return ast::Expr(*found);
 }
 
 ast::Expr CompoundAssignExpr::rhs() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 1, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 1, is_expr);
   if (!found) misuse("CompoundAssignExpr", "rhs");
   return ast::Expr(*found);
 }
@@ -1714,18 +1461,14 @@ ast::AttrList CastExpr::attrs() const {
 
 ast::Expr CastExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("CastExpr", "operand");
   return ast::Expr(*found);
 }
 
 ast::Type CastExpr::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) misuse("CastExpr", "ty");
   return ast::Type(*found);
 }
@@ -1737,9 +1480,7 @@ ast::AttrList TryExpr::attrs() const {
 
 ast::Expr TryExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("TryExpr", "operand");
   return ast::Expr(*found);
 }
@@ -1751,9 +1492,7 @@ ast::AttrList AwaitExpr::attrs() const {
 
 ast::Expr AwaitExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("AwaitExpr", "operand");
   return ast::Expr(*found);
 }
@@ -1765,9 +1504,7 @@ ast::AttrList FieldExpr::attrs() const {
 
 ast::Expr FieldExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("FieldExpr", "operand");
   return ast::Expr(*found);
 }
@@ -1779,9 +1516,7 @@ ast::AttrList TupleIndexChainExpr::attrs() const {
 
 ast::Expr TupleIndexChainExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("TupleIndexChainExpr", "operand");
   return ast::Expr(*found);
 }
@@ -1793,18 +1528,14 @@ ast::AttrList MethodCallExpr::attrs() const {
 
 ast::Expr MethodCallExpr::receiver() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("MethodCallExpr", "receiver");
   return ast::Expr(*found);
 }
 
 ast::PathSegment MethodCallExpr::method() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::PathSegment);
-  });
+  const Syntax* found = nth_child(list, 0, is_PathSegment);
   if (!found) misuse("MethodCallExpr", "method");
   return ast::PathSegment(*found);
 }
@@ -1821,9 +1552,7 @@ ast::AttrList CallExpr::attrs() const {
 
 ast::Expr CallExpr::callee() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("CallExpr", "callee");
   return ast::Expr(*found);
 }
@@ -1840,9 +1569,7 @@ ast::AttrList IndexExpr::attrs() const {
 
 ast::Expr IndexExpr::operand() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("IndexExpr", "operand");
   return ast::Expr(*found);
 }
@@ -1854,105 +1581,81 @@ ast::AttrList BuiltinExpr::attrs() const {
 
 bool IdentPat::is_ref() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_ident("ref");
-  });
+  const Syntax* found = nth_child(list, 0, is_keyword_ref);
   return found != nullptr;
 }
 
 bool IdentPat::is_mut() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_ident("mut");
-  });
+  const Syntax* found = nth_child(list, 0, is_keyword_mut);
   return found != nullptr;
 }
 
 Optional<ast::Pat> IdentPat::subpattern() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_pattern(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_pattern);
   if (!found) return std::nullopt;
   return ast::Pat(*found);
 }
 
 ast::Path PathPat::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("PathPat", "path");
   return ast::Path(*found);
 }
 
 ast::Path TupleStructPat::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("TupleStructPat", "path");
   return ast::Path(*found);
 }
 
 ast::Path StructPat::path() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::Path);
-  });
+  const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("StructPat", "path");
   return ast::Path(*found);
 }
 
 ast::Pat ParenPat::inner() const {
   const SyntaxList& list = nested("ParenPat", "inner", {Delimiter::Parenthesis});
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_pattern(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_pattern);
   if (!found) misuse("ParenPat", "inner");
   return ast::Pat(*found);
 }
 
 bool RefPat::is_mut() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is_ident("mut");
-  });
+  const Syntax* found = nth_child(list, 0, is_keyword_mut);
   return found != nullptr;
 }
 
 ast::Pat RefPat::inner() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_pattern(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_pattern);
   if (!found) misuse("RefPat", "inner");
   return ast::Pat(*found);
 }
 
 ast::Pat BoxPat::inner() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_pattern(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_pattern);
   if (!found) misuse("BoxPat", "inner");
   return ast::Pat(*found);
 }
 
 ast::MacroCall MacroPat::call() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::MacroCall);
-  });
+  const Syntax* found = nth_child(list, 0, is_MacroCall);
   if (!found) misuse("MacroPat", "call");
   return ast::MacroCall(*found);
 }
 
 ast::Pat NoneGroupPat::inner() const {
   const SyntaxList& list = nested("NoneGroupPat", "inner", {Delimiter::None});
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_pattern(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_pattern);
   if (!found) misuse("NoneGroupPat", "inner");
   return ast::Pat(*found);
 }
@@ -1974,44 +1677,34 @@ ast::AttrList LetStmt::attrs() const {
 
 ast::Pat LetStmt::pattern() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_pattern(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_pattern);
   if (!found) misuse("LetStmt", "pattern");
   return ast::Pat(*found);
 }
 
 Optional<ast::Type> LetStmt::ty() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_type(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_type);
   if (!found) return std::nullopt;
   return ast::Type(*found);
 }
 
 Optional<ast::Expr> LetStmt::init() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
 
 const Syntax* LetStmt::else_branch() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::LetElse);
-  });
+  const Syntax* found = nth_child(list, 0, is_LetElse);
   return found;
 }
 
 ast::Expr ExprStmt::expr() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return is_expr(c);
-  });
+  const Syntax* found = nth_child(list, 0, is_expr);
   if (!found) misuse("ExprStmt", "expr");
   return ast::Expr(*found);
 }
@@ -2023,9 +1716,7 @@ ast::AttrList MacroStmt::attrs() const {
 
 ast::MacroCall MacroStmt::call() const {
   const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, [](const Syntax& c) {
-    return c.is(SyntaxKind::MacroCall);
-  });
+  const Syntax* found = nth_child(list, 0, is_MacroCall);
   if (!found) misuse("MacroStmt", "call");
   return ast::MacroCall(*found);
 }

@@ -143,15 +143,8 @@ class View {
   const SyntaxList& nested(std::string_view view, std::string_view what,
                            std::initializer_list<Delimiter> path) const;
   // The child after the first `n` children that `test` accepts, or null.
-  template <class Test>
-  static const Syntax* nth_child(const SyntaxList& list, std::size_t n, Test test) {
-    for (const Syntax& c : list) {
-      if (!test(c)) continue;
-      if (n == 0) return &c;
-      --n;
-    }
-    return nullptr;
-  }
+  static const Syntax* nth_child(const SyntaxList& list, std::size_t n,
+                                 bool (*test)(const Syntax&));
 
   const Syntax* node_;
 };
