@@ -88,11 +88,9 @@ bool is_path_sep_at(const TokenStream& tokens, std::size_t i) {
 // their rules are expanded where they are used, inside the rewritten code.
 Syntax* macro_rules_body(Syntax& item) {
   if (auto rules = ast::MacroRulesMut::cast(item)) return &rules->rules_mut();
-  Syntax* call = item.is(SyntaxKind::MacroItem) ? item.child_mut(SyntaxKind::MacroCall) : nullptr;
-  if (call && ast::MacroCall(*call).path().is_ident("macro_rules")) {
-    return &ast::MacroCallMut(*call).group_mut();
-  }
-  return nullptr;
+  auto macro_item = ast::MacroItemMut::cast(item);
+  if (!macro_item || !macro_item->call().path().is_ident("macro_rules")) return nullptr;
+  return &macro_item->call_mut().group_mut();
 }
 
 }  // namespace
@@ -123,7 +121,7 @@ std::optional<Syntax> ReplaceReceiver::self_path(Span span) const {
   if (!ty.is(SyntaxKind::TypePath) || ast::Type(ty).path()->qself()) {
     return std::nullopt;
   }
-  return std::move(*ty.child_mut(SyntaxKind::Path));
+  return std::move(ast::PathOwnerMut(ty).path_mut().syntax_mut());
 }
 
 void ReplaceReceiver::self_to_qself(Syntax& path_node) const {
@@ -247,32 +245,32 @@ Result<Descent> ReplaceReceiver::visit_Path(Syntax& path) {
 }
 
 Result<Descent> ReplaceReceiver::visit_TypePath(Syntax& type) {
-  if (Syntax* path = type.child_mut(SyntaxKind::Path)) self_to_qself(*path);
+  self_to_qself(ast::PathOwnerMut(type).path_mut().syntax_mut());
   return Descent::Children;
 }
 
 Result<Descent> ReplaceReceiver::visit_PathExpr(Syntax& expr) {
-  if (Syntax* path = expr.child_mut(SyntaxKind::Path)) self_to_qself(*path);
+  self_to_qself(ast::PathOwnerMut(expr).path_mut().syntax_mut());
   return Descent::Children;
 }
 
 Result<Descent> ReplaceReceiver::visit_PathPat(Syntax& pat) {
-  if (Syntax* path = pat.child_mut(SyntaxKind::Path)) self_to_qself(*path);
+  self_to_qself(ast::PathOwnerMut(pat).path_mut().syntax_mut());
   return Descent::Children;
 }
 
 Result<Descent> ReplaceReceiver::visit_StructExpr(Syntax& expr) {
-  if (Syntax* path = expr.child_mut(SyntaxKind::Path)) self_to_expr_path(*path, true);
+  self_to_expr_path(ast::PathOwnerMut(expr).path_mut().syntax_mut(), true);
   return Descent::Children;
 }
 
 Result<Descent> ReplaceReceiver::visit_StructPat(Syntax& pat) {
-  if (Syntax* path = pat.child_mut(SyntaxKind::Path)) self_to_expr_path(*path, true);
+  self_to_expr_path(ast::PathOwnerMut(pat).path_mut().syntax_mut(), true);
   return Descent::Children;
 }
 
 Result<Descent> ReplaceReceiver::visit_TupleStructPat(Syntax& pat) {
-  if (Syntax* path = pat.child_mut(SyntaxKind::Path)) self_to_expr_path(*path);
+  self_to_expr_path(ast::PathOwnerMut(pat).path_mut().syntax_mut());
   return Descent::Children;
 }
 

@@ -30,6 +30,18 @@ const Syntax& View::group_child(Delimiter delimiter, std::string_view view,
   misuse(view, what);
 }
 
+bool PathOwner::can_cast(const Syntax& s) {
+  switch (s.kind()) {
+    case SyntaxKind::TypePath:
+    case SyntaxKind::PathExpr:
+    case SyntaxKind::PathPat:
+    case SyntaxKind::StructExpr:
+    case SyntaxKind::StructPat:
+    case SyntaxKind::TupleStructPat: return true;
+    default: return false;
+  }
+}
+
 const SyntaxList& View::nested(std::string_view view, std::string_view what,
                                std::initializer_list<Delimiter> path) const {
   const Syntax* at = node_;

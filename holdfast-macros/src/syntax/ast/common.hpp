@@ -256,6 +256,32 @@ class PathMut : public Path, MutView {
   void append_segments(SyntaxList segments, Span span) const;
 };
 
+// `path ! group`, the group's tokens unparsed.
+class MacroCall : public generated::MacroCall {
+ public:
+  HF_AST_NODE_VIEW_ON(MacroCall, MacroCall, generated::MacroCall)
+};
+
+class MacroCallMut : public MacroCall, MutView {
+ public:
+  HF_AST_MUT_VIEW(MacroCallMut, MacroCall)
+  Syntax& group_mut() const { return mut(group()); }
+};
+
+// A node that is a path with a role: a type (TypePath), a value (PathExpr, PathPat) or the
+// path in front of fields (StructExpr, StructPat, TupleStructPat).
+class PathOwner : public View {
+ public:
+  HF_AST_FAMILY_VIEW(PathOwner)
+  Path path() const { return required_view<Path>("PathOwner", "a Path"); }
+};
+
+class PathOwnerMut : public PathOwner, MutView {
+ public:
+  HF_AST_MUT_VIEW(PathOwnerMut, PathOwner)
+  PathMut path_mut() const { return PathMut(mut(path().syntax())); }
+};
+
 // Any type: TypePath, TypeReference, TypeTuple, ...
 class Type : public View {
  public:

@@ -21,18 +21,6 @@ class Expr : public View {
   AttrList attrs() const { return leading_attrs(syntax().children()); }
 };
 
-// `path ! group`, the group's tokens unparsed.
-class MacroCall : public generated::MacroCall {
- public:
-  HF_AST_NODE_VIEW_ON(MacroCall, MacroCall, generated::MacroCall)
-};
-
-class MacroCallMut : public MacroCall, MutView {
- public:
-  HF_AST_MUT_VIEW(MacroCallMut, MacroCall)
-  Syntax& group_mut() const { return mut(group()); }
-};
-
 // BinaryExpr, AssignExpr and CompoundAssignExpr: `lhs op rhs`.
 class BinaryExpr : public View {
  public:

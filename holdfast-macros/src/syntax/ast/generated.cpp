@@ -1337,10 +1337,10 @@ ast::AttrList BecomeExpr::attrs() const {
   return leading_attrs(list);
 }
 
-ast::Expr BecomeExpr::value() const {
+Optional<ast::Expr> BecomeExpr::value() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("BecomeExpr", "value");
+  if (!found) return std::nullopt;
   return ast::Expr(*found);
 }
 

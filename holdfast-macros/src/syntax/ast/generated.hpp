@@ -806,7 +806,7 @@ class BecomeExpr : public View {
  public:
   HF_AST_NODE_VIEW(BecomeExpr, BecomeExpr)
   ast::AttrList attrs() const;
-  ast::Expr value() const;
+  Optional<ast::Expr> value() const;
 };
 
 class YeetExpr : public View {

@@ -277,6 +277,18 @@ class FnMut : public ItemEdits<Fn, FnMut> {
   void make_unsafe(Span span) const;
 };
 
+// `path!(...);` as an item.
+class MacroItem : public generated::MacroItem {
+ public:
+  HF_AST_NODE_VIEW_ON(MacroItem, MacroItem, generated::MacroItem)
+};
+
+class MacroItemMut : public MacroItem, MutView {
+ public:
+  HF_AST_MUT_VIEW(MacroItemMut, MacroItem)
+  MacroCallMut call_mut() const { return MacroCallMut(mut(call().syntax())); }
+};
+
 class MacroRulesMut : public MacroRules, MutView {
  public:
   HF_AST_MUT_VIEW(MacroRulesMut, MacroRules)
