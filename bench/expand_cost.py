@@ -30,17 +30,22 @@ It prints the median check time (CPU time of cargo and rustc) of each crate and,
 import argparse
 import os
 import re
+import shutil
 from pathlib import Path
 
-from common import (PROJECT, clean_env, copy_crate, median, run, scratch_dir, timed,
-                    use_debian_crates, write)
+from collections import Counter
 
-PRELUDE = "#![allow(dead_code, unused)]\n"
+from common import (PROJECT, clean_env, copy_crate, diagnostics, median, run, scratch_dir,
+                    timed, use_debian_crates, write)
 
-# The expansion written out names lints of other tools and old names in its allowances;
-# rustc says nothing of those in macro output but warns of each in source text. Allowing
-# the warning keeps the written-out crate to the same work.
-EXPANDED_PRELUDE = "#![allow(renamed_and_removed_lints)]\n"
+# Every crate's root, the same in all of them. The allowances of holdfast's expansion name
+# lints that rustc has since renamed or removed; rustc warns of those in source text but
+# not in macro output, so the written-out expansion would warn hundreds of times where
+# holdfast's crate is silent: allowed in every crate, neither warns.
+PRELUDE = "#![allow(dead_code, unused, renamed_and_removed_lints)]\n"
+
+# Items per module file, in every crate alike.
+MODULE_ITEMS = 50
 
 
 def item(i, variant):
@@ -148,11 +153,29 @@ where
 """
 
 
-def crate_source(variant, items):
-    return PRELUDE + "".join(item(i, variant) for i in range(items))
+def module_name(index):
+    return f"m{index:03}"
 
 
-def set_up(scratch, project, items, with_syn):
+def crate_files(variant, items, module_items):
+    """The source files of the crate for `variant`, by path under `src/`: `lib.rs` declaring
+    the modules, and each module file holding `module_items` consecutive items."""
+    modules = range((items + module_items - 1) // module_items)
+    files = {"lib.rs": PRELUDE + "".join(f"mod {module_name(m)};\n" for m in modules)}
+    for m in modules:
+        numbers = range(m * module_items, min(items, (m + 1) * module_items))
+        files[f"{module_name(m)}.rs"] = "".join(item(i, variant) for i in numbers)
+    return files
+
+
+def write_crate(crate, files):
+    # Module files of an earlier layout in a reused scratch directory go.
+    shutil.rmtree(crate / "src", ignore_errors=True)
+    for name, text in files.items():
+        write(crate / "src" / name, text)
+
+
+def set_up(scratch, project, items, module_items, with_syn):
     variants = ["plain", "noop", "noop2", "holdfast"] + (["syn"] if with_syn else [])
     members = ["noop"] + (["synattr"] if with_syn else []) + [f"items_{v}" for v in variants]
     if with_syn:
@@ -171,31 +194,74 @@ def set_up(scratch, project, items, with_syn):
         write(crate / "Cargo.toml",
               f'[package]\nname = "items_{v}"\nversion = "0.1.0"\nedition = "2021"\n\n'
               f"[dependencies]\n{deps[v]}")
-        write(crate / "src" / "lib.rs", crate_source(v, items))
+        write_crate(crate, crate_files(v, items, module_items))
     return variants, members
 
 
-def write_expansion(scratch, project):
-    """The holdfast crate's expansion, written out as the `items_expanded` crate."""
+def expansion_modules(expanded, modules):
+    """The bodies of the modules `modules` in the pretty-printed expansion `expanded` of a
+    crate laid out by `crate_files`. Outside them the pretty-printer writes only the crate's
+    own attributes and the standard library's import; anything else (code that the macros
+    put at the crate's root, or a layout this does not read) stops the benchmark rather
+    than be dropped from the comparison."""
+    found = {}
+    rest = expanded
+    for match in re.finditer(r"^mod (m\d+) \{\n(.*?)^\}\n", expanded, re.M | re.S):
+        found[match.group(1)] = match.group(2)
+        rest = rest.replace(match.group(0), "", 1)
+    known = [r"#!\[allow\([^\]]*\)\]\n", r"#!\[feature\(prelude_import\)\]\n",
+             r"#\[prelude_import\]\nuse [^;]*;\n", r"(#\[macro_use\]\n)?extern crate std;\n"]
+    for pattern in known:
+        rest = re.sub(pattern, "", rest)
+    if list(found) != modules or rest.strip():
+        raise SystemExit("the expansion is not laid out as expected: modules "
+                         f"{list(found)[:3]}... of {modules[:3]}...; besides them: {rest[:500]!r}")
+    return found
+
+
+def write_expansion(scratch, project, items, module_items):
+    """The holdfast crate's expansion, written out as the `items_expanded` crate: the same
+    `lib.rs`, and each module file the expansion of holdfast's module file of that name."""
     env = dict(clean_env(), RUSTC_BOOTSTRAP="1", CARGO_INCREMENTAL="0")
     expanded = run(["cargo", "rustc", "-q", "-p", "items_holdfast", "--profile", "check", "--",
                     "-Zunpretty=expanded"], scratch, env)
-    # What only the pretty-printer writes: the prelude import and the marker attributes
-    # that a derive leaves on the fields for itself.
-    expanded = re.sub(r"#!\[feature\(prelude_import\)\]\n", "", expanded)
-    expanded = re.sub(r"#\[prelude_import\]\nuse [^;]*;\n", "", expanded)
-    expanded = re.sub(r"#\[macro_use\]\nextern crate std;\n", "", expanded)
-    expanded = re.sub(r"#\[pin(\([^\]]*\))?\]\s*", "", expanded)
+    files = crate_files("holdfast", items, module_items)
+    modules = [name[:-3] for name in files if name != "lib.rs"]
+    bodies = expansion_modules(expanded, modules)
     crate = scratch / "items_expanded"
     write(crate / "Cargo.toml",
           '[package]\nname = "items_expanded"\nversion = "0.1.0"\nedition = "2021"\n\n'
           f'[dependencies]\nholdfast = {{ path = "{project / "holdfast"}" }}\n')
-    write(crate / "src" / "lib.rs", EXPANDED_PRELUDE + expanded)
+    for name, body in bodies.items():
+        # What only the pretty-printer writes: the marker attributes that a derive leaves on
+        # the fields for itself.
+        files[f"{name}.rs"] = re.sub(r"#\[pin(\([^\]]*\))?\]\s*", "", body)
+    write_crate(crate, files)
+
+
+def check_warnings(workspace, env):
+    """Says which crates warn (a warning is work that the check of that crate alone does),
+    and stops if holdfast's crate and its expansion written out do not warn alike: the
+    difference of their times would then be the diagnostics', not the macro's."""
+    warned = {}
+    for v, directory in workspace.items():
+        # The crates are built: cargo replays the diagnostics that it kept of each.
+        warned[v] = diagnostics(["cargo", "check", "-p", f"items_{v}", "--message-format",
+                                 "short"], directory, env)
+        if warned[v]:
+            print(f"note: items_{v} gives {len(warned[v])} warnings, as: {warned[v][0]}")
+    if "expanded" in warned and Counter(warned["holdfast"]) != Counter(warned["expanded"]):
+        only = (Counter(warned["expanded"]) - Counter(warned["holdfast"])) or \
+               (Counter(warned["holdfast"]) - Counter(warned["expanded"]))
+        raise SystemExit("holdfast's crate and its expansion written out warn differently, "
+                         f"so their times do not compare: {list(only.items())[:5]}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--items", type=int, default=2000)
+    parser.add_argument("--module-items", type=int, default=MODULE_ITEMS,
+                        help=f"items per module file (default: {MODULE_ITEMS})")
     parser.add_argument("--rounds", type=int, default=21)
     parser.add_argument("--syn", action="store_true",
                         help="measure the syn-based attribute too (Debian's packaged crates)")
@@ -210,7 +276,7 @@ def main():
     project = args.project.resolve()
     scratch = scratch_dir(args.scratch, "holdfast-expand-cost")
 
-    variants, members = set_up(scratch, project, args.items, args.syn)
+    variants, members = set_up(scratch, project, args.items, args.module_items, args.syn)
     if args.expanded:
         members.append("items_expanded")
     write(scratch / "Cargo.toml",
@@ -221,8 +287,8 @@ def main():
         # A placeholder first, so that the workspace is whole while the expansion is made.
         write(scratch / "items_expanded" / "Cargo.toml",
               '[package]\nname = "items_expanded"\nversion = "0.1.0"\nedition = "2021"\n')
-        write(scratch / "items_expanded" / "src" / "lib.rs", "")
-        write_expansion(scratch, project)
+        write_crate(scratch / "items_expanded", {"lib.rs": ""})
+        write_expansion(scratch, project, args.items, args.module_items)
         variants.append("expanded")
     run(["cargo", "check", "--workspace"], scratch, env)
     workspace = {v: scratch for v in variants}
@@ -233,10 +299,12 @@ def main():
         write(crate / "Cargo.toml",
               '[package]\nname = "items_baseline"\nversion = "0.1.0"\nedition = "2021"\n\n'
               f'[dependencies]\nholdfast = {{ path = "{args.baseline.resolve() / "holdfast"}" }}\n')
-        write(crate / "src" / "lib.rs", crate_source("holdfast", args.items))
+        write_crate(crate, crate_files("holdfast", args.items, args.module_items))
         run(["cargo", "check", "--workspace"], base, env)
         variants.append("baseline")
         workspace["baseline"] = base
+
+    check_warnings(workspace, env)
 
     times = {v: [] for v in variants}
     for round_ in range(args.rounds):
