@@ -20,28 +20,50 @@ opt-level 0), alternating between them round after round in one run:
                -Zunpretty=expanded`), with the `#[pin]` markers it leaves removed: what
                the generated code alone costs to check
 
-It prints the median check time (CPU time of cargo and rustc) of each crate and, per item, each crate's cost over
-`plain` and holdfast's over `noop` and `noop2`.
+Every crate is laid out alike: a `lib.rs` with the same crate attributes and one `mod`
+line per module file, and the items in module files of `--module-items` each (50 by
+default: a user's crate holds its items in modules, not in one file). The expanded crate
+is holdfast's crate with each module file replaced by the expansion of that module, all the
+generated code kept as the macro wrote it, its `#[allow(..)]` attributes included; the two
+differ only by the macro, so "holdfast minus expanded" is the macro's own cost. Written out
+as one file instead (about 9 MB at 2000 items), the expansion took several times as long to
+check as holdfast's own crate: rustc pays a cost that grows with the file's size for each
+of the thousands of spots in it that its lints look at in source text but pass over in
+macro output (unnecessary parentheses around the generated types, and the like), even
+where the lint is allowed. At 2000 items, files of 10 and of 50 items gave the expanded
+crate the same time against holdfast's (0.83x), files of 200 already more (0.88x), one file
+6x. The crate
+attributes allow, in every crate, what rustc reports only in source text (unnecessary
+parentheses and `unsafe` blocks of the generated code; the old lint names in its
+allowances), and before timing anything the script checks that holdfast's crate and the
+expanded crate give the same warnings (none), and stops if not: a warning in one only
+would be timed as the macro's cost, or against it.
 
-    python3 bench/expand_cost.py [--items 2000] [--rounds 21] [--syn] [--expanded]
-                                 [--baseline DIR] [--project DIR] [--scratch DIR]
+It prints the median check time (CPU time of cargo and rustc) of each crate and, per item,
+each crate's cost over `plain`, holdfast's over `noop` and `noop2`, and (with --expanded)
+the macro's own cost. A ratio is printed only over a figure that stands out of the noise
+(twice the spread of the times it comes from).
+
+    python3 bench/expand_cost.py [--items 2000] [--rounds 21] [--module-items 50] [--syn]
+                                 [--expanded] [--baseline DIR] [--project DIR]
+                                 [--scratch DIR]
 """
 
 import argparse
 import os
 import re
 import shutil
-from pathlib import Path
-
 from collections import Counter
+from pathlib import Path
 
 from common import (PROJECT, clean_env, copy_crate, diagnostics, median, run, scratch_dir,
                     timed, use_debian_crates, write)
 
-# Every crate's root, the same in all of them. The allowances of holdfast's expansion name
-# lints that rustc has since renamed or removed; rustc warns of those in source text but
-# not in macro output, so the written-out expansion would warn hundreds of times where
-# holdfast's crate is silent: allowed in every crate, neither warns.
+# Every crate's root, the same in all of them. Besides the items' own dead code, rustc
+# reports in source text, but not in macro output, lints of the generated code: unnecessary
+# parentheses (around the projected field types) and `unsafe` blocks, both in `unused`, and
+# the lints that its allowances name by old names (renamed_and_removed_lints). Allowed in
+# every crate, neither holdfast's crate nor its expansion written out warns.
 PRELUDE = "#![allow(dead_code, unused, renamed_and_removed_lints)]\n"
 
 # Items per module file, in every crate alike.
@@ -316,33 +338,54 @@ def main():
             # its CPU time moves much less with the load.
             times[v].append(timed(["cargo", "check", "-p", f"items_{v}"], workspace[v], env)[1])
 
-    n = args.items
+    report(times, args.items, args.rounds, project)
+
+
+def spread(values):
+    """The median absolute deviation: how far a crate's times stray round to round."""
+    middle = median(values)
+    return median([abs(value - middle) for value in values])
+
+
+def report(times, n, rounds, project):
+    variants = list(times)
     m = {v: median(times[v]) for v in variants}
-    print(f"cargo check of {n} items, medians of {args.rounds} alternating rounds "
+    print(f"cargo check of {n} items, medians of {rounds} alternating rounds "
           f"(holdfast: {project})")
     for v in variants:
         print(f"  {v:<9} {m[v]:7.3f} s")
     per = {v: (m[v] - m["plain"]) / n * 1e6 for v in variants}
+    # A per-item figure no larger than twice the spread of the two crates' times it comes
+    # from is noise (the no-op attribute's usually is): a ratio over it says nothing.
+    noise = {v: 2 * (spread(times[v]) + spread(times["plain"])) / n * 1e6 for v in variants}
+
+    def against(value, v):
+        if per[v] <= noise[v]:
+            return f"   n/a (the {v} figure is within noise)"
+        return f"{value / per[v]:7.2f}x"
+
     print("per item, over no macro:")
     for v in variants[1:]:
         print(f"  {v:<9} {per[v]:7.1f} us")
     print("per item, holdfast:")
     print(f"  over the no-op attribute        {per['holdfast'] - per['noop']:7.1f} us")
     print(f"  over two no-op passes           {per['holdfast'] - per['noop2']:7.1f} us")
-    print(f"  against two no-op passes        {per['holdfast'] / per['noop2']:7.2f}x")
-    print(f"  against the no-op attribute     {per['holdfast'] / per['noop']:7.2f}x")
+    print(f"  against two no-op passes        {against(per['holdfast'], 'noop2')}")
+    print(f"  against the no-op attribute     {against(per['holdfast'], 'noop')}")
     if "syn" in per:
         print(f"  syn attribute over the no-op    {per['syn'] - per['noop']:7.1f} us")
-        print(f"  against the syn attribute       {per['holdfast'] / per['syn']:7.2f}x")
+        print(f"  against the syn attribute       {against(per['holdfast'], 'syn')}")
     if "baseline" in per:
         print(f"  baseline over no macro          {per['baseline']:7.1f} us")
-        print(f"  baseline against two no-op passes {per['baseline'] / per['noop2']:5.2f}x")
-        print(f"  this checkout against baseline  {per['holdfast'] / per['baseline']:7.2f}x")
+        print(f"  baseline against two no-op passes {against(per['baseline'], 'noop2')}")
+        print(f"  this checkout against baseline  {against(per['holdfast'], 'baseline')}")
     if "expanded" in per:
         macro = per["holdfast"] - per["expanded"]
-        print(f"  over its expansion written out  {macro:7.1f} us")
-        print(f"  that, against two no-op passes  {macro / per['noop2']:7.2f}x")
-
+        print("per item, holdfast's own cost (its crate over its expansion written out):")
+        print(f"  the macro's own cost            {macro:7.1f} us")
+        print(f"  against two no-op passes        {against(macro, 'noop2')}")
+        if "syn" in per:
+            print(f"  against the syn attribute       {against(macro, 'syn')}")
 
 if __name__ == "__main__":
     main()
