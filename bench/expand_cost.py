@@ -20,24 +20,23 @@ opt-level 0), alternating between them round after round in one run:
                -Zunpretty=expanded`), with the `#[pin]` markers it leaves removed: what
                the generated code alone costs to check
 
-Every crate is laid out alike: a `lib.rs` with the same crate attributes and one `mod`
-line per module file, and the items in module files of `--module-items` each (50 by
-default: a user's crate holds its items in modules, not in one file). The expanded crate
-is holdfast's crate with each module file replaced by the expansion of that module, all the
-generated code kept as the macro wrote it, its `#[allow(..)]` attributes included; the two
-differ only by the macro, so "holdfast minus expanded" is the macro's own cost. Written out
-as one file instead (about 9 MB at 2000 items), the expansion took several times as long to
-check as holdfast's own crate: rustc pays a cost that grows with the file's size for each
-of the thousands of spots in it that its lints look at in source text but pass over in
-macro output (unnecessary parentheses around the generated types, and the like), even
-where the lint is allowed. At 2000 items, files of 10 and of 50 items gave the expanded
-crate the same time against holdfast's (0.83x), files of 200 already more (0.88x), one file
-6x. The crate
-attributes allow, in every crate, what rustc reports only in source text (unnecessary
+Every crate is laid out alike: a `lib.rs` with the same crate attributes and one `mod` line
+per module file, and the items in module files of `--module-items` each (50 by default: a
+user's crate holds its items in modules, not in one file). The expanded crate is holdfast's
+crate with each module file replaced by the expansion of that module, all the generated
+code kept as the macro wrote it, its `#[allow(..)]` attributes included; the two differ
+only by the macro, so "holdfast minus expanded" is the macro's own cost. Written out as one
+file instead (about 9 MB at 2000 items), the expansion took several times as long to check
+as holdfast's own crate: rustc pays a cost that grows with the file's size for each of the
+thousands of spots in it that its lints look at in source text but pass over in macro
+output (unnecessary parentheses around the generated types, and the like), even where the
+lint is allowed. At 2000 items, files of 10 and of 50 items gave the expanded crate the
+same time against holdfast's (0.83x), files of 200 already more (0.88x), one file 6x. The
+crate attributes allow, in every crate, what rustc reports only in source text (unnecessary
 parentheses and `unsafe` blocks of the generated code; the old lint names in its
 allowances), and before timing anything the script checks that holdfast's crate and the
-expanded crate give the same warnings (none), and stops if not: a warning in one only
-would be timed as the macro's cost, or against it.
+expanded crate give the same warnings (none), and stops if not: a warning in one only would
+be timed as the macro's cost, or against it.
 
 It prints the median check time (CPU time of cargo and rustc) of each crate and, per item,
 each crate's cost over `plain`, holdfast's over `noop` and `noop2`, and (with --expanded)
