@@ -2,6 +2,7 @@
 the syn-based yardstick built from Debian's packaged crates."""
 
 import os
+import re
 import resource
 import shutil
 import statistics
@@ -67,6 +68,20 @@ def run(command, cwd, env=None):
         sys.stderr.write(result.stderr.decode(errors="replace"))
         raise SystemExit(f"failed: {' '.join(map(str, command))} (in {cwd})")
     return result.stdout.decode()
+
+
+def diagnostics(command, cwd, env=None):
+    """The warnings and errors that `command` (a cargo command with `--message-format short`)
+    reports, each without its file and line, so that two crates' lists can be compared;
+    cargo's summary lines left out."""
+    result = subprocess.run(command, cwd=cwd, env=env or clean_env(), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    found = []
+    for line in result.stderr.decode(errors="replace").splitlines():
+        match = re.match(r"(?:\S+:\d+:\d+: )?((?:warning|error)\b.*)", line)
+        if match and not re.search(r"generated \d+ warnings?|could not compile", line):
+            found.append(match.group(1))
+    return found
 
 
 def median(values):

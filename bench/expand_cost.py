@@ -20,27 +20,53 @@ opt-level 0), alternating between them round after round in one run:
                -Zunpretty=expanded`), with the `#[pin]` markers it leaves removed: what
                the generated code alone costs to check
 
-It prints the median check time (CPU time of cargo and rustc) of each crate and, per item, each crate's cost over
-`plain` and holdfast's over `noop` and `noop2`.
+Every crate is laid out alike: a `lib.rs` with the same crate attributes and one `mod` line
+per module file, and the items in module files of `--module-items` each (50 by default: a
+user's crate holds its items in modules, not in one file). The expanded crate is holdfast's
+crate with each module file replaced by the expansion of that module, all the generated
+code kept as the macro wrote it, its `#[allow(..)]` attributes included; the two differ
+only by the macro, so "holdfast minus expanded" is the macro's own cost. Written out as one
+file instead (about 9 MB at 2000 items), the expansion took several times as long to check
+as holdfast's own crate: rustc pays a cost that grows with the file's size for each of the
+thousands of spots in it that its lints look at in source text but pass over in macro
+output (unnecessary parentheses around the generated types, and the like), even where the
+lint is allowed. At 2000 items, files of 10 and of 50 items gave the expanded crate the
+same time against holdfast's (0.83x), files of 200 already more (0.88x), one file 6x. The
+crate attributes allow, in every crate, what rustc reports only in source text (unnecessary
+parentheses and `unsafe` blocks of the generated code; the old lint names in its
+allowances), and before timing anything the script checks that holdfast's crate and the
+expanded crate give the same warnings (none), and stops if not: a warning in one only would
+be timed as the macro's cost, or against it.
 
-    python3 bench/expand_cost.py [--items 2000] [--rounds 21] [--syn] [--expanded]
-                                 [--baseline DIR] [--project DIR] [--scratch DIR]
+It prints the median check time (CPU time of cargo and rustc) of each crate and, per item,
+each crate's cost over `plain`, holdfast's over `noop` and `noop2`, and (with --expanded)
+the macro's own cost. A ratio is printed only over a figure that stands out of the noise
+(twice the spread of the times it comes from).
+
+    python3 bench/expand_cost.py [--items 2000] [--rounds 21] [--module-items 50] [--syn]
+                                 [--expanded] [--baseline DIR] [--project DIR]
+                                 [--scratch DIR]
 """
 
 import argparse
 import os
 import re
+import shutil
+from collections import Counter
 from pathlib import Path
 
-from common import (PROJECT, clean_env, copy_crate, median, run, scratch_dir, timed,
-                    use_debian_crates, write)
+from common import (PROJECT, clean_env, copy_crate, diagnostics, median, run, scratch_dir,
+                    timed, use_debian_crates, write)
 
-PRELUDE = "#![allow(dead_code, unused)]\n"
+# Every crate's root, the same in all of them. Besides the items' own dead code, rustc
+# reports in source text, but not in macro output, lints of the generated code: unnecessary
+# parentheses (around the projected field types) and `unsafe` blocks, both in `unused`, and
+# the lints that its allowances name by old names (renamed_and_removed_lints). Allowed in
+# every crate, neither holdfast's crate nor its expansion written out warns.
+PRELUDE = "#![allow(dead_code, unused, renamed_and_removed_lints)]\n"
 
-# The expansion written out names lints of other tools and old names in its allowances;
-# rustc says nothing of those in macro output but warns of each in source text. Allowing
-# the warning keeps the written-out crate to the same work.
-EXPANDED_PRELUDE = "#![allow(renamed_and_removed_lints)]\n"
+# Items per module file, in every crate alike.
+MODULE_ITEMS = 50
 
 
 def item(i, variant):
@@ -148,11 +174,29 @@ where
 """
 
 
-def crate_source(variant, items):
-    return PRELUDE + "".join(item(i, variant) for i in range(items))
+def module_name(index):
+    return f"m{index:03}"
 
 
-def set_up(scratch, project, items, with_syn):
+def crate_files(variant, items, module_items):
+    """The source files of the crate for `variant`, by path under `src/`: `lib.rs` declaring
+    the modules, and each module file holding `module_items` consecutive items."""
+    modules = range((items + module_items - 1) // module_items)
+    files = {"lib.rs": PRELUDE + "".join(f"mod {module_name(m)};\n" for m in modules)}
+    for m in modules:
+        numbers = range(m * module_items, min(items, (m + 1) * module_items))
+        files[f"{module_name(m)}.rs"] = "".join(item(i, variant) for i in numbers)
+    return files
+
+
+def write_crate(crate, files):
+    # Module files of an earlier layout in a reused scratch directory go.
+    shutil.rmtree(crate / "src", ignore_errors=True)
+    for name, text in files.items():
+        write(crate / "src" / name, text)
+
+
+def set_up(scratch, project, items, module_items, with_syn):
     variants = ["plain", "noop", "noop2", "holdfast"] + (["syn"] if with_syn else [])
     members = ["noop"] + (["synattr"] if with_syn else []) + [f"items_{v}" for v in variants]
     if with_syn:
@@ -171,31 +215,74 @@ def set_up(scratch, project, items, with_syn):
         write(crate / "Cargo.toml",
               f'[package]\nname = "items_{v}"\nversion = "0.1.0"\nedition = "2021"\n\n'
               f"[dependencies]\n{deps[v]}")
-        write(crate / "src" / "lib.rs", crate_source(v, items))
+        write_crate(crate, crate_files(v, items, module_items))
     return variants, members
 
 
-def write_expansion(scratch, project):
-    """The holdfast crate's expansion, written out as the `items_expanded` crate."""
+def expansion_modules(expanded, modules):
+    """The bodies of the modules `modules` in the pretty-printed expansion `expanded` of a
+    crate laid out by `crate_files`. Outside them the pretty-printer writes only the crate's
+    own attributes and the standard library's import; anything else (code that the macros
+    put at the crate's root, or a layout this does not read) stops the benchmark rather
+    than be dropped from the comparison."""
+    found = {}
+    rest = expanded
+    for match in re.finditer(r"^mod (m\d+) \{\n(.*?)^\}\n", expanded, re.M | re.S):
+        found[match.group(1)] = match.group(2)
+        rest = rest.replace(match.group(0), "", 1)
+    known = [r"#!\[allow\([^\]]*\)\]\n", r"#!\[feature\(prelude_import\)\]\n",
+             r"#\[prelude_import\]\nuse [^;]*;\n", r"(#\[macro_use\]\n)?extern crate std;\n"]
+    for pattern in known:
+        rest = re.sub(pattern, "", rest)
+    if list(found) != modules or rest.strip():
+        raise SystemExit("the expansion is not laid out as expected: modules "
+                         f"{list(found)[:3]}... of {modules[:3]}...; besides them: {rest[:500]!r}")
+    return found
+
+
+def write_expansion(scratch, project, items, module_items):
+    """The holdfast crate's expansion, written out as the `items_expanded` crate: the same
+    `lib.rs`, and each module file the expansion of holdfast's module file of that name."""
     env = dict(clean_env(), RUSTC_BOOTSTRAP="1", CARGO_INCREMENTAL="0")
     expanded = run(["cargo", "rustc", "-q", "-p", "items_holdfast", "--profile", "check", "--",
                     "-Zunpretty=expanded"], scratch, env)
-    # What only the pretty-printer writes: the prelude import and the marker attributes
-    # that a derive leaves on the fields for itself.
-    expanded = re.sub(r"#!\[feature\(prelude_import\)\]\n", "", expanded)
-    expanded = re.sub(r"#\[prelude_import\]\nuse [^;]*;\n", "", expanded)
-    expanded = re.sub(r"#\[macro_use\]\nextern crate std;\n", "", expanded)
-    expanded = re.sub(r"#\[pin(\([^\]]*\))?\]\s*", "", expanded)
+    files = crate_files("holdfast", items, module_items)
+    modules = [name[:-3] for name in files if name != "lib.rs"]
+    bodies = expansion_modules(expanded, modules)
     crate = scratch / "items_expanded"
     write(crate / "Cargo.toml",
           '[package]\nname = "items_expanded"\nversion = "0.1.0"\nedition = "2021"\n\n'
           f'[dependencies]\nholdfast = {{ path = "{project / "holdfast"}" }}\n')
-    write(crate / "src" / "lib.rs", EXPANDED_PRELUDE + expanded)
+    for name, body in bodies.items():
+        # What only the pretty-printer writes: the marker attributes that a derive leaves on
+        # the fields for itself.
+        files[f"{name}.rs"] = re.sub(r"#\[pin(\([^\]]*\))?\]\s*", "", body)
+    write_crate(crate, files)
+
+
+def check_warnings(workspace, env):
+    """Says which crates warn (a warning is work that the check of that crate alone does),
+    and stops if holdfast's crate and its expansion written out do not warn alike: the
+    difference of their times would then be the diagnostics', not the macro's."""
+    warned = {}
+    for v, directory in workspace.items():
+        # The crates are built: cargo replays the diagnostics that it kept of each.
+        warned[v] = diagnostics(["cargo", "check", "-p", f"items_{v}", "--message-format",
+                                 "short"], directory, env)
+        if warned[v]:
+            print(f"note: items_{v} gives {len(warned[v])} warnings, as: {warned[v][0]}")
+    if "expanded" in warned and Counter(warned["holdfast"]) != Counter(warned["expanded"]):
+        only = (Counter(warned["expanded"]) - Counter(warned["holdfast"])) or \
+               (Counter(warned["holdfast"]) - Counter(warned["expanded"]))
+        raise SystemExit("holdfast's crate and its expansion written out warn differently, "
+                         f"so their times do not compare: {list(only.items())[:5]}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--items", type=int, default=2000)
+    parser.add_argument("--module-items", type=int, default=MODULE_ITEMS,
+                        help=f"items per module file (default: {MODULE_ITEMS})")
     parser.add_argument("--rounds", type=int, default=21)
     parser.add_argument("--syn", action="store_true",
                         help="measure the syn-based attribute too (Debian's packaged crates)")
@@ -210,7 +297,7 @@ def main():
     project = args.project.resolve()
     scratch = scratch_dir(args.scratch, "holdfast-expand-cost")
 
-    variants, members = set_up(scratch, project, args.items, args.syn)
+    variants, members = set_up(scratch, project, args.items, args.module_items, args.syn)
     if args.expanded:
         members.append("items_expanded")
     write(scratch / "Cargo.toml",
@@ -221,8 +308,8 @@ def main():
         # A placeholder first, so that the workspace is whole while the expansion is made.
         write(scratch / "items_expanded" / "Cargo.toml",
               '[package]\nname = "items_expanded"\nversion = "0.1.0"\nedition = "2021"\n')
-        write(scratch / "items_expanded" / "src" / "lib.rs", "")
-        write_expansion(scratch, project)
+        write_crate(scratch / "items_expanded", {"lib.rs": ""})
+        write_expansion(scratch, project, args.items, args.module_items)
         variants.append("expanded")
     run(["cargo", "check", "--workspace"], scratch, env)
     workspace = {v: scratch for v in variants}
@@ -233,10 +320,12 @@ def main():
         write(crate / "Cargo.toml",
               '[package]\nname = "items_baseline"\nversion = "0.1.0"\nedition = "2021"\n\n'
               f'[dependencies]\nholdfast = {{ path = "{args.baseline.resolve() / "holdfast"}" }}\n')
-        write(crate / "src" / "lib.rs", crate_source("holdfast", args.items))
+        write_crate(crate, crate_files("holdfast", args.items, args.module_items))
         run(["cargo", "check", "--workspace"], base, env)
         variants.append("baseline")
         workspace["baseline"] = base
+
+    check_warnings(workspace, env)
 
     times = {v: [] for v in variants}
     for round_ in range(args.rounds):
@@ -248,33 +337,54 @@ def main():
             # its CPU time moves much less with the load.
             times[v].append(timed(["cargo", "check", "-p", f"items_{v}"], workspace[v], env)[1])
 
-    n = args.items
+    report(times, args.items, args.rounds, project)
+
+
+def spread(values):
+    """The median absolute deviation: how far a crate's times stray round to round."""
+    middle = median(values)
+    return median([abs(value - middle) for value in values])
+
+
+def report(times, n, rounds, project):
+    variants = list(times)
     m = {v: median(times[v]) for v in variants}
-    print(f"cargo check of {n} items, medians of {args.rounds} alternating rounds "
+    print(f"cargo check of {n} items, medians of {rounds} alternating rounds "
           f"(holdfast: {project})")
     for v in variants:
         print(f"  {v:<9} {m[v]:7.3f} s")
     per = {v: (m[v] - m["plain"]) / n * 1e6 for v in variants}
+    # A per-item figure no larger than twice the spread of the two crates' times it comes
+    # from is noise (the no-op attribute's usually is): a ratio over it says nothing.
+    noise = {v: 2 * (spread(times[v]) + spread(times["plain"])) / n * 1e6 for v in variants}
+
+    def against(value, v):
+        if per[v] <= noise[v]:
+            return f"   n/a (the {v} figure is within noise)"
+        return f"{value / per[v]:7.2f}x"
+
     print("per item, over no macro:")
     for v in variants[1:]:
         print(f"  {v:<9} {per[v]:7.1f} us")
     print("per item, holdfast:")
     print(f"  over the no-op attribute        {per['holdfast'] - per['noop']:7.1f} us")
     print(f"  over two no-op passes           {per['holdfast'] - per['noop2']:7.1f} us")
-    print(f"  against two no-op passes        {per['holdfast'] / per['noop2']:7.2f}x")
-    print(f"  against the no-op attribute     {per['holdfast'] / per['noop']:7.2f}x")
+    print(f"  against two no-op passes        {against(per['holdfast'], 'noop2')}")
+    print(f"  against the no-op attribute     {against(per['holdfast'], 'noop')}")
     if "syn" in per:
         print(f"  syn attribute over the no-op    {per['syn'] - per['noop']:7.1f} us")
-        print(f"  against the syn attribute       {per['holdfast'] / per['syn']:7.2f}x")
+        print(f"  against the syn attribute       {against(per['holdfast'], 'syn')}")
     if "baseline" in per:
         print(f"  baseline over no macro          {per['baseline']:7.1f} us")
-        print(f"  baseline against two no-op passes {per['baseline'] / per['noop2']:5.2f}x")
-        print(f"  this checkout against baseline  {per['holdfast'] / per['baseline']:7.2f}x")
+        print(f"  baseline against two no-op passes {against(per['baseline'], 'noop2')}")
+        print(f"  this checkout against baseline  {against(per['holdfast'], 'baseline')}")
     if "expanded" in per:
         macro = per["holdfast"] - per["expanded"]
-        print(f"  over its expansion written out  {macro:7.1f} us")
-        print(f"  that, against two no-op passes  {macro / per['noop2']:7.2f}x")
-
+        print("per item, holdfast's own cost (its crate over its expansion written out):")
+        print(f"  the macro's own cost            {macro:7.1f} us")
+        print(f"  against two no-op passes        {against(macro, 'noop2')}")
+        if "syn" in per:
+            print(f"  against the syn attribute       {against(macro, 'syn')}")
 
 if __name__ == "__main__":
     main()
