@@ -12,11 +12,17 @@
 // - a child the kind always has is returned as a view; when the tree does not have it
 //   (an edited or hand-built tree), that is an internal error, never undefined behaviour;
 // - a child the kind may lack is an `ast::Optional` view (syntax/ast/optional.hpp);
-// - a child without a view of its own (an argument group, a bound list, a pattern) is
-//   a `const Syntax&` when the kind always has it, a `const Syntax*` (null: absent) when not;
+// - a child without a view of its own (an argument group, a `,` or `:` token) is a
+//   `const Syntax&` when the kind always has it, a `const Syntax*` (null: absent) when not;
 // - repeated children are a `Children<V>` range of views, in order;
 // - identifiers are `const TokenTree&` and take one call (`ident()`);
 // - questions about keywords are `bool` (`is_unsafe()`, `is_mut()`).
+//
+// The accessors of the children a kind's shape names (`label:Child` in
+// syntax/kinds/*.def) are generated (syntax/ast/generated.*, by tools/gen_syntax.py) into
+// a base class per kind, `generated::Struct` and so on; the views in this folder derive
+// from it and add what a shape cannot say: conveniences (`ident()`), reads that look
+// through macro fragments, family views and the `...Mut` edits.
 //
 // Views are as cheap as a pointer and refer to the tree, which must outlive them; like a
 // pointer into a vector, a view or range is invalidated by an edit that inserts or removes
