@@ -11,6 +11,7 @@
 #include "bridge/wire.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/lexer.hpp"
+#include "syntax/limits.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/token_diff.hpp"
@@ -414,9 +415,20 @@ bool is_compile_error(const TokenStream& out, std::size_t i) {
 }
 constexpr std::size_t kCompileErrorTokens = 8;
 
+// The expansion nests the user's tokens a level or two deeper than they came (the
+// `#[pinned_drop]` body moves into an inner function): an input near the nesting limit has
+// an expansion this parser refuses as too deep, which the compiler, without that limit,
+// takes. That refusal is not a fault of the expansion.
+bool too_deep_to_parse_again(const Result<Syntax>& parsed) {
+  return !parsed.ok() && !parsed.error().messages().empty() &&
+         parsed.error().messages().front().text == syntax::nesting_limit_message();
+}
+
+// Whether `tokens` are one item, and (in `kind`, unless it is too deep to tell) which.
 bool parses_as_one_item(const TokenStream& tokens, SyntaxKind* kind = nullptr) {
   Parser p(tokens);
   Result<Syntax> item = parse_item(p);
+  if (too_deep_to_parse_again(item)) return true;
   if (!item.ok() || !p.at_end()) return false;
   if (kind != nullptr) *kind = ast::Item(item.value()).inner_kind();
   return true;
@@ -425,7 +437,7 @@ bool parses_as_one_item(const TokenStream& tokens, SyntaxKind* kind = nullptr) {
 bool parses_as_items(const TokenStream& tokens) {
   Parser p(tokens);
   Result<Syntax> file = parse_file(p);
-  return file.ok() && p.at_end();
+  return too_deep_to_parse_again(file) || (file.ok() && p.at_end());
 }
 
 // The compile errors that open the output; each must carry a message. Returns how many.

@@ -571,7 +571,7 @@ def write_views(kinds, trees):
             continue
         decls.append(f"class {name} : public View {{")
         decls.append(" public:")
-        decls.append(f"  HF_AST_NODE_VIEW({name}, {name})")
+        decls.append(f"  HF_AST_GENERATED_VIEW({name}, {name})")
         for slot in slots:
             form, ctype = accessor_type(name, slot, where)
             if form in ("view", "children"):

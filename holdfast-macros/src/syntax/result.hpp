@@ -52,6 +52,7 @@ class [[nodiscard]] Result {
   const T& value() const& { return value_; }
   T&& value() && { return std::move(value_); }
   Error& error() & { return error_; }
+  const Error& error() const& { return error_; }
   Error&& error() && { return std::move(error_); }
 
  private:

@@ -22,9 +22,9 @@ class Stmt : public View {
 };
 
 // `{ inner attributes, statements }`, looking through a `$b:block` fragment.
-class Block : public generated::Block {
+class Block : public View {
  public:
-  HF_AST_NODE_VIEW_ON(Block, Block, generated::Block)
+  HF_AST_NODE_VIEW(Block, Block)
   // Both look through a `$b:block` fragment.
   AttrList inner_attrs() const;
   Children<Stmt> statements() const;

@@ -71,9 +71,9 @@ class Meta : public generated::AttrMeta {
 };
 
 // `#[...]` or `#![...]`.
-class Attribute : public generated::Attribute {
+class Attribute : public View {
  public:
-  HF_AST_NODE_VIEW_ON(Attribute, Attribute, generated::Attribute)
+  HF_AST_NODE_VIEW(Attribute, Attribute)
   bool is_inner() const;
   // The meta inside the brackets, looking through a `$m:meta` fragment.
   Meta meta() const;
@@ -214,9 +214,9 @@ class PathSegments {
   bool flat_ = false;
 };
 
-class Path : public generated::Path {
+class Path : public View {
  public:
-  HF_AST_NODE_VIEW_ON(Path, Path, generated::Path)
+  HF_AST_NODE_VIEW(Path, Path)
   PathSegments segments() const;
   bool has_leading_colon() const;
   // The QSelf of `<T as Trait>::X`, or none; looks through a `$p:path` fragment.

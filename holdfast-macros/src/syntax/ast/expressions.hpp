@@ -55,9 +55,9 @@ class TupleIndexChainExpr : public OperandExpr {
   std::array<std::string_view, 2> indices() const;
 };
 
-class RangeExpr : public generated::RangeExpr {
+class RangeExpr : public View {
  public:
-  HF_AST_NODE_VIEW_ON(RangeExpr, RangeExpr, generated::RangeExpr)
+  HF_AST_NODE_VIEW(RangeExpr, RangeExpr)
   Optional<Expr> start() const;
   Optional<Expr> end() const;
   bool is_inclusive() const;
@@ -106,9 +106,9 @@ class ClosureParam : public generated::ClosureParam {
   const Syntax& pattern() const;
 };
 
-class ClosureExpr : public generated::ClosureExpr {
+class ClosureExpr : public View {
  public:
-  HF_AST_NODE_VIEW_ON(ClosureExpr, ClosureExpr, generated::ClosureExpr)
+  HF_AST_NODE_VIEW(ClosureExpr, ClosureExpr)
   Children<ClosureParam> params() const;
   // The expression after the parameters (a block when a return type is given).
   const Syntax& body() const;
@@ -134,9 +134,9 @@ class MatchExpr : public generated::MatchExpr {
 };
 
 // `if condition block [else block-or-if]`.
-class IfExpr : public generated::IfExpr {
+class IfExpr : public View {
  public:
-  HF_AST_NODE_VIEW_ON(IfExpr, IfExpr, generated::IfExpr)
+  HF_AST_NODE_VIEW(IfExpr, IfExpr)
   Expr condition() const;
   Block block() const;
   // What follows `else`: a Block, or the IfExpr of `else if`; null when absent.
@@ -144,9 +144,9 @@ class IfExpr : public generated::IfExpr {
 };
 
 // `let pattern = scrutinee`, in a condition.
-class LetExpr : public generated::LetExpr {
+class LetExpr : public View {
  public:
-  HF_AST_NODE_VIEW_ON(LetExpr, LetExpr, generated::LetExpr)
+  HF_AST_NODE_VIEW(LetExpr, LetExpr)
   const Syntax& pattern() const;
   Expr scrutinee() const;
 };

@@ -14,99 +14,30 @@ namespace holdfast::syntax::ast::generated {
 
 namespace {
 
-bool is_AttrArgs(const Syntax& c) { return c.is(SyntaxKind::AttrArgs); }
-bool is_AttrMeta(const Syntax& c) { return c.is(SyntaxKind::AttrMeta); }
-bool is_AttrValue(const Syntax& c) { return c.is(SyntaxKind::AttrValue); }
 bool is_Block(const Syntax& c) { return c.is(SyntaxKind::Block); }
-bool is_Bounds(const Syntax& c) { return c.is(SyntaxKind::Bounds); }
-bool is_ClosureParams(const Syntax& c) { return c.is(SyntaxKind::ClosureParams); }
-bool is_ConstArg(const Syntax& c) { return c.is(SyntaxKind::ConstArg); }
-bool is_FieldsNamed(const Syntax& c) { return c.is(SyntaxKind::FieldsNamed); }
 bool is_FieldsNamed_or_FieldsUnnamed(const Syntax& c) { return c.is(SyntaxKind::FieldsNamed) || c.is(SyntaxKind::FieldsUnnamed); }
-bool is_GenericArgs(const Syntax& c) { return c.is(SyntaxKind::GenericArgs); }
 bool is_Generics(const Syntax& c) { return c.is(SyntaxKind::Generics); }
-bool is_ItemList(const Syntax& c) { return c.is(SyntaxKind::ItemList); }
-bool is_LetElse(const Syntax& c) { return c.is(SyntaxKind::LetElse); }
 bool is_Lifetime(const Syntax& c) { return c.is(SyntaxKind::Lifetime); }
 bool is_MacroCall(const Syntax& c) { return c.is(SyntaxKind::MacroCall); }
 bool is_Name(const Syntax& c) { return c.is(SyntaxKind::Name); }
 bool is_Path(const Syntax& c) { return c.is(SyntaxKind::Path); }
-bool is_PathSegment(const Syntax& c) { return c.is(SyntaxKind::PathSegment); }
-bool is_QSelf(const Syntax& c) { return c.is(SyntaxKind::QSelf); }
-bool is_ReturnType(const Syntax& c) { return c.is(SyntaxKind::ReturnType); }
-bool is_UseTree(const Syntax& c) { return c.is(SyntaxKind::UseTree); }
-bool is_Variants(const Syntax& c) { return c.is(SyntaxKind::Variants); }
 bool is_Visibility(const Syntax& c) { return c.is(SyntaxKind::Visibility); }
 bool is_WhereClause(const Syntax& c) { return c.is(SyntaxKind::WhereClause); }
 bool is_brace_group(const Syntax& c) { return c.is_group(Delimiter::Brace); }
 bool is_brace_group_or_bracket_group_or_parenthesis_group(const Syntax& c) { return c.is_group(Delimiter::Brace) || c.is_group(Delimiter::Bracket) || c.is_group(Delimiter::Parenthesis); }
 bool is_ident(const Syntax& c) { return (c.is_token() && c.token().is_ident()); }
-bool is_keyword_move(const Syntax& c) { return c.is_ident("move"); }
 bool is_keyword_mut(const Syntax& c) { return c.is_ident("mut"); }
 bool is_keyword_ref(const Syntax& c) { return c.is_ident("ref"); }
 bool is_keyword_self(const Syntax& c) { return c.is_ident("self"); }
-bool is_punct_33(const Syntax& c) { return c.is_punct('!'); }
-bool is_punct_38(const Syntax& c) { return c.is_punct('&'); }
 bool is_punct_58(const Syntax& c) { return c.is_punct(':'); }
 
 }  // namespace
-
-ast::AttrList File::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-Children<ast::Item> File::items() const {
-  const SyntaxList& list = syntax().children();
-  return Children<ast::Item>(list.data(), list.data() + list.size());
-}
-
-const Syntax* Attribute::inner() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_punct_33);
-  return found;
-}
-
-Optional<ast::Meta> Attribute::meta() const {
-  const SyntaxList& list = nested("Attribute", "meta", {Delimiter::Bracket});
-  const Syntax* found = nth_child(list, 0, is_AttrMeta);
-  if (!found) return std::nullopt;
-  return ast::Meta(*found);
-}
 
 ast::Path AttrMeta::path() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_Path);
   if (!found) misuse("AttrMeta", "path");
   return ast::Path(*found);
-}
-
-Optional<ast::generated::AttrArgs> AttrMeta::args() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_AttrArgs);
-  if (!found) return std::nullopt;
-  return ast::generated::AttrArgs(*found);
-}
-
-Optional<ast::generated::AttrValue> AttrMeta::value() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_AttrValue);
-  if (!found) return std::nullopt;
-  return ast::generated::AttrValue(*found);
-}
-
-const Syntax& AttrArgs::group() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_brace_group_or_bracket_group_or_parenthesis_group);
-  if (!found) misuse("AttrArgs", "group");
-  return *found;
-}
-
-ast::Expr AttrValue::expr() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("AttrValue", "expr");
-  return ast::Expr(*found);
 }
 
 const TokenTree& Name::ident() const {
@@ -128,18 +59,6 @@ const Syntax& MacroCall::group() const {
   const Syntax* found = nth_child(list, 0, is_brace_group_or_bracket_group_or_parenthesis_group);
   if (!found) misuse("MacroCall", "group");
   return *found;
-}
-
-ast::AttrList Struct::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Struct::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Struct", "visibility");
-  return ast::Visibility(*found);
 }
 
 ast::Name Struct::name() const {
@@ -168,96 +87,6 @@ ast::WhereClause Struct::where_clause() const {
   const Syntax* found = nth_child(list, 0, is_WhereClause);
   if (!found) misuse("Struct", "where_clause");
   return ast::WhereClause(*found);
-}
-
-ast::AttrList Enum::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Enum::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Enum", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name Enum::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("Enum", "name");
-  return ast::Name(*found);
-}
-
-ast::Generics Enum::generics() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Generics);
-  if (!found) misuse("Enum", "generics");
-  return ast::Generics(*found);
-}
-
-ast::WhereClause Enum::where_clause() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_WhereClause);
-  if (!found) misuse("Enum", "where_clause");
-  return ast::WhereClause(*found);
-}
-
-ast::generated::Variants Enum::variants() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Variants);
-  if (!found) misuse("Enum", "variants");
-  return ast::generated::Variants(*found);
-}
-
-ast::AttrList Union::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Union::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Union", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name Union::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("Union", "name");
-  return ast::Name(*found);
-}
-
-ast::Generics Union::generics() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Generics);
-  if (!found) misuse("Union", "generics");
-  return ast::Generics(*found);
-}
-
-ast::WhereClause Union::where_clause() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_WhereClause);
-  if (!found) misuse("Union", "where_clause");
-  return ast::WhereClause(*found);
-}
-
-ast::generated::FieldsNamed Union::fields() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_FieldsNamed);
-  if (!found) misuse("Union", "fields");
-  return ast::generated::FieldsNamed(*found);
-}
-
-Children<ast::Field> FieldsNamed::fields() const {
-  const SyntaxList& list = nested("FieldsNamed", "fields", {Delimiter::Brace});
-  return Children<ast::Field>(list.data(), list.data() + list.size());
-}
-
-Children<ast::Field> FieldsUnnamed::fields() const {
-  const SyntaxList& list = nested("FieldsUnnamed", "fields", {Delimiter::Parenthesis});
-  return Children<ast::Field>(list.data(), list.data() + list.size());
 }
 
 ast::AttrList Field::attrs() const {
@@ -292,11 +121,6 @@ ast::Type Field::ty() const {
   return ast::Type(*found);
 }
 
-Children<ast::Variant> Variants::variants() const {
-  const SyntaxList& list = nested("Variants", "variants", {Delimiter::Brace});
-  return Children<ast::Variant>(list.data(), list.data() + list.size());
-}
-
 ast::AttrList Variant::attrs() const {
   const SyntaxList& list = syntax().children();
   return leading_attrs(list);
@@ -323,25 +147,6 @@ Optional<ast::FieldList> Variant::fields() const {
   return ast::FieldList(*found);
 }
 
-Optional<ast::Expr> Variant::discriminant() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) return std::nullopt;
-  return ast::Expr(*found);
-}
-
-ast::AttrList Fn::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Fn::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Fn", "visibility");
-  return ast::Visibility(*found);
-}
-
 ast::Name Fn::name() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_Name);
@@ -361,13 +166,6 @@ Children<ast::Param> Fn::params() const {
   return Children<ast::Param>(list.data(), list.data() + list.size());
 }
 
-Optional<ast::generated::ReturnType> Fn::return_type() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_ReturnType);
-  if (!found) return std::nullopt;
-  return ast::generated::ReturnType(*found);
-}
-
 ast::WhereClause Fn::where_clause() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_WhereClause);
@@ -385,12 +183,6 @@ Optional<ast::Block> Fn::body() const {
 ast::AttrList SelfParam::attrs() const {
   const SyntaxList& list = syntax().children();
   return leading_attrs(list);
-}
-
-const Syntax* SelfParam::reference() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_punct_38);
-  return found;
 }
 
 Optional<ast::Lifetime> SelfParam::lifetime() const {
@@ -414,18 +206,6 @@ Optional<ast::Type> SelfParam::ty() const {
   return ast::Type(*found);
 }
 
-ast::AttrList FnParam::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Pat FnParam::pattern() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_pattern);
-  if (!found) misuse("FnParam", "pattern");
-  return ast::Pat(*found);
-}
-
 ast::Type FnParam::ty() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_type);
@@ -438,24 +218,11 @@ ast::AttrList Impl::attrs() const {
   return leading_attrs(list);
 }
 
-ast::Visibility Impl::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Impl", "visibility");
-  return ast::Visibility(*found);
-}
-
 ast::Generics Impl::generics() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_Generics);
   if (!found) misuse("Impl", "generics");
   return ast::Generics(*found);
-}
-
-const Syntax* Impl::negative() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_punct_33);
-  return found;
 }
 
 Optional<ast::Path> Impl::trait_path() const {
@@ -479,321 +246,11 @@ ast::WhereClause Impl::where_clause() const {
   return ast::WhereClause(*found);
 }
 
-ast::generated::ItemList Impl::items() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_ItemList);
-  if (!found) misuse("Impl", "items");
-  return ast::generated::ItemList(*found);
-}
-
-ast::AttrList Trait::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Trait::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Trait", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name Trait::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("Trait", "name");
-  return ast::Name(*found);
-}
-
-ast::Generics Trait::generics() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Generics);
-  if (!found) misuse("Trait", "generics");
-  return ast::Generics(*found);
-}
-
-ast::WhereClause Trait::where_clause() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_WhereClause);
-  if (!found) misuse("Trait", "where_clause");
-  return ast::WhereClause(*found);
-}
-
-ast::generated::ItemList Trait::items() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_ItemList);
-  if (!found) misuse("Trait", "items");
-  return ast::generated::ItemList(*found);
-}
-
-ast::AttrList TraitAlias::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility TraitAlias::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("TraitAlias", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name TraitAlias::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("TraitAlias", "name");
-  return ast::Name(*found);
-}
-
-ast::Generics TraitAlias::generics() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Generics);
-  if (!found) misuse("TraitAlias", "generics");
-  return ast::Generics(*found);
-}
-
-ast::WhereClause TraitAlias::where_clause() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_WhereClause);
-  if (!found) misuse("TraitAlias", "where_clause");
-  return ast::WhereClause(*found);
-}
-
-ast::AttrList ItemList::inner_attrs() const {
-  const SyntaxList& list = nested("ItemList", "inner_attrs", {Delimiter::Brace});
-  return leading_attrs(list);
-}
-
-Children<ast::Item> ItemList::items() const {
-  const SyntaxList& list = nested("ItemList", "items", {Delimiter::Brace});
-  return Children<ast::Item>(list.data(), list.data() + list.size());
-}
-
-ast::AttrList Const::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Const::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Const", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name Const::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("Const", "name");
-  return ast::Name(*found);
-}
-
-Optional<ast::Generics> Const::generics() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Generics);
-  if (!found) return std::nullopt;
-  return ast::Generics(*found);
-}
-
-ast::Type Const::ty() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("Const", "ty");
-  return ast::Type(*found);
-}
-
-Optional<ast::WhereClause> Const::where_clause() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_WhereClause);
-  if (!found) return std::nullopt;
-  return ast::WhereClause(*found);
-}
-
-ast::AttrList Static::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Static::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Static", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name Static::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("Static", "name");
-  return ast::Name(*found);
-}
-
-ast::Type Static::ty() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("Static", "ty");
-  return ast::Type(*found);
-}
-
-ast::AttrList TypeAlias::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility TypeAlias::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("TypeAlias", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name TypeAlias::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("TypeAlias", "name");
-  return ast::Name(*found);
-}
-
-ast::Generics TypeAlias::generics() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Generics);
-  if (!found) misuse("TypeAlias", "generics");
-  return ast::Generics(*found);
-}
-
-ast::WhereClause TypeAlias::where_clause() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_WhereClause);
-  if (!found) misuse("TypeAlias", "where_clause");
-  return ast::WhereClause(*found);
-}
-
-Optional<ast::Type> TypeAlias::ty() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) return std::nullopt;
-  return ast::Type(*found);
-}
-
-ast::AttrList Use::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Use::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Use", "visibility");
-  return ast::Visibility(*found);
-}
-
-const Syntax& Use::tree() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_UseTree);
-  if (!found) misuse("Use", "tree");
-  return *found;
-}
-
-ast::AttrList Mod::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility Mod::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("Mod", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name Mod::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("Mod", "name");
-  return ast::Name(*found);
-}
-
-Optional<ast::generated::ItemList> Mod::items() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_ItemList);
-  if (!found) return std::nullopt;
-  return ast::generated::ItemList(*found);
-}
-
-ast::AttrList ExternCrate::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility ExternCrate::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("ExternCrate", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name ExternCrate::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("ExternCrate", "name");
-  return ast::Name(*found);
-}
-
-ast::AttrList ExternBlock::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility ExternBlock::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("ExternBlock", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::generated::ItemList ExternBlock::items() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_ItemList);
-  if (!found) misuse("ExternBlock", "items");
-  return ast::generated::ItemList(*found);
-}
-
-ast::AttrList MacroRules::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility MacroRules::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("MacroRules", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name MacroRules::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("MacroRules", "name");
-  return ast::Name(*found);
-}
-
 const Syntax& MacroRules::rules() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_brace_group_or_bracket_group_or_parenthesis_group);
   if (!found) misuse("MacroRules", "rules");
   return *found;
-}
-
-ast::AttrList MacroItem::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility MacroItem::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("MacroItem", "visibility");
-  return ast::Visibility(*found);
 }
 
 ast::MacroCall MacroItem::call() const {
@@ -803,277 +260,14 @@ ast::MacroCall MacroItem::call() const {
   return ast::MacroCall(*found);
 }
 
-ast::AttrList MacroDef::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Visibility MacroDef::visibility() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Visibility);
-  if (!found) misuse("MacroDef", "visibility");
-  return ast::Visibility(*found);
-}
-
-ast::Name MacroDef::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("MacroDef", "name");
-  return ast::Name(*found);
-}
-
-ast::AttrList ItemGroup::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList OpaqueItem::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
 Children<ast::GenericParam> Generics::params() const {
   const SyntaxList& list = syntax().children();
   return Children<ast::GenericParam>(list.data(), list.data() + list.size());
 }
 
-ast::AttrList LifetimeParam::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Lifetime LifetimeParam::lifetime() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Lifetime);
-  if (!found) misuse("LifetimeParam", "lifetime");
-  return ast::Lifetime(*found);
-}
-
-Optional<ast::Bounds> LifetimeParam::bounds() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Bounds);
-  if (!found) return std::nullopt;
-  return ast::Bounds(*found);
-}
-
-ast::AttrList TypeParam::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Name TypeParam::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("TypeParam", "name");
-  return ast::Name(*found);
-}
-
-Optional<ast::Bounds> TypeParam::bounds() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Bounds);
-  if (!found) return std::nullopt;
-  return ast::Bounds(*found);
-}
-
-Optional<ast::Type> TypeParam::default_type() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) return std::nullopt;
-  return ast::Type(*found);
-}
-
-ast::AttrList ConstParam::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Name ConstParam::name() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Name);
-  if (!found) misuse("ConstParam", "name");
-  return ast::Name(*found);
-}
-
-ast::Type ConstParam::ty() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("ConstParam", "ty");
-  return ast::Type(*found);
-}
-
-const Syntax* ConstParam::default_value() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_ConstArg);
-  return found;
-}
-
-ast::Generics ForLifetimes::generics() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Generics);
-  if (!found) misuse("ForLifetimes", "generics");
-  return ast::Generics(*found);
-}
-
 Children<ast::WherePredicate> WhereClause::predicates() const {
   const SyntaxList& list = syntax().children();
   return Children<ast::WherePredicate>(list.data(), list.data() + list.size());
-}
-
-ast::AttrList LifetimePredicate::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Lifetime LifetimePredicate::lifetime() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Lifetime);
-  if (!found) misuse("LifetimePredicate", "lifetime");
-  return ast::Lifetime(*found);
-}
-
-Optional<ast::Bounds> LifetimePredicate::bounds() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Bounds);
-  if (!found) return std::nullopt;
-  return ast::Bounds(*found);
-}
-
-ast::AttrList TypePredicate::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Type TypePredicate::subject() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("TypePredicate", "subject");
-  return ast::Type(*found);
-}
-
-Optional<ast::Bounds> TypePredicate::bounds() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Bounds);
-  if (!found) return std::nullopt;
-  return ast::Bounds(*found);
-}
-
-ast::AttrList EqualityPredicate::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Path TypePath::path() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Path);
-  if (!found) misuse("TypePath", "path");
-  return ast::Path(*found);
-}
-
-Optional<ast::Lifetime> TypeReference::lifetime() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Lifetime);
-  if (!found) return std::nullopt;
-  return ast::Lifetime(*found);
-}
-
-bool TypeReference::is_mut() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_keyword_mut);
-  return found != nullptr;
-}
-
-ast::Type TypeReference::element() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("TypeReference", "element");
-  return ast::Type(*found);
-}
-
-bool TypePtr::is_mut() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_keyword_mut);
-  return found != nullptr;
-}
-
-ast::Type TypePtr::element() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("TypePtr", "element");
-  return ast::Type(*found);
-}
-
-ast::Type TypeSlice::element() const {
-  const SyntaxList& list = nested("TypeSlice", "element", {Delimiter::Bracket});
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("TypeSlice", "element");
-  return ast::Type(*found);
-}
-
-ast::Type TypeArray::element() const {
-  const SyntaxList& list = nested("TypeArray", "element", {Delimiter::Bracket});
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("TypeArray", "element");
-  return ast::Type(*found);
-}
-
-Children<ast::Type> TypeTuple::elements() const {
-  const SyntaxList& list = nested("TypeTuple", "elements", {Delimiter::Parenthesis});
-  return Children<ast::Type>(list.data(), list.data() + list.size());
-}
-
-ast::Type TypeParen::element() const {
-  const SyntaxList& list = nested("TypeParen", "element", {Delimiter::Parenthesis});
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("TypeParen", "element");
-  return ast::Type(*found);
-}
-
-ast::Bounds TypeImplTrait::bounds() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Bounds);
-  if (!found) misuse("TypeImplTrait", "bounds");
-  return ast::Bounds(*found);
-}
-
-ast::Bounds TypeTraitObject::bounds() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Bounds);
-  if (!found) misuse("TypeTraitObject", "bounds");
-  return ast::Bounds(*found);
-}
-
-ast::MacroCall TypeMacro::call() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_MacroCall);
-  if (!found) misuse("TypeMacro", "call");
-  return ast::MacroCall(*found);
-}
-
-ast::Type TypeGroup::element() const {
-  const SyntaxList& list = nested("TypeGroup", "element", {Delimiter::None});
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("TypeGroup", "element");
-  return ast::Type(*found);
-}
-
-Optional<ast::Path> TraitBound::path() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Path);
-  if (!found) return std::nullopt;
-  return ast::Path(*found);
-}
-
-ast::Type ReturnType::ty() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("ReturnType", "ty");
-  return ast::Type(*found);
-}
-
-const Syntax* Path::qself() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_QSelf);
-  return found;
 }
 
 const TokenTree& PathSegment::ident() const {
@@ -1083,23 +277,6 @@ const TokenTree& PathSegment::ident() const {
   return found->token();
 }
 
-Optional<ast::GenericArgs> PathSegment::generic_args() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_GenericArgs);
-  if (!found) return std::nullopt;
-  return ast::GenericArgs(*found);
-}
-
-ast::AttrList LitExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList PathExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
 ast::Path PathExpr::path() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_Path);
@@ -1107,51 +284,11 @@ ast::Path PathExpr::path() const {
   return ast::Path(*found);
 }
 
-ast::AttrList UnderscoreExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList MacroExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
 ast::MacroCall MacroExpr::call() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_MacroCall);
   if (!found) misuse("MacroExpr", "call");
   return ast::MacroCall(*found);
-}
-
-ast::AttrList ParenExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList TupleExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList ArrayExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList ArrayRepeatExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList NoneGroupExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList StructExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
 }
 
 ast::Path StructExpr::path() const {
@@ -1175,52 +312,6 @@ Optional<ast::Expr> StructExprField::value() const {
   return ast::Expr(*found);
 }
 
-ast::AttrList BlockExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList UnsafeBlockExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList ConstBlockExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList AsyncBlockExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-bool AsyncBlockExpr::is_move() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_keyword_move);
-  return found != nullptr;
-}
-
-ast::AttrList TryBlockExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList IfExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList LetExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList MatchExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
 ast::Expr MatchExpr::scrutinee() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_expr);
@@ -1238,345 +329,11 @@ ast::AttrList MatchArm::attrs() const {
   return leading_attrs(list);
 }
 
-Optional<ast::Expr> MatchArm::body() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) return std::nullopt;
-  return ast::Expr(*found);
-}
-
-ast::AttrList LoopExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList WhileExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList ForExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList ClosureExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::generated::ClosureParams ClosureExpr::params() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_ClosureParams);
-  if (!found) misuse("ClosureExpr", "params");
-  return ast::generated::ClosureParams(*found);
-}
-
-Optional<ast::generated::ReturnType> ClosureExpr::return_type() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_ReturnType);
-  if (!found) return std::nullopt;
-  return ast::generated::ReturnType(*found);
-}
-
-Children<ast::ClosureParam> ClosureParams::params() const {
-  const SyntaxList& list = syntax().children();
-  return Children<ast::ClosureParam>(list.data(), list.data() + list.size());
-}
-
 Optional<ast::Type> ClosureParam::ty() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_type);
   if (!found) return std::nullopt;
   return ast::Type(*found);
-}
-
-ast::AttrList ReturnExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-Optional<ast::Expr> ReturnExpr::value() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) return std::nullopt;
-  return ast::Expr(*found);
-}
-
-ast::AttrList BreakExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-Optional<ast::Expr> BreakExpr::value() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) return std::nullopt;
-  return ast::Expr(*found);
-}
-
-ast::AttrList ContinueExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList YieldExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-Optional<ast::Expr> YieldExpr::value() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) return std::nullopt;
-  return ast::Expr(*found);
-}
-
-ast::AttrList BecomeExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-Optional<ast::Expr> BecomeExpr::value() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) return std::nullopt;
-  return ast::Expr(*found);
-}
-
-ast::AttrList YeetExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-Optional<ast::Expr> YeetExpr::value() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) return std::nullopt;
-  return ast::Expr(*found);
-}
-
-ast::AttrList UnaryExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr UnaryExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("UnaryExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::AttrList RefExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr RefExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("RefExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::AttrList BoxExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr BoxExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("BoxExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::AttrList BinaryExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr BinaryExpr::lhs() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("BinaryExpr", "lhs");
-  return ast::Expr(*found);
-}
-
-ast::Expr BinaryExpr::rhs() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 1, is_expr);
-  if (!found) misuse("BinaryExpr", "rhs");
-  return ast::Expr(*found);
-}
-
-ast::AttrList AssignExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr AssignExpr::lhs() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("AssignExpr", "lhs");
-  return ast::Expr(*found);
-}
-
-ast::Expr AssignExpr::rhs() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 1, is_expr);
-  if (!found) misuse("AssignExpr", "rhs");
-  return ast::Expr(*found);
-}
-
-ast::AttrList CompoundAssignExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr CompoundAssignExpr::lhs() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("CompoundAssignExpr", "lhs");
-  return ast::Expr(*found);
-}
-
-ast::Expr CompoundAssignExpr::rhs() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 1, is_expr);
-  if (!found) misuse("CompoundAssignExpr", "rhs");
-  return ast::Expr(*found);
-}
-
-ast::AttrList RangeExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::AttrList CastExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr CastExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("CastExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::Type CastExpr::ty() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_type);
-  if (!found) misuse("CastExpr", "ty");
-  return ast::Type(*found);
-}
-
-ast::AttrList TryExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr TryExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("TryExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::AttrList AwaitExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr AwaitExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("AwaitExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::AttrList FieldExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr FieldExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("FieldExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::AttrList TupleIndexChainExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr TupleIndexChainExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("TupleIndexChainExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::AttrList MethodCallExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr MethodCallExpr::receiver() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("MethodCallExpr", "receiver");
-  return ast::Expr(*found);
-}
-
-ast::PathSegment MethodCallExpr::method() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_PathSegment);
-  if (!found) misuse("MethodCallExpr", "method");
-  return ast::PathSegment(*found);
-}
-
-Children<ast::Expr> MethodCallExpr::args() const {
-  const SyntaxList& list = nested("MethodCallExpr", "args", {Delimiter::Parenthesis});
-  return Children<ast::Expr>(list.data(), list.data() + list.size());
-}
-
-ast::AttrList CallExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr CallExpr::callee() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("CallExpr", "callee");
-  return ast::Expr(*found);
-}
-
-Children<ast::Expr> CallExpr::args() const {
-  const SyntaxList& list = nested("CallExpr", "args", {Delimiter::Parenthesis});
-  return Children<ast::Expr>(list.data(), list.data() + list.size());
-}
-
-ast::AttrList IndexExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
-}
-
-ast::Expr IndexExpr::operand() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) misuse("IndexExpr", "operand");
-  return ast::Expr(*found);
-}
-
-ast::AttrList BuiltinExpr::attrs() const {
-  const SyntaxList& list = syntax().children();
-  return leading_attrs(list);
 }
 
 bool IdentPat::is_ref() const {
@@ -1589,20 +346,6 @@ bool IdentPat::is_mut() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_keyword_mut);
   return found != nullptr;
-}
-
-Optional<ast::Pat> IdentPat::subpattern() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_pattern);
-  if (!found) return std::nullopt;
-  return ast::Pat(*found);
-}
-
-ast::Path PathPat::path() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_Path);
-  if (!found) misuse("PathPat", "path");
-  return ast::Path(*found);
 }
 
 ast::Path TupleStructPat::path() const {
@@ -1619,67 +362,9 @@ ast::Path StructPat::path() const {
   return ast::Path(*found);
 }
 
-ast::Pat ParenPat::inner() const {
-  const SyntaxList& list = nested("ParenPat", "inner", {Delimiter::Parenthesis});
-  const Syntax* found = nth_child(list, 0, is_pattern);
-  if (!found) misuse("ParenPat", "inner");
-  return ast::Pat(*found);
-}
-
-bool RefPat::is_mut() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_keyword_mut);
-  return found != nullptr;
-}
-
-ast::Pat RefPat::inner() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_pattern);
-  if (!found) misuse("RefPat", "inner");
-  return ast::Pat(*found);
-}
-
-ast::Pat BoxPat::inner() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_pattern);
-  if (!found) misuse("BoxPat", "inner");
-  return ast::Pat(*found);
-}
-
-ast::MacroCall MacroPat::call() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_MacroCall);
-  if (!found) misuse("MacroPat", "call");
-  return ast::MacroCall(*found);
-}
-
-ast::Pat NoneGroupPat::inner() const {
-  const SyntaxList& list = nested("NoneGroupPat", "inner", {Delimiter::None});
-  const Syntax* found = nth_child(list, 0, is_pattern);
-  if (!found) misuse("NoneGroupPat", "inner");
-  return ast::Pat(*found);
-}
-
-ast::AttrList Block::inner_attrs() const {
-  const SyntaxList& list = nested("Block", "inner_attrs", {Delimiter::Brace});
-  return leading_attrs(list);
-}
-
-Children<ast::Stmt> Block::statements() const {
-  const SyntaxList& list = nested("Block", "statements", {Delimiter::Brace});
-  return Children<ast::Stmt>(list.data(), list.data() + list.size());
-}
-
 ast::AttrList LetStmt::attrs() const {
   const SyntaxList& list = syntax().children();
   return leading_attrs(list);
-}
-
-ast::Pat LetStmt::pattern() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_pattern);
-  if (!found) misuse("LetStmt", "pattern");
-  return ast::Pat(*found);
 }
 
 Optional<ast::Type> LetStmt::ty() const {
@@ -1687,19 +372,6 @@ Optional<ast::Type> LetStmt::ty() const {
   const Syntax* found = nth_child(list, 0, is_type);
   if (!found) return std::nullopt;
   return ast::Type(*found);
-}
-
-Optional<ast::Expr> LetStmt::init() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_expr);
-  if (!found) return std::nullopt;
-  return ast::Expr(*found);
-}
-
-const Syntax* LetStmt::else_branch() const {
-  const SyntaxList& list = syntax().children();
-  const Syntax* found = nth_child(list, 0, is_LetElse);
-  return found;
 }
 
 ast::Expr ExprStmt::expr() const {

@@ -11,248 +11,83 @@ namespace holdfast::syntax::ast {
 
 class AttrList;
 class Block;
-class Bounds;
-class ClosureParam;
 class Expr;
-class Field;
 class FieldList;
-class GenericArgs;
 class GenericParam;
 class Generics;
-class Item;
 class Lifetime;
 class MacroCall;
 class MatchArm;
-class Meta;
 class Name;
 class Param;
-class Pat;
 class Path;
-class PathSegment;
-class Stmt;
 class Type;
-class Variant;
 class Visibility;
 class WhereClause;
 class WherePredicate;
 
 namespace generated {
 
-class File;
-class Attribute;
 class AttrMeta;
-class AttrArgs;
-class AttrValue;
 class Name;
 class MacroCall;
 class Struct;
-class Enum;
-class Union;
-class FieldsNamed;
-class FieldsUnnamed;
 class Field;
-class Variants;
 class Variant;
 class Fn;
 class SelfParam;
 class FnParam;
 class Impl;
-class Trait;
-class TraitAlias;
-class ItemList;
-class Const;
-class Static;
-class TypeAlias;
-class Use;
-class Mod;
-class ExternCrate;
-class ExternBlock;
 class MacroRules;
 class MacroItem;
-class MacroDef;
-class ItemGroup;
-class OpaqueItem;
 class Generics;
-class LifetimeParam;
-class TypeParam;
-class ConstParam;
-class ForLifetimes;
 class WhereClause;
-class LifetimePredicate;
-class TypePredicate;
-class EqualityPredicate;
-class TypePath;
-class TypeReference;
-class TypePtr;
-class TypeSlice;
-class TypeArray;
-class TypeTuple;
-class TypeParen;
-class TypeImplTrait;
-class TypeTraitObject;
-class TypeMacro;
-class TypeGroup;
-class TraitBound;
-class ReturnType;
-class Path;
 class PathSegment;
-class LitExpr;
 class PathExpr;
-class UnderscoreExpr;
 class MacroExpr;
-class ParenExpr;
-class TupleExpr;
-class ArrayExpr;
-class ArrayRepeatExpr;
-class NoneGroupExpr;
 class StructExpr;
 class StructExprField;
-class BlockExpr;
-class UnsafeBlockExpr;
-class ConstBlockExpr;
-class AsyncBlockExpr;
-class TryBlockExpr;
-class IfExpr;
-class LetExpr;
 class MatchExpr;
 class MatchArm;
-class LoopExpr;
-class WhileExpr;
-class ForExpr;
-class ClosureExpr;
-class ClosureParams;
 class ClosureParam;
-class ReturnExpr;
-class BreakExpr;
-class ContinueExpr;
-class YieldExpr;
-class BecomeExpr;
-class YeetExpr;
-class UnaryExpr;
-class RefExpr;
-class BoxExpr;
-class BinaryExpr;
-class AssignExpr;
-class CompoundAssignExpr;
-class RangeExpr;
-class CastExpr;
-class TryExpr;
-class AwaitExpr;
-class FieldExpr;
-class TupleIndexChainExpr;
-class MethodCallExpr;
-class CallExpr;
-class IndexExpr;
-class BuiltinExpr;
 class IdentPat;
-class PathPat;
 class TupleStructPat;
 class StructPat;
-class ParenPat;
-class RefPat;
-class BoxPat;
-class MacroPat;
-class NoneGroupPat;
-class Block;
 class LetStmt;
 class ExprStmt;
 class MacroStmt;
 
-class File : public View {
- public:
-  HF_AST_NODE_VIEW(File, File)
-  ast::AttrList attrs() const;
-  Children<ast::Item> items() const;
-};
-
-class Attribute : public View {
- public:
-  HF_AST_NODE_VIEW(Attribute, Attribute)
-  const Syntax* inner() const;
-  Optional<ast::Meta> meta() const;
-};
-
 class AttrMeta : public View {
  public:
-  HF_AST_NODE_VIEW(AttrMeta, AttrMeta)
+  HF_AST_GENERATED_VIEW(AttrMeta, AttrMeta)
   ast::Path path() const;
-  Optional<ast::generated::AttrArgs> args() const;
-  Optional<ast::generated::AttrValue> value() const;
-};
-
-class AttrArgs : public View {
- public:
-  HF_AST_NODE_VIEW(AttrArgs, AttrArgs)
-  const Syntax& group() const;
-};
-
-class AttrValue : public View {
- public:
-  HF_AST_NODE_VIEW(AttrValue, AttrValue)
-  ast::Expr expr() const;
 };
 
 class Name : public View {
  public:
-  HF_AST_NODE_VIEW(Name, Name)
+  HF_AST_GENERATED_VIEW(Name, Name)
   const TokenTree& ident() const;
 };
 
 class MacroCall : public View {
  public:
-  HF_AST_NODE_VIEW(MacroCall, MacroCall)
+  HF_AST_GENERATED_VIEW(MacroCall, MacroCall)
   ast::Path path() const;
   const Syntax& group() const;
 };
 
 class Struct : public View {
  public:
-  HF_AST_NODE_VIEW(Struct, Struct)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
+  HF_AST_GENERATED_VIEW(Struct, Struct)
   ast::Name name() const;
   ast::Generics generics() const;
   Optional<ast::FieldList> fields() const;
   ast::WhereClause where_clause() const;
 };
 
-class Enum : public View {
- public:
-  HF_AST_NODE_VIEW(Enum, Enum)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-  ast::Generics generics() const;
-  ast::WhereClause where_clause() const;
-  ast::generated::Variants variants() const;
-};
-
-class Union : public View {
- public:
-  HF_AST_NODE_VIEW(Union, Union)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-  ast::Generics generics() const;
-  ast::WhereClause where_clause() const;
-  ast::generated::FieldsNamed fields() const;
-};
-
-class FieldsNamed : public View {
- public:
-  HF_AST_NODE_VIEW(FieldsNamed, FieldsNamed)
-  Children<ast::Field> fields() const;
-};
-
-class FieldsUnnamed : public View {
- public:
-  HF_AST_NODE_VIEW(FieldsUnnamed, FieldsUnnamed)
-  Children<ast::Field> fields() const;
-};
-
 class Field : public View {
  public:
-  HF_AST_NODE_VIEW(Field, Field)
+  HF_AST_GENERATED_VIEW(Field, Field)
   ast::AttrList attrs() const;
   ast::Visibility visibility() const;
   Optional<ast::Name> name() const;
@@ -260,40 +95,29 @@ class Field : public View {
   ast::Type ty() const;
 };
 
-class Variants : public View {
- public:
-  HF_AST_NODE_VIEW(Variants, Variants)
-  Children<ast::Variant> variants() const;
-};
-
 class Variant : public View {
  public:
-  HF_AST_NODE_VIEW(Variant, Variant)
+  HF_AST_GENERATED_VIEW(Variant, Variant)
   ast::AttrList attrs() const;
   ast::Visibility visibility() const;
   ast::Name name() const;
   Optional<ast::FieldList> fields() const;
-  Optional<ast::Expr> discriminant() const;
 };
 
 class Fn : public View {
  public:
-  HF_AST_NODE_VIEW(Fn, Fn)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
+  HF_AST_GENERATED_VIEW(Fn, Fn)
   ast::Name name() const;
   ast::Generics generics() const;
   Children<ast::Param> params() const;
-  Optional<ast::generated::ReturnType> return_type() const;
   ast::WhereClause where_clause() const;
   Optional<ast::Block> body() const;
 };
 
 class SelfParam : public View {
  public:
-  HF_AST_NODE_VIEW(SelfParam, SelfParam)
+  HF_AST_GENERATED_VIEW(SelfParam, SelfParam)
   ast::AttrList attrs() const;
-  const Syntax* reference() const;
   Optional<ast::Lifetime> lifetime() const;
   const TokenTree& self_token() const;
   Optional<ast::Type> ty() const;
@@ -301,721 +125,129 @@ class SelfParam : public View {
 
 class FnParam : public View {
  public:
-  HF_AST_NODE_VIEW(FnParam, FnParam)
-  ast::AttrList attrs() const;
-  ast::Pat pattern() const;
+  HF_AST_GENERATED_VIEW(FnParam, FnParam)
   ast::Type ty() const;
 };
 
 class Impl : public View {
  public:
-  HF_AST_NODE_VIEW(Impl, Impl)
+  HF_AST_GENERATED_VIEW(Impl, Impl)
   ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
   ast::Generics generics() const;
-  const Syntax* negative() const;
   Optional<ast::Path> trait_path() const;
   ast::Type self_type() const;
   ast::WhereClause where_clause() const;
-  ast::generated::ItemList items() const;
-};
-
-class Trait : public View {
- public:
-  HF_AST_NODE_VIEW(Trait, Trait)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-  ast::Generics generics() const;
-  ast::WhereClause where_clause() const;
-  ast::generated::ItemList items() const;
-};
-
-class TraitAlias : public View {
- public:
-  HF_AST_NODE_VIEW(TraitAlias, TraitAlias)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-  ast::Generics generics() const;
-  ast::WhereClause where_clause() const;
-};
-
-class ItemList : public View {
- public:
-  HF_AST_NODE_VIEW(ItemList, ItemList)
-  ast::AttrList inner_attrs() const;
-  Children<ast::Item> items() const;
-};
-
-class Const : public View {
- public:
-  HF_AST_NODE_VIEW(Const, Const)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-  Optional<ast::Generics> generics() const;
-  ast::Type ty() const;
-  Optional<ast::WhereClause> where_clause() const;
-};
-
-class Static : public View {
- public:
-  HF_AST_NODE_VIEW(Static, Static)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-  ast::Type ty() const;
-};
-
-class TypeAlias : public View {
- public:
-  HF_AST_NODE_VIEW(TypeAlias, TypeAlias)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-  ast::Generics generics() const;
-  ast::WhereClause where_clause() const;
-  Optional<ast::Type> ty() const;
-};
-
-class Use : public View {
- public:
-  HF_AST_NODE_VIEW(Use, Use)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  const Syntax& tree() const;
-};
-
-class Mod : public View {
- public:
-  HF_AST_NODE_VIEW(Mod, Mod)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-  Optional<ast::generated::ItemList> items() const;
-};
-
-class ExternCrate : public View {
- public:
-  HF_AST_NODE_VIEW(ExternCrate, ExternCrate)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-};
-
-class ExternBlock : public View {
- public:
-  HF_AST_NODE_VIEW(ExternBlock, ExternBlock)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::generated::ItemList items() const;
 };
 
 class MacroRules : public View {
  public:
-  HF_AST_NODE_VIEW(MacroRules, MacroRules)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
+  HF_AST_GENERATED_VIEW(MacroRules, MacroRules)
   const Syntax& rules() const;
 };
 
 class MacroItem : public View {
  public:
-  HF_AST_NODE_VIEW(MacroItem, MacroItem)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
+  HF_AST_GENERATED_VIEW(MacroItem, MacroItem)
   ast::MacroCall call() const;
-};
-
-class MacroDef : public View {
- public:
-  HF_AST_NODE_VIEW(MacroDef, MacroDef)
-  ast::AttrList attrs() const;
-  ast::Visibility visibility() const;
-  ast::Name name() const;
-};
-
-class ItemGroup : public View {
- public:
-  HF_AST_NODE_VIEW(ItemGroup, ItemGroup)
-  ast::AttrList attrs() const;
-};
-
-class OpaqueItem : public View {
- public:
-  HF_AST_NODE_VIEW(OpaqueItem, OpaqueItem)
-  ast::AttrList attrs() const;
 };
 
 class Generics : public View {
  public:
-  HF_AST_NODE_VIEW(Generics, Generics)
+  HF_AST_GENERATED_VIEW(Generics, Generics)
   Children<ast::GenericParam> params() const;
-};
-
-class LifetimeParam : public View {
- public:
-  HF_AST_NODE_VIEW(LifetimeParam, LifetimeParam)
-  ast::AttrList attrs() const;
-  ast::Lifetime lifetime() const;
-  Optional<ast::Bounds> bounds() const;
-};
-
-class TypeParam : public View {
- public:
-  HF_AST_NODE_VIEW(TypeParam, TypeParam)
-  ast::AttrList attrs() const;
-  ast::Name name() const;
-  Optional<ast::Bounds> bounds() const;
-  Optional<ast::Type> default_type() const;
-};
-
-class ConstParam : public View {
- public:
-  HF_AST_NODE_VIEW(ConstParam, ConstParam)
-  ast::AttrList attrs() const;
-  ast::Name name() const;
-  ast::Type ty() const;
-  const Syntax* default_value() const;
-};
-
-class ForLifetimes : public View {
- public:
-  HF_AST_NODE_VIEW(ForLifetimes, ForLifetimes)
-  ast::Generics generics() const;
 };
 
 class WhereClause : public View {
  public:
-  HF_AST_NODE_VIEW(WhereClause, WhereClause)
+  HF_AST_GENERATED_VIEW(WhereClause, WhereClause)
   Children<ast::WherePredicate> predicates() const;
-};
-
-class LifetimePredicate : public View {
- public:
-  HF_AST_NODE_VIEW(LifetimePredicate, LifetimePredicate)
-  ast::AttrList attrs() const;
-  ast::Lifetime lifetime() const;
-  Optional<ast::Bounds> bounds() const;
-};
-
-class TypePredicate : public View {
- public:
-  HF_AST_NODE_VIEW(TypePredicate, TypePredicate)
-  ast::AttrList attrs() const;
-  ast::Type subject() const;
-  Optional<ast::Bounds> bounds() const;
-};
-
-class EqualityPredicate : public View {
- public:
-  HF_AST_NODE_VIEW(EqualityPredicate, EqualityPredicate)
-  ast::AttrList attrs() const;
-};
-
-class TypePath : public View {
- public:
-  HF_AST_NODE_VIEW(TypePath, TypePath)
-  ast::Path path() const;
-};
-
-class TypeReference : public View {
- public:
-  HF_AST_NODE_VIEW(TypeReference, TypeReference)
-  Optional<ast::Lifetime> lifetime() const;
-  bool is_mut() const;
-  ast::Type element() const;
-};
-
-class TypePtr : public View {
- public:
-  HF_AST_NODE_VIEW(TypePtr, TypePtr)
-  bool is_mut() const;
-  ast::Type element() const;
-};
-
-class TypeSlice : public View {
- public:
-  HF_AST_NODE_VIEW(TypeSlice, TypeSlice)
-  ast::Type element() const;
-};
-
-class TypeArray : public View {
- public:
-  HF_AST_NODE_VIEW(TypeArray, TypeArray)
-  ast::Type element() const;
-};
-
-class TypeTuple : public View {
- public:
-  HF_AST_NODE_VIEW(TypeTuple, TypeTuple)
-  Children<ast::Type> elements() const;
-};
-
-class TypeParen : public View {
- public:
-  HF_AST_NODE_VIEW(TypeParen, TypeParen)
-  ast::Type element() const;
-};
-
-class TypeImplTrait : public View {
- public:
-  HF_AST_NODE_VIEW(TypeImplTrait, TypeImplTrait)
-  ast::Bounds bounds() const;
-};
-
-class TypeTraitObject : public View {
- public:
-  HF_AST_NODE_VIEW(TypeTraitObject, TypeTraitObject)
-  ast::Bounds bounds() const;
-};
-
-class TypeMacro : public View {
- public:
-  HF_AST_NODE_VIEW(TypeMacro, TypeMacro)
-  ast::MacroCall call() const;
-};
-
-class TypeGroup : public View {
- public:
-  HF_AST_NODE_VIEW(TypeGroup, TypeGroup)
-  ast::Type element() const;
-};
-
-class TraitBound : public View {
- public:
-  HF_AST_NODE_VIEW(TraitBound, TraitBound)
-  Optional<ast::Path> path() const;
-};
-
-class ReturnType : public View {
- public:
-  HF_AST_NODE_VIEW(ReturnType, ReturnType)
-  ast::Type ty() const;
-};
-
-class Path : public View {
- public:
-  HF_AST_NODE_VIEW(Path, Path)
-  const Syntax* qself() const;
 };
 
 class PathSegment : public View {
  public:
-  HF_AST_NODE_VIEW(PathSegment, PathSegment)
+  HF_AST_GENERATED_VIEW(PathSegment, PathSegment)
   const TokenTree& ident() const;
-  Optional<ast::GenericArgs> generic_args() const;
-};
-
-class LitExpr : public View {
- public:
-  HF_AST_NODE_VIEW(LitExpr, LitExpr)
-  ast::AttrList attrs() const;
 };
 
 class PathExpr : public View {
  public:
-  HF_AST_NODE_VIEW(PathExpr, PathExpr)
-  ast::AttrList attrs() const;
+  HF_AST_GENERATED_VIEW(PathExpr, PathExpr)
   ast::Path path() const;
-};
-
-class UnderscoreExpr : public View {
- public:
-  HF_AST_NODE_VIEW(UnderscoreExpr, UnderscoreExpr)
-  ast::AttrList attrs() const;
 };
 
 class MacroExpr : public View {
  public:
-  HF_AST_NODE_VIEW(MacroExpr, MacroExpr)
-  ast::AttrList attrs() const;
+  HF_AST_GENERATED_VIEW(MacroExpr, MacroExpr)
   ast::MacroCall call() const;
-};
-
-class ParenExpr : public View {
- public:
-  HF_AST_NODE_VIEW(ParenExpr, ParenExpr)
-  ast::AttrList attrs() const;
-};
-
-class TupleExpr : public View {
- public:
-  HF_AST_NODE_VIEW(TupleExpr, TupleExpr)
-  ast::AttrList attrs() const;
-};
-
-class ArrayExpr : public View {
- public:
-  HF_AST_NODE_VIEW(ArrayExpr, ArrayExpr)
-  ast::AttrList attrs() const;
-};
-
-class ArrayRepeatExpr : public View {
- public:
-  HF_AST_NODE_VIEW(ArrayRepeatExpr, ArrayRepeatExpr)
-  ast::AttrList attrs() const;
-};
-
-class NoneGroupExpr : public View {
- public:
-  HF_AST_NODE_VIEW(NoneGroupExpr, NoneGroupExpr)
-  ast::AttrList attrs() const;
 };
 
 class StructExpr : public View {
  public:
-  HF_AST_NODE_VIEW(StructExpr, StructExpr)
-  ast::AttrList attrs() const;
+  HF_AST_GENERATED_VIEW(StructExpr, StructExpr)
   ast::Path path() const;
   const Syntax& braces() const;
 };
 
 class StructExprField : public View {
  public:
-  HF_AST_NODE_VIEW(StructExprField, StructExprField)
+  HF_AST_GENERATED_VIEW(StructExprField, StructExprField)
   Optional<ast::Expr> value() const;
-};
-
-class BlockExpr : public View {
- public:
-  HF_AST_NODE_VIEW(BlockExpr, BlockExpr)
-  ast::AttrList attrs() const;
-};
-
-class UnsafeBlockExpr : public View {
- public:
-  HF_AST_NODE_VIEW(UnsafeBlockExpr, UnsafeBlockExpr)
-  ast::AttrList attrs() const;
-};
-
-class ConstBlockExpr : public View {
- public:
-  HF_AST_NODE_VIEW(ConstBlockExpr, ConstBlockExpr)
-  ast::AttrList attrs() const;
-};
-
-class AsyncBlockExpr : public View {
- public:
-  HF_AST_NODE_VIEW(AsyncBlockExpr, AsyncBlockExpr)
-  ast::AttrList attrs() const;
-  bool is_move() const;
-};
-
-class TryBlockExpr : public View {
- public:
-  HF_AST_NODE_VIEW(TryBlockExpr, TryBlockExpr)
-  ast::AttrList attrs() const;
-};
-
-class IfExpr : public View {
- public:
-  HF_AST_NODE_VIEW(IfExpr, IfExpr)
-  ast::AttrList attrs() const;
-};
-
-class LetExpr : public View {
- public:
-  HF_AST_NODE_VIEW(LetExpr, LetExpr)
-  ast::AttrList attrs() const;
 };
 
 class MatchExpr : public View {
  public:
-  HF_AST_NODE_VIEW(MatchExpr, MatchExpr)
-  ast::AttrList attrs() const;
+  HF_AST_GENERATED_VIEW(MatchExpr, MatchExpr)
   ast::Expr scrutinee() const;
   Children<ast::MatchArm> arms() const;
 };
 
 class MatchArm : public View {
  public:
-  HF_AST_NODE_VIEW(MatchArm, MatchArm)
+  HF_AST_GENERATED_VIEW(MatchArm, MatchArm)
   ast::AttrList attrs() const;
-  Optional<ast::Expr> body() const;
-};
-
-class LoopExpr : public View {
- public:
-  HF_AST_NODE_VIEW(LoopExpr, LoopExpr)
-  ast::AttrList attrs() const;
-};
-
-class WhileExpr : public View {
- public:
-  HF_AST_NODE_VIEW(WhileExpr, WhileExpr)
-  ast::AttrList attrs() const;
-};
-
-class ForExpr : public View {
- public:
-  HF_AST_NODE_VIEW(ForExpr, ForExpr)
-  ast::AttrList attrs() const;
-};
-
-class ClosureExpr : public View {
- public:
-  HF_AST_NODE_VIEW(ClosureExpr, ClosureExpr)
-  ast::AttrList attrs() const;
-  ast::generated::ClosureParams params() const;
-  Optional<ast::generated::ReturnType> return_type() const;
-};
-
-class ClosureParams : public View {
- public:
-  HF_AST_NODE_VIEW(ClosureParams, ClosureParams)
-  Children<ast::ClosureParam> params() const;
 };
 
 class ClosureParam : public View {
  public:
-  HF_AST_NODE_VIEW(ClosureParam, ClosureParam)
+  HF_AST_GENERATED_VIEW(ClosureParam, ClosureParam)
   Optional<ast::Type> ty() const;
-};
-
-class ReturnExpr : public View {
- public:
-  HF_AST_NODE_VIEW(ReturnExpr, ReturnExpr)
-  ast::AttrList attrs() const;
-  Optional<ast::Expr> value() const;
-};
-
-class BreakExpr : public View {
- public:
-  HF_AST_NODE_VIEW(BreakExpr, BreakExpr)
-  ast::AttrList attrs() const;
-  Optional<ast::Expr> value() const;
-};
-
-class ContinueExpr : public View {
- public:
-  HF_AST_NODE_VIEW(ContinueExpr, ContinueExpr)
-  ast::AttrList attrs() const;
-};
-
-class YieldExpr : public View {
- public:
-  HF_AST_NODE_VIEW(YieldExpr, YieldExpr)
-  ast::AttrList attrs() const;
-  Optional<ast::Expr> value() const;
-};
-
-class BecomeExpr : public View {
- public:
-  HF_AST_NODE_VIEW(BecomeExpr, BecomeExpr)
-  ast::AttrList attrs() const;
-  Optional<ast::Expr> value() const;
-};
-
-class YeetExpr : public View {
- public:
-  HF_AST_NODE_VIEW(YeetExpr, YeetExpr)
-  ast::AttrList attrs() const;
-  Optional<ast::Expr> value() const;
-};
-
-class UnaryExpr : public View {
- public:
-  HF_AST_NODE_VIEW(UnaryExpr, UnaryExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-};
-
-class RefExpr : public View {
- public:
-  HF_AST_NODE_VIEW(RefExpr, RefExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-};
-
-class BoxExpr : public View {
- public:
-  HF_AST_NODE_VIEW(BoxExpr, BoxExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-};
-
-class BinaryExpr : public View {
- public:
-  HF_AST_NODE_VIEW(BinaryExpr, BinaryExpr)
-  ast::AttrList attrs() const;
-  ast::Expr lhs() const;
-  ast::Expr rhs() const;
-};
-
-class AssignExpr : public View {
- public:
-  HF_AST_NODE_VIEW(AssignExpr, AssignExpr)
-  ast::AttrList attrs() const;
-  ast::Expr lhs() const;
-  ast::Expr rhs() const;
-};
-
-class CompoundAssignExpr : public View {
- public:
-  HF_AST_NODE_VIEW(CompoundAssignExpr, CompoundAssignExpr)
-  ast::AttrList attrs() const;
-  ast::Expr lhs() const;
-  ast::Expr rhs() const;
-};
-
-class RangeExpr : public View {
- public:
-  HF_AST_NODE_VIEW(RangeExpr, RangeExpr)
-  ast::AttrList attrs() const;
-};
-
-class CastExpr : public View {
- public:
-  HF_AST_NODE_VIEW(CastExpr, CastExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-  ast::Type ty() const;
-};
-
-class TryExpr : public View {
- public:
-  HF_AST_NODE_VIEW(TryExpr, TryExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-};
-
-class AwaitExpr : public View {
- public:
-  HF_AST_NODE_VIEW(AwaitExpr, AwaitExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-};
-
-class FieldExpr : public View {
- public:
-  HF_AST_NODE_VIEW(FieldExpr, FieldExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-};
-
-class TupleIndexChainExpr : public View {
- public:
-  HF_AST_NODE_VIEW(TupleIndexChainExpr, TupleIndexChainExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-};
-
-class MethodCallExpr : public View {
- public:
-  HF_AST_NODE_VIEW(MethodCallExpr, MethodCallExpr)
-  ast::AttrList attrs() const;
-  ast::Expr receiver() const;
-  ast::PathSegment method() const;
-  Children<ast::Expr> args() const;
-};
-
-class CallExpr : public View {
- public:
-  HF_AST_NODE_VIEW(CallExpr, CallExpr)
-  ast::AttrList attrs() const;
-  ast::Expr callee() const;
-  Children<ast::Expr> args() const;
-};
-
-class IndexExpr : public View {
- public:
-  HF_AST_NODE_VIEW(IndexExpr, IndexExpr)
-  ast::AttrList attrs() const;
-  ast::Expr operand() const;
-};
-
-class BuiltinExpr : public View {
- public:
-  HF_AST_NODE_VIEW(BuiltinExpr, BuiltinExpr)
-  ast::AttrList attrs() const;
 };
 
 class IdentPat : public View {
  public:
-  HF_AST_NODE_VIEW(IdentPat, IdentPat)
+  HF_AST_GENERATED_VIEW(IdentPat, IdentPat)
   bool is_ref() const;
   bool is_mut() const;
-  Optional<ast::Pat> subpattern() const;
-};
-
-class PathPat : public View {
- public:
-  HF_AST_NODE_VIEW(PathPat, PathPat)
-  ast::Path path() const;
 };
 
 class TupleStructPat : public View {
  public:
-  HF_AST_NODE_VIEW(TupleStructPat, TupleStructPat)
+  HF_AST_GENERATED_VIEW(TupleStructPat, TupleStructPat)
   ast::Path path() const;
 };
 
 class StructPat : public View {
  public:
-  HF_AST_NODE_VIEW(StructPat, StructPat)
+  HF_AST_GENERATED_VIEW(StructPat, StructPat)
   ast::Path path() const;
-};
-
-class ParenPat : public View {
- public:
-  HF_AST_NODE_VIEW(ParenPat, ParenPat)
-  ast::Pat inner() const;
-};
-
-class RefPat : public View {
- public:
-  HF_AST_NODE_VIEW(RefPat, RefPat)
-  bool is_mut() const;
-  ast::Pat inner() const;
-};
-
-class BoxPat : public View {
- public:
-  HF_AST_NODE_VIEW(BoxPat, BoxPat)
-  ast::Pat inner() const;
-};
-
-class MacroPat : public View {
- public:
-  HF_AST_NODE_VIEW(MacroPat, MacroPat)
-  ast::MacroCall call() const;
-};
-
-class NoneGroupPat : public View {
- public:
-  HF_AST_NODE_VIEW(NoneGroupPat, NoneGroupPat)
-  ast::Pat inner() const;
-};
-
-class Block : public View {
- public:
-  HF_AST_NODE_VIEW(Block, Block)
-  ast::AttrList inner_attrs() const;
-  Children<ast::Stmt> statements() const;
 };
 
 class LetStmt : public View {
  public:
-  HF_AST_NODE_VIEW(LetStmt, LetStmt)
+  HF_AST_GENERATED_VIEW(LetStmt, LetStmt)
   ast::AttrList attrs() const;
-  ast::Pat pattern() const;
   Optional<ast::Type> ty() const;
-  Optional<ast::Expr> init() const;
-  const Syntax* else_branch() const;
 };
 
 class ExprStmt : public View {
  public:
-  HF_AST_NODE_VIEW(ExprStmt, ExprStmt)
+  HF_AST_GENERATED_VIEW(ExprStmt, ExprStmt)
   ast::Expr expr() const;
 };
 
 class MacroStmt : public View {
  public:
-  HF_AST_NODE_VIEW(MacroStmt, MacroStmt)
+  HF_AST_GENERATED_VIEW(MacroStmt, MacroStmt)
   ast::AttrList attrs() const;
   ast::MacroCall call() const;
 };

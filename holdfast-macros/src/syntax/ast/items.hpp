@@ -71,10 +71,9 @@ class Struct : public generated::Struct {
   const TokenTree& ident() const { return name().ident(); }
 };
 
-class Enum : public generated::Enum {
+class Enum : public View {
  public:
-  HF_AST_NODE_VIEW_ON(Enum, Enum, generated::Enum)
-  const TokenTree& ident() const { return name().ident(); }
+  HF_AST_NODE_VIEW(Enum, Enum)
   Children<Variant> variants() const;
   // The braces around the variants.
   const Syntax& braces() const;

@@ -179,6 +179,14 @@ class MutView {
   static bool can_cast(const Syntax& s) { return s.is(SyntaxKind::Kind); } \
   HF_AST_VIEW_CASTS(Self, Base)
 
+// For the generated base of the views of one node kind (syntax/ast/generated.hpp): checked
+// like the others, without `cast`, which only the views built on it need.
+#define HF_AST_GENERATED_VIEW(Self, Kind)                                   \
+  static bool can_cast(const Syntax& s) { return s.is(SyntaxKind::Kind); }  \
+  explicit Self(const Syntax& s) : ::holdfast::syntax::ast::View(s) {       \
+    if (!can_cast(s)) ::holdfast::syntax::ast::wrong_kind(#Self, s.kind()); \
+  }
+
 // For views of a family of kinds, with `can_cast` written by the view.
 #define HF_AST_FAMILY_VIEW(Self)         \
   static bool can_cast(const Syntax& s); \
