@@ -208,6 +208,10 @@ Result<Value> parse_value(Parser& p, const TokenTree& word, bool has_prev) {
                            "expected `" + text + " = <identifier>`, found `" + text + " =`");
   }
   HF_TRY(TokenTree name, expect_ident(p));
+  // The lexer gives `_` as an identifier, but it names no type.
+  if (name.is_ident("_") && !name.raw()) {
+    return Error::covering({name}, "expected identifier, found reserved identifier `_`");
+  }
   TokenStream tokens = {word, name};
   if (has_prev) return Error::covering(tokens, "duplicate `" + text + "` argument");
   return Value{std::move(name), std::move(tokens)};
@@ -216,8 +220,9 @@ Result<Value> parse_value(Parser& p, const TokenTree& word, bool has_prev) {
 namespace {
 
 bool is_path_segment(const TokenTree& t) {
-  return t.is_ident() && (t.raw() || !syntax::is_keyword(t.text()) || t.is_ident("crate") ||
-                          t.is_ident("self") || t.is_ident("super") || t.is_ident("$crate"));
+  if (!t.is_ident() || t.is_ident("_")) return false;
+  return t.raw() || !syntax::is_keyword(t.text()) || t.is_ident("crate") || t.is_ident("self") ||
+         t.is_ident("super") || t.is_ident("$crate");
 }
 
 // `[::] segment (:: segment)*`, or one none-delimited group holding one, which gives its

@@ -18,6 +18,9 @@ pub struct D(#[pin] u8);
 #[holdfast(crate = holdfast::<u8>)]
 pub struct E(#[pin] u8);
 
+#[holdfast(crate = _)]
+pub struct G(#[pin] u8);
+
 #[holdfast(PinnedDrop)]
 pub struct F(#[pin] u8);
 

@@ -50,6 +50,10 @@ struct LeadingComma(u8);
 struct DoubleComma(u8);
 #[holdfast(project = 1)]
 struct NameNotIdentifier(u8);
+#[holdfast(project_ref = _)]
+struct NameUnderscore(u8);
+#[holdfast(project_replace = fn)]
+struct NameKeyword(u8);
 
 fn uses(
     _: (LoneBang, NotUnpin, DuplicateNotUnpin, DuplicatePinnedDrop, DuplicateUnsafeUnpin),
@@ -57,7 +61,7 @@ fn uses(
     _: (UnknownWord, MissingValue, MissingName, MissingEquals, DuplicateProject),
     _: (DuplicateProjectRef, RefNameTaken, ReplaceNameTakenByProject, ReplaceNameTakenByRef),
     _: (PinnedDropAndReplace, UnsafeUnpinAndNotUnpin, MissingComma, LeadingComma),
-    _: (DoubleComma, NameNotIdentifier),
+    _: (DoubleComma, NameNotIdentifier, NameUnderscore, NameKeyword),
 ) {
 }
 
