@@ -147,10 +147,31 @@ class Template::Compiler {
   void compile_group(const TokenTree& group) {
     const std::size_t op = t_.ops_.size();
     t_.ops_.push_back(Op{OpKind::Group, narrow_index(t_.groups_.size()), 0});
-    t_.groups_.push_back(GroupOp{group.delimiter(), group.span(), group.span_open(),
-                                 group.span_close(), narrow_index(group.stream().size())});
+    const std::size_t index = t_.groups_.size();
+    t_.groups_.push_back(
+        GroupOp{group.delimiter(), group.span(), group.span_open(), group.span_close(), 0});
     compile_stream(group.stream());
     t_.ops_[op].last = narrow_index(t_.ops_.size());
+    t_.groups_[index].room = narrow_index(room_in(op));
+  }
+
+  // What a group's contents will likely hold: its own tokens, and a few for each value and
+  // repetition. Contents that outgrow their room move every token they hold, which costs
+  // more than a little unused room.
+  std::size_t room_in(std::size_t group) const {
+    constexpr std::size_t kRoomPerValue = 4;
+    std::size_t room = 0;
+    for (std::size_t i = group + 1; i < t_.ops_[group].last;) {
+      const Op& op = t_.ops_[i];
+      switch (op.kind) {
+        case OpKind::Tokens: room += op.last - op.first; break;
+        case OpKind::Group: room += 1; break;
+        case OpKind::Hole:
+        case OpKind::Repetition: room += kRoomPerValue; break;
+      }
+      i = op.kind == OpKind::Tokens || op.kind == OpKind::Hole ? i + 1 : op.last;
+    }
+    return room;
   }
 
   // Consecutive template tokens of one stream make one run: `run` is the operation of the
@@ -262,7 +283,7 @@ class Template::Expansion {
     const Op& op = t_.ops_[i];
     const GroupOp& g = t_.groups_[op.first];
     TokenStream contents;
-    contents.reserve(g.size);
+    contents.reserve(g.room);
     run_ops(i + 1, op.last, contents, item);
     if (respan_) {
       out.push_back(TokenTree::group(g.delimiter, std::move(contents), *respan_));

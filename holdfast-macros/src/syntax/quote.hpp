@@ -144,7 +144,7 @@ class Template {
   struct GroupOp {
     Delimiter delimiter;
     Span span, open, close;
-    std::uint32_t size;  // the template's own tokens in it, room reserved for its contents
+    std::uint32_t room;  // reserved for its contents
   };
   static constexpr std::uint32_t kNoSeparator = 0xFFFFFFFFu;
   struct RepetitionOp {
