@@ -1,5 +1,6 @@
 // What a typical template costs: about 200 tokens with 10 holes, one of them repeated
-// over four fields. The whole call, and its two halves: lexing the text, filling the holes.
+// over four fields. Building it once (lexing the text, of which lexing alone, and compiling
+// it), and each expansion: at the call site and at a span of the caller's.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -52,7 +53,7 @@ struct Holes {
                                      lexed("fourth")};
 };
 
-void fill(const Holes& h, const TokenStream* tmpl, TokenStream& out) {
+void fill(const Holes& h, const Template& tmpl, const Span* span, TokenStream& out) {
   QuoteArgs args = {{"impl_generics", h.impl_generics},
                     {"ident", h.ident},
                     {"ty_generics", h.ty_generics},
@@ -63,10 +64,10 @@ void fill(const Holes& h, const TokenStream* tmpl, TokenStream& out) {
                     {"fields", h.fields},
                     {"doc", h.doc},
                     {"doc_ref", h.doc_ref}};
-  if (tmpl) {
-    expand_template(*tmpl, args, out);
+  if (span) {
+    tmpl.into_at(out, *span, args);
   } else {
-    quote_into(out, Span::call_site(), kTemplate, args);
+    tmpl.into(out, args);
   }
 }
 
@@ -76,19 +77,13 @@ std::size_t count_tokens(const TokenStream& tokens) {
   return n;
 }
 
-void BM_Quote(benchmark::State& state) {
-  Holes holes;
+void BM_BuildTemplate(benchmark::State& state) {
   for (auto _ : state) {
-    TokenStream out;
-    fill(holes, nullptr, out);
-    benchmark::DoNotOptimize(out);
+    Template tmpl(kTemplate);
+    benchmark::DoNotOptimize(tmpl);
   }
-  TokenStream out;
-  fill(holes, nullptr, out);
-  state.counters["template_tokens"] = static_cast<double>(count_tokens(lexed(kTemplate)));
-  state.counters["output_tokens"] = static_cast<double>(count_tokens(out));
 }
-BENCHMARK(BM_Quote);
+BENCHMARK(BM_BuildTemplate);
 
 void BM_LexTemplate(benchmark::State& state) {
   for (auto _ : state) {
@@ -98,16 +93,28 @@ void BM_LexTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_LexTemplate);
 
-void BM_ExpandLexedTemplate(benchmark::State& state) {
+void expand(benchmark::State& state, const Span* span) {
   Holes holes;
-  const TokenStream tmpl = lexed(kTemplate);
+  static const Template tmpl(kTemplate);
   for (auto _ : state) {
     TokenStream out;
-    fill(holes, &tmpl, out);
+    fill(holes, tmpl, span, out);
     benchmark::DoNotOptimize(out);
   }
+  TokenStream out;
+  fill(holes, tmpl, span, out);
+  state.counters["template_tokens"] = static_cast<double>(count_tokens(lexed(kTemplate)));
+  state.counters["output_tokens"] = static_cast<double>(count_tokens(out));
 }
-BENCHMARK(BM_ExpandLexedTemplate);
+
+void BM_ExpandTemplate(benchmark::State& state) { expand(state, nullptr); }
+BENCHMARK(BM_ExpandTemplate);
+
+void BM_ExpandTemplateAtSpan(benchmark::State& state) {
+  const Span span = Span::from_index(3);
+  expand(state, &span);
+}
+BENCHMARK(BM_ExpandTemplateAtSpan);
 
 }  // namespace
 }  // namespace holdfast::syntax

@@ -16,7 +16,6 @@
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
-#include "syntax/quote_node.hpp"
 #include "utils/attrs.hpp"
 
 namespace holdfast::syntax {
@@ -50,6 +49,14 @@ std::string text_of(std::string_view rust) { return token_text(lex(rust)); }
 
 const Span kSite = Span::call_site();
 
+// A node parsed by `parse` from a template, as expansion code builds the pieces it inserts.
+Syntax node(Result<Syntax> (*parse)(const TokenStream&), std::string_view text,
+            QuoteArgs args = {}) {
+  Result<Syntax> parsed = parse(Template(text)(args));
+  EXPECT_TRUE(parsed.ok()) << text;
+  return std::move(parsed).value();
+}
+
 // The mutable projection of a struct: its generics with `'pin` first, its where clause
 // with `Foo<T>: 'pin` last, each field a pinned or a plain reference to its type.
 TEST(AstTest, ProjectionStructFromAParsedStruct) {
@@ -62,26 +69,26 @@ TEST(AstTest, ProjectionStructFromAParsedStruct) {
   ast::StructMut proj(projection);
   proj.replace_attrs({});
   proj.rename(format_ident("__", original.ident(), "Projection"));
-  proj.generics_mut().push_front(ast::quote_node(ast::Piece::GenericParam, kSite, "'pin"), kSite);
+  proj.generics_mut().push_front(node(&parse_generic_param_tokens, "'pin"), kSite);
   SplitGenerics split =
       split_for_impl(original.generics().syntax(), original.where_clause().syntax());
   proj.where_clause_mut().push_back(
-      ast::quote_node(ast::Piece::WherePredicate, kSite, "#name #ty_generics: 'pin",
-                      {{"name", original.ident()}, {"ty_generics", split.type_generics}}),
+      node(&parse_where_predicate_tokens, "#name #ty_generics: 'pin",
+           {{"name", original.ident()}, {"ty_generics", split.type_generics}}),
       kSite);
   for (ast::FieldMut field : proj.fields_mut()->fields_mut()) {
     bool pinned = SliceExt(field.attrs()).find("pin") != nullptr;
     const Syntax& ty = field.ty().syntax();
-    field.set_type(ast::quote_node(ast::Piece::Type, kSite,
-                                   pinned ? "Pin<&'pin mut (#ty)>" : "&'pin mut (#ty)",
-                                   {{"ty", Syntax(ty)}}));
+    field.set_type(node(&parse_type_tokens, pinned ? "Pin<&'pin mut (#ty)>" : "&'pin mut (#ty)",
+                        {{"ty", Syntax(ty)}}));
     field.replace_attrs({});
   }
 
   EXPECT_EQ(text_of(projection),
             text_of(("pub struct __FooProjection<'pin, T, U: Clone> where T: Copy, "
                      "Foo<T, U>: 'pin { a: Pin<&'pin mut (T)>, pub b: &'pin mut (Vec<U>) }")));
-  // The original is untouched, and its field types went into the copy as they were parsed.
+  // The original is untouched, and each field type of the copy is the parsed template around
+  // the original type.
   EXPECT_EQ(original.ident().text(), "Foo");
   EXPECT_EQ(debug_tree(ast::Struct(projection).fields()->fields().first()->ty().syntax()),
             "(TypePath (Path (PathSegment Pin (GenericArgs < (TypeReference & (Lifetime ' pin) "
@@ -94,12 +101,10 @@ TEST(AstTest, FunctionRenameWithNewReceiverAndFirstStatement) {
   Syntax item = item_of("fn drop(self: Pin<&mut Self>) { let this = self; this.log(); }");
   ast::FnMut inner(item);
   TokenTree name = TokenTree::ident("__drop_inner", kSite);
-  Syntax self_ty = ast::quote_node(ast::Piece::Type, kSite, "Foo");
+  Syntax self_ty = node(&parse_type_tokens, "Foo");
   inner.rename(name);
-  inner.replace_receiver(
-      ast::quote_node(ast::Piece::FnParam, kSite, "__self: Pin<&mut #ty>", {{"ty", self_ty}}));
-  inner.body_mut()->push_front_stmt(
-      ast::quote_node(ast::Piece::Stmt, kSite, "fn #name() {}", {{"name", name}}));
+  inner.replace_receiver(node(&parse_fn_param_tokens, "__self: Pin<&mut #ty>", {{"ty", self_ty}}));
+  inner.body_mut()->push_front_stmt(node(&parse_stmt_tokens, "fn #name() {}", {{"name", name}}));
 
   EXPECT_EQ(text_of(item), text_of("fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} "
                                    "let this = self; this.log(); }"));
@@ -113,16 +118,14 @@ TEST(AstTest, ReceiverAttributesMutAndTypeCarryOver) {
   Syntax impl_item = item_of(
       "impl PinnedDrop for Foo { #[inline] fn drop(#[a] mut self: Pin<&mut Self>) { x(); } }");
   ast::ImplMut impl(impl_item);
-  impl.push_attr(ast::quote_node(ast::Piece::Attribute, kSite, "#[doc(hidden)]"));
-  impl.set_trait_path(
-      ast::quote_node(ast::Piece::Path, kSite, "::holdfast::__private::PinnedDrop"));
+  impl.push_attr(node(&parse_attribute_tokens, "#[doc(hidden)]"));
+  impl.set_trait_path(node(&parse_path_tokens, "::holdfast::__private::PinnedDrop"));
   ast::FnMut outer(impl.items_mut().first()->syntax_mut());
   Syntax copy = outer.syntax();
   ast::FnMut inner(copy);
   ast::SelfParam receiver = *inner.receiver();
 
-  Syntax param =
-      ast::quote_node(ast::Piece::FnParam, kSite, "__self: #ty", {{"ty", receiver.ty()->syntax()}});
+  Syntax param = node(&parse_fn_param_tokens, "__self: #ty", {{"ty", receiver.ty()->syntax()}});
   ast::FnParamMut typed(param);
   typed.ident_pattern_mut()->set_mut(receiver.is_mut(), kSite);
   typed.replace_attrs(receiver.attrs().copy());
@@ -133,8 +136,8 @@ TEST(AstTest, ReceiverAttributesMutAndTypeCarryOver) {
   outer.receiver_mut()->remove_binding_mut();
   SyntaxList body;
   body.push_back(copy);
-  body.push_back(ast::quote_node(ast::Piece::Stmt, kSite, "__drop_inner(#self_token);",
-                                 {{"self_token", outer.receiver()->self_token()}}));
+  body.push_back(node(&parse_stmt_tokens, "__drop_inner(#self_token);",
+                      {{"self_token", outer.receiver()->self_token()}}));
   outer.body_mut()->replace_stmts(std::move(body));
 
   EXPECT_EQ(text_of(impl_item),
@@ -178,8 +181,7 @@ TEST(AstTest, GenericsAndWhereClausesGrowWithTheirPunctuation) {
   };
   for (const Case& c : cases) {
     Syntax generics = parse_generics_tokens(lex(c.generics)).value();
-    ast::GenericsMut(generics).insert(
-        c.index, ast::quote_node(ast::Piece::GenericParam, kSite, "'pin"), kSite);
+    ast::GenericsMut(generics).insert(c.index, node(&parse_generic_param_tokens, "'pin"), kSite);
     EXPECT_EQ(text_of(generics), text_of((c.inserted))) << c.generics;
     EXPECT_EQ(ast::Generics(generics).params().first()->is_lifetime(),
               c.index == 0 || c.generics.find('\'') != std::string_view::npos);
@@ -194,8 +196,7 @@ TEST(AstTest, GenericsAndWhereClausesGrowWithTheirPunctuation) {
   };
   for (const WhereCase& c : wheres) {
     Syntax where = parse_where_clause_tokens(lex(c.where)).value();
-    ast::WhereClauseMut(where).push_back(
-        ast::quote_node(ast::Piece::WherePredicate, kSite, "X: 'pin"), kSite);
+    ast::WhereClauseMut(where).push_back(node(&parse_where_predicate_tokens, "X: 'pin"), kSite);
     EXPECT_EQ(text_of(where), text_of((c.appended))) << c.where;
   }
 }
@@ -354,29 +355,12 @@ TEST(AstTest, MisuseIsAnInternalError) {
 
   // Edits with the wrong kind of node, or at a place that does not exist.
   Syntax ty = parse_type_tokens(lex("u8")).value();
-  EXPECT_THROW(ast::TypeMut(ty).replace(ast::quote_node(ast::Piece::Expr, kSite, "1")),
-               InternalError);
+  EXPECT_THROW(ast::TypeMut(ty).replace(node(&parse_expr_tokens, "1")), InternalError);
   Syntax generics = parse_generics_tokens(lex("<T>")).value();
-  EXPECT_THROW(ast::GenericsMut(generics).insert(
-                   2, ast::quote_node(ast::Piece::GenericParam, kSite, "U"), kSite),
+  EXPECT_THROW(ast::GenericsMut(generics).insert(2, node(&parse_generic_param_tokens, "U"), kSite),
                InternalError);
-  EXPECT_THROW(
-      ast::FnMut(fn).replace_receiver(ast::quote_node(ast::Piece::FnParam, kSite, "y: u8")),
-      InternalError);
-
-  // Templates are checked too.
-  // Generic parameters and argument lists go where a parameter or list can stand.
-  Syntax lifetime = ast::quote_node(ast::Piece::GenericParam, kSite, "'a");
-  Syntax args = parse_type_tokens(lex("S<'a, T>")).value();
-  const Syntax& arg_list = *ast::Type(args).path()->segments().front().generic_args();
-  EXPECT_EQ(text_of(ast::quote_node(ast::Piece::Item, kSite, "impl<#p> Tr for X #args {}",
-                                    {{"p", lifetime}, {"args", arg_list}})),
-            text_of("impl<'a> Tr for X<'a, T> {}"));
-
-  EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "#missing"), InternalError);
-  EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "u8", {{"unused", fn}}), InternalError);
-  EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "Vec<#x>", {{"x", fn}}), InternalError);
-  EXPECT_THROW(ast::quote_node(ast::Piece::Type, kSite, "u8 u8"), InternalError);
+  EXPECT_THROW(ast::FnMut(fn).replace_receiver(node(&parse_fn_param_tokens, "y: u8")),
+               InternalError);
 }
 
 // The views of generics, paths, types, attributes, visibilities and macro calls on

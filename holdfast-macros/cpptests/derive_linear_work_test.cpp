@@ -301,20 +301,27 @@ double per_field(std::size_t at_from, std::size_t at_to, std::size_t from, std::
 }
 
 ::testing::AssertionResult costs_stay_linear(MacroKind kind, const WideCase& c) {
+  auto input_of = [&](std::size_t n) {
+    if (kind == MacroKind::Derive) {
+      const std::string attr = "#[pin(__private(" + std::string(c.args) + "))] ";
+      return input_bytes({wide_item(attr, c.shape, c.pins, n)});
+    }
+    return input_bytes({std::string(c.args), wide_item("", c.shape, c.pins, n)});
+  };
+  auto expand = [&](const std::string& input, Cost& cost) {
+    return kind == MacroKind::Derive ? derive_counted(input, cost) : attribute_counted(input, cost);
+  };
+  // The first expansion of a process also builds the templates that every later one reads
+  // (function-local statics, compiled once): a cost of the process, not of the item, which
+  // would make the first step look cheaper than the fields are. It is paid before measuring.
+  Cost warm_up;
+  if (auto ok = expand(input_of(kSizes[0]), warm_up); !ok) return ok << " (warm-up)";
   Cost first, previous;
   double first_step[3] = {};
   for (std::size_t i = 0; i < std::size(kSizes); ++i) {
     const std::size_t n = kSizes[i];
-    std::string input;
-    if (kind == MacroKind::Derive) {
-      const std::string attr = "#[pin(__private(" + std::string(c.args) + "))] ";
-      input = input_bytes({wide_item(attr, c.shape, c.pins, n)});
-    } else {
-      input = input_bytes({std::string(c.args), wide_item("", c.shape, c.pins, n)});
-    }
     Cost cost;
-    auto ok =
-        kind == MacroKind::Derive ? derive_counted(input, cost) : attribute_counted(input, cost);
+    auto ok = expand(input_of(n), cost);
     if (!ok) return ok << " (" << n << " fields)";
     if (i == 0) {
       first = previous = cost;

@@ -40,6 +40,11 @@ Syntax node_of(std::string_view text) {
   return Syntax::node(SyntaxKind::Path, std::move(children));
 }
 
+// The template built from `text`, its tokens at kTemplate.
+TokenStream at(std::string_view text, QuoteArgs args = {}) {
+  return Template(text).at(kTemplate, args);
+}
+
 // The message of the internal error `run` raises.
 std::string internal_error_of(const std::function<void()>& run) {
   try {
@@ -64,7 +69,7 @@ void expect_all_spans(const TokenStream& tokens, Span span, const std::string& w
 
 TEST(QuoteTest, TemplateTokensTakeTheSpanAndValuesKeepTheirs) {
   TokenStream ty = input("Vec<T>");
-  TokenStream out = quote(kTemplate, "fn f(x: #ty) -> [u8; 2] { x }", {{"ty", ty}});
+  TokenStream out = at("fn f(x: #ty) -> [u8; 2] { x }", {{"ty", ty}});
   EXPECT_EQ(to_string(out), "fn f (x : Vec < T >) -> [u8 ; 2] {x}");
   ASSERT_EQ(out.size(), 7u);
   const TokenTree& parens = out[2];
@@ -82,8 +87,9 @@ TEST(QuoteTest, TemplateTokensTakeTheSpanAndValuesKeepTheirs) {
   EXPECT_EQ(out[0].origin(), kNoOrigin);
 }
 
-// A Template is lexed once and kept; each use still gets its own span and its own values,
-// in repetitions and separators too, and gives what `quote` gives.
+// A Template is compiled once and kept; each use still gets its own span and its own
+// values, in repetitions and separators too, gives what a template built for that one use
+// gives, and leaves nothing behind for the next use.
 TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
   constexpr std::string_view kText = "struct S { #(#names: u8),* } [#x]";
   static const Template kReused(kText);
@@ -92,8 +98,9 @@ TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
     TokenStream a = input("a"), b = input("b"), x = input("1");
     std::vector<TokenStream> names = {a, b};
     TokenStream out = kReused.at(span, {{"names", names}, {"x", x}});
-    EXPECT_EQ(testing::first_difference(quote(span, kText, {{"names", names}, {"x", x}}), out),
-              std::nullopt);
+    EXPECT_EQ(
+        testing::first_difference(Template(kText).at(span, {{"names", names}, {"x", x}}), out),
+        std::nullopt);
     EXPECT_EQ(to_string(out), "struct S {a : u8 , b : u8} [1]");
     ASSERT_EQ(out.size(), 4u);
     const TokenStream& fields = out[2].stream();
@@ -105,7 +112,70 @@ TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
     EXPECT_EQ(fields[0].span(), kInput);
     EXPECT_EQ(fields[4].origin(), b[0].origin());
     EXPECT_EQ(out[3].stream()[0].span(), kInput);
+    // Fewer items the next time round: nothing of this call's list stays.
+    std::vector<TokenStream> one = {b};
+    EXPECT_EQ(to_string(kReused.at(span, {{"names", one}, {"x", a}})), "struct S {b : u8} [a]");
   }
+}
+
+// `into` and `operator()` leave the template's tokens at the call site, `into_at` and `at`
+// move them; the `into` forms append to what the stream holds.
+TEST(QuoteTest, TheFourEntryPointsAgree) {
+  static const Template kText("let #x = [#(#ys)+*];");
+  TokenStream x = input("v");
+  std::vector<TokenStream> ys = {input("1"), input("2")};
+  const TokenStream at_call_site = kText({{"x", x}, {"ys", ys}});
+  EXPECT_EQ(to_string(at_call_site), "let v = [1 + 2] ;");
+  EXPECT_EQ(
+      testing::first_difference(kText.at(Span::call_site(), {{"x", x}, {"ys", ys}}), at_call_site),
+      std::nullopt);
+  expect_all_spans({at_call_site[0], at_call_site[2], at_call_site[4], at_call_site[3].stream()[1]},
+                   Span::call_site(), "operator()");
+  EXPECT_EQ(at_call_site[3].span_open(), Span::call_site());
+  EXPECT_EQ(at_call_site[3].stream()[0].span(), kInput);
+
+  TokenStream appended = input("first");
+  kText.into(appended, {{"x", x}, {"ys", ys}});
+  EXPECT_EQ(to_string(appended), "first let v = [1 + 2] ;");
+  EXPECT_EQ(appended[0].span(), kInput);
+  EXPECT_EQ(
+      testing::first_difference(TokenStream(appended.begin() + 1, appended.end()), at_call_site),
+      std::nullopt);
+
+  TokenStream moved = input("first");
+  kText.into_at(moved, kTemplate, {{"x", x}, {"ys", ys}});
+  EXPECT_EQ(testing::first_difference(TokenStream(moved.begin() + 1, moved.end()),
+                                      kText.at(kTemplate, {{"x", x}, {"ys", ys}})),
+            std::nullopt);
+  expect_all_spans({moved[1], moved[3], moved[5], moved[4].stream()[1]}, kTemplate, "into_at");
+  EXPECT_EQ(moved[4].span(), kTemplate);
+  EXPECT_EQ(moved[4].span_close(), kTemplate);
+  EXPECT_EQ(moved[4].stream()[2].span(), kInput);
+  EXPECT_EQ(moved[2].span(), kInput);
+}
+
+// More holes than an expansion keeps off the heap (24), each filled from its own argument.
+TEST(QuoteTest, ATemplateWithManyHoles) {
+  constexpr std::size_t kHoles = 26;
+  std::string text, expected;
+  std::vector<std::string> names;
+  std::vector<TokenStream> values;
+  for (std::size_t i = 0; i < kHoles; ++i) {
+    names.push_back("h" + std::to_string(i));
+    values.push_back(input("v" + std::to_string(i)));
+    text += "(#" + names.back() + ") ";
+    expected += std::string(expected.empty() ? "" : " ") + "(v" + std::to_string(i) + ")";
+  }
+  const Template many(text);
+  // The arguments in reverse: they are matched by name, not by place.
+  auto arg = [&](std::size_t i) { return QuoteArg{names[kHoles - 1 - i], values[kHoles - 1 - i]}; };
+  TokenStream out = many.at(
+      kTemplate, {arg(0),  arg(1),  arg(2),  arg(3),  arg(4),  arg(5),  arg(6),  arg(7),  arg(8),
+                  arg(9),  arg(10), arg(11), arg(12), arg(13), arg(14), arg(15), arg(16), arg(17),
+                  arg(18), arg(19), arg(20), arg(21), arg(22), arg(23), arg(24), arg(25)});
+  EXPECT_EQ(to_string(out), expected);
+  EXPECT_EQ(out[25].stream()[0].span(), kInput);
+  EXPECT_EQ(out[25].span(), kTemplate);
 }
 
 TEST(QuoteTest, EveryKindOfValueInterpolates) {
@@ -113,15 +183,15 @@ TEST(QuoteTest, EveryKindOfValueInterpolates) {
   TokenTree token = make_ident("name", kInput);
   Syntax element = node_of("x::y(z)");
   const Syntax* absent = nullptr;
-  EXPECT_EQ(to_string(quote(kTemplate, "[#stream] [#token] [#element] [#present] [#absent]",
-                            {{"stream", stream},
-                             {"token", token},
-                             {"element", element},
-                             {"present", &element},
-                             {"absent", absent}})),
-            "[a + b] [name] [x :: y (z)] [x :: y (z)] []");
+  EXPECT_EQ(
+      to_string(at("[#stream] [#token] [#element] [#present] [#absent]", {{"stream", stream},
+                                                                          {"token", token},
+                                                                          {"element", element},
+                                                                          {"present", &element},
+                                                                          {"absent", absent}})),
+      "[a + b] [name] [x :: y (z)] [x :: y (z)] []");
   // Groups printed from a tree keep their input spans.
-  TokenStream out = quote(kTemplate, "#element", {{"element", element}});
+  TokenStream out = at("#element", {{"element", element}});
   ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(out[4].span_open(), kInput);
 }
@@ -137,30 +207,26 @@ TEST(QuoteTest, RepetitionsIterateOverLists) {
   TokenStream letters = input("p q r s");
   std::vector<TokenStream> none;
 
-  EXPECT_EQ(to_string(quote(kTemplate, "#(#names),*", {{"names", names}})), "a , b , c");
-  EXPECT_EQ(to_string(quote(kTemplate, "#(#names)*", {{"names", names}})), "a b c");
-  EXPECT_EQ(to_string(quote(kTemplate, "S { #(#names: #types),* }",
-                            {{"names", names}, {"types", types}})),
+  EXPECT_EQ(to_string(at("#(#names),*", {{"names", names}})), "a , b , c");
+  EXPECT_EQ(to_string(at("#(#names)*", {{"names", names}})), "a b c");
+  EXPECT_EQ(to_string(at("S { #(#names: #types),* }", {{"names", names}, {"types", types}})),
             "S {a : u8 , b : Vec < u16 > , c : ()}");
   // A single value repeats with every item; holes inside groups of the body take part.
-  EXPECT_EQ(to_string(quote(kTemplate, "#( impl #one for [#names] {} )*",
-                            {{"one", one}, {"names", names}})),
+  EXPECT_EQ(to_string(at("#( impl #one for [#names] {} )*", {{"one", one}, {"names", names}})),
             "impl One for [a] {} impl One for [b] {} impl One for [c] {}");
-  EXPECT_EQ(to_string(quote(kTemplate, "#(#nodes);*", {{"nodes", nodes}})), "x . 0 ; y");
-  EXPECT_EQ(to_string(quote(kTemplate, "#([#pointers])*", {{"pointers", pointers}})),
-            "[y] [] [x . 0]");
-  EXPECT_EQ(to_string(quote(kTemplate, "#(#letters)|*", {{"letters", each_token(letters)}})),
-            "p | q | r | s");
+  EXPECT_EQ(to_string(at("#(#nodes);*", {{"nodes", nodes}})), "x . 0 ; y");
+  EXPECT_EQ(to_string(at("#([#pointers])*", {{"pointers", pointers}})), "[y] [] [x . 0]");
+  EXPECT_EQ(to_string(at("#(#letters)|*", {{"letters", each_token(letters)}})), "p | q | r | s");
   // No items: no output and no separator; the text around stays.
-  EXPECT_EQ(to_string(quote(kTemplate, "f(#(#none),*)", {{"none", none}})), "f ()");
+  EXPECT_EQ(to_string(at("f(#(#none),*)", {{"none", none}})), "f ()");
   // `*` straight after a repetition without separator is the repetition's own.
-  EXPECT_EQ(to_string(quote(kTemplate, "#(#names)* * 2", {{"names", names}})), "a b c * 2");
+  EXPECT_EQ(to_string(at("#(#names)* * 2", {{"names", names}})), "a b c * 2");
 }
 
 TEST(QuoteTest, SeparatorsAndPunctuationBeforeHolesStandAlone) {
   std::vector<TokenStream> refs = {input("&x"), input("&y")};
   TokenStream colons = input("::core");
-  TokenStream out = quote(kTemplate, "#(&#refs),* <#colons>", {{"refs", refs}, {"colons", colons}});
+  TokenStream out = at("#(&#refs),* <#colons>", {{"refs", refs}, {"colons", colons}});
   // Lexed alone, `&#`, `,*` and `<#` would be joint: printed joint, `&&x` is a different
   // token sequence and `<::` too.
   EXPECT_EQ(to_string(out), "& & x , & & y < :: core >");
@@ -172,8 +238,7 @@ TEST(QuoteTest, SeparatorsAndPunctuationBeforeHolesStandAlone) {
 
 TEST(QuoteTest, AttributesAndInnerAttributesAreTemplateText) {
   TokenTree doc = string_literal_token("the doc", kInput);
-  TokenStream out =
-      quote(kTemplate, "#![allow(dead_code)] #[doc = #doc] /// more\nstruct S;", {{"doc", doc}});
+  TokenStream out = at("#![allow(dead_code)] #[doc = #doc] /// more\nstruct S;", {{"doc", doc}});
   EXPECT_EQ(to_string(out),
             "#! [allow (dead_code)] # [doc = \"the doc\"] # [doc = \" more\"] struct S ;");
   EXPECT_EQ(out[4].stream()[2].span(), kInput);
@@ -187,19 +252,19 @@ TEST(QuoteTest, ATypicalImplTemplate) {
   TokenTree ident = make_ident("Example", kInput);
   TokenTree proj = format_ident("__", ident, "Projection");
   std::vector<TokenStream> fields = {input("first"), input("r#type")};
-  TokenStream out = quote(kTemplate, R"(
+  TokenStream out = at(R"(
       impl #impl_generics #ident #ty_generics #where_clause {
           #vis fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>) -> #proj #ty_generics {
               unsafe { let Self { #(#fields),* } = self.get_unchecked_mut(); #proj { #(#fields),* } }
           }
       })",
-                          {{"impl_generics", impl_generics},
-                           {"ident", ident},
-                           {"ty_generics", ty_generics},
-                           {"where_clause", where_clause},
-                           {"vis", vis},
-                           {"proj", proj},
-                           {"fields", fields}});
+                       {{"impl_generics", impl_generics},
+                        {"ident", ident},
+                        {"ty_generics", ty_generics},
+                        {"where_clause", where_clause},
+                        {"vis", vis},
+                        {"proj", proj},
+                        {"fields", fields}});
   EXPECT_EQ(to_string(out),
             "impl < 'a , T : Unpin > Example < 'a , T > {pub (crate) fn project < 'pin > "
             "(self : _holdfast :: __private :: Pin <& 'pin mut Self >) -> __ExampleProjection "
@@ -207,27 +272,22 @@ TEST(QuoteTest, ATypicalImplTemplate) {
             "__ExampleProjection {first , r#type}}}}");
 }
 
-TEST(QuoteTest, ExpandsAnAlreadyLexedTemplateKeepingItsSpans) {
-  // `#x + #(#ys)-*` by hand, with a span per token.
-  TokenStream body = {TokenTree::punct('#', Spacing::Alone, Span::from_index(1)),
-                      TokenTree::ident("ys", Span::from_index(2))};
-  TokenStream tmpl = {TokenTree::punct('#', Spacing::Alone, Span::from_index(3)),
-                      TokenTree::ident("x", Span::from_index(4)),
-                      TokenTree::punct('+', Spacing::Joint, Span::from_index(5)),
-                      TokenTree::punct('#', Spacing::Alone, Span::from_index(6)),
-                      TokenTree::group(Delimiter::Parenthesis, body, Span::from_index(7)),
-                      TokenTree::punct('-', Spacing::Joint, Span::from_index(8)),
-                      TokenTree::punct('*', Spacing::Alone, Span::from_index(9))};
+// The separator and the punctuation before a hole lose their joint spacing even where
+// they are followed by more punctuation; repeated holes and single values around a
+// repetition are filled in place, with the separators between items only.
+TEST(QuoteTest, RepetitionsBetweenSingleValues) {
   TokenStream x = input("x");
-  std::vector<TokenStream> ys = {input("1"), input("2")};
-  TokenStream out;
-  expand_template(tmpl, {{"x", x}, {"ys", ys}}, out);
-  EXPECT_EQ(to_string(out), "x + 1 - 2");
-  ASSERT_EQ(out.size(), 5u);
-  EXPECT_EQ(out[1].span(), Span::from_index(5));
-  EXPECT_EQ(out[3].span(), Span::from_index(8));
-  EXPECT_FALSE(out[1].joint());
-  EXPECT_FALSE(out[3].joint());
+  std::vector<TokenStream> ys = {input("1"), input("2"), input("3")};
+  TokenStream out = at("#x +#(#ys - #x)-* + #x", {{"x", x}, {"ys", ys}});
+  EXPECT_EQ(to_string(out), "x + 1 - x - 2 - x - 3 - x + x");
+  ASSERT_EQ(out.size(), 15u);
+  for (std::size_t i : {1, 3, 5, 7, 9, 11, 13}) {
+    EXPECT_FALSE(out[i].joint()) << i;
+    EXPECT_EQ(out[i].span(), kTemplate) << i;
+  }
+  for (std::size_t i : {0, 2, 4, 6, 8, 10, 12, 14}) EXPECT_EQ(out[i].span(), kInput) << i;
+  // A list used twice in one body gives the same item at both places.
+  EXPECT_EQ(to_string(at("#(#ys: #ys),*", {{"ys", ys}})), "1 : 1 , 2 : 2 , 3 : 3");
 }
 
 // Input as deep as the lexer and parser accept, interpolated one level deeper still, as a
@@ -238,7 +298,7 @@ TEST(QuoteTest, TheDeepestAcceptedInputQuotesAndPrints) {
   Parser p(tokens);
   auto expr = parse_expr(p);
   ASSERT_TRUE(expr.ok());
-  TokenStream out = quote(kTemplate, "fn f() -> u8 { #e }", {{"e", expr.value()}});
+  TokenStream out = at("fn f() -> u8 { #e }", {{"e", expr.value()}});
   std::string printed = to_string(out);
   EXPECT_EQ(printed, "fn f () -> u8 {" + text + "}");
   // The interpolated tokens keep their spans down to the innermost one.
@@ -247,62 +307,106 @@ TEST(QuoteTest, TheDeepestAcceptedInputQuotesAndPrints) {
   EXPECT_EQ(inner->stream().front().span(), kInput);
 }
 
-TEST(QuoteTest, MistakesInTemplatesAreInternalErrors) {
+// Mistakes in the template's text show when it is built, before any expansion.
+TEST(QuoteTest, MalformedTemplatesAreInternalErrorsWhenBuilt) {
+  struct Case {
+    std::string_view text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"#(#two),",
+       "internal error: quote: `#(...)` must be followed by `*` or by a separator and `*`"},
+      {"#(#two)",
+       "internal error: quote: `#(...)` must be followed by `*` or by a separator and `*`"},
+      {"#(#two) +",
+       "internal error: quote: `#(...)` must be followed by `*` or by a separator and `*`"},
+      {"#(#two #(#two)*)*", "internal error: quote: repetitions do not nest"},
+      {"#(#two [#(#two)*])*", "internal error: quote: repetitions do not nest"},
+      {"#(a b)*", "internal error: quote: a repetition without a hole in it"},
+      {"#([#] x),*", "internal error: quote: a repetition without a hole in it"},
+      {"fn f( {", "internal error: quote: the template does not lex: "},
+  };
+  for (const Case& c : cases) {
+    std::string message = internal_error_of([&] { Template t(c.text); });
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.text << ": " << message;
+  }
+  // `#` before anything but a name or a parenthesis is template text.
+  EXPECT_EQ(to_string(at("# # [a] #! #{} #")), "# # [a] #! # {} #");
+}
+
+// Mistakes in the arguments show when the template is expanded.
+TEST(QuoteTest, ArgumentsThatDoNotFitAreInternalErrors) {
   TokenStream a = input("a");
   TokenStream number = input("1");
   std::vector<TokenStream> two = {input("x"), input("y")};
   std::vector<TokenStream> three = {input("x"), input("y"), input("z")};
+  std::vector<TokenStream> none;
   struct Case {
-    std::function<void()> run;
+    std::string_view text;
+    std::function<TokenStream(const Template&)> expand;
     std::string message;
   };
   const Case cases[] = {
-      {[&] {
-         quote(kTemplate, "#a #b", {{"a", a}});
+      {"#a #b",
+       [&](const Template& t) {
+         return t({{"a", a}});
        },
        "internal error: quote: no argument for `#b`"},
-      {[&] {
-         quote(kTemplate, "#a", {{"a", a}, {"b", a}});
+      // Every hole needs its argument, even in a repetition of no items.
+      {"#(#none #b)*",
+       [&](const Template& t) {
+         return t({{"none", none}});
+       },
+       "internal error: quote: no argument for `#b`"},
+      {"#a",
+       [&](const Template& t) {
+         return t.at(kTemplate, {{"a", a}, {"b", a}});
        },
        "internal error: quote: argument `#b` is not in the template"},
-      {[&] {
-         quote(kTemplate, "#a", {{"a", a}, {"a", a}});
+      {"#a",
+       [&](const Template& t) {
+         return t({{"a", a}, {"a", a}});
        },
        "internal error: quote: argument `#a` given twice"},
-      {[&] {
-         quote(kTemplate, "f(#two)", {{"two", two}});
+      {"f(#two)",
+       [&](const Template& t) {
+         return t({{"two", two}});
        },
        "internal error: quote: `#two` is a list, outside a repetition"},
-      {[&] {
-         quote(kTemplate, "#(#two #three)*", {{"two", two}, {"three", three}});
+      {"#(#two)* #two",
+       [&](const Template& t) {
+         return t({{"two", two}});
+       },
+       "internal error: quote: `#two` is a list, outside a repetition"},
+      {"#(#two #three)*",
+       [&](const Template& t) {
+         return t({{"two", two}, {"three", three}});
        },
        "internal error: quote: lists of different lengths in one repetition: `#three` has 3 items, "
        "another 2"},
-      {[&] {
-         quote(kTemplate, "#(#a)*", {{"a", a}});
+      {"#(#two [#three])*",
+       [&](const Template& t) {
+         return t.at(kTemplate, {{"two", two}, {"three", three}});
+       },
+       "internal error: quote: lists of different lengths in one repetition: `#three` has 3 items, "
+       "another 2"},
+      {"#(#a)*",
+       [&](const Template& t) {
+         return t({{"a", a}});
        },
        "internal error: quote: a repetition without a list in it"},
-      {[&] {
-         quote(kTemplate, "#(#two),", {{"two", two}});
-       },
-       "internal error: quote: `#(...)` must be followed by `*` or by a separator and `*`"},
-      {[&] {
-         quote(kTemplate, "#(#two)", {{"two", two}});
-       },
-       "internal error: quote: `#(...)` must be followed by `*` or by a separator and `*`"},
-      {[&] {
-         quote(kTemplate, "#(#two #(#two)*)*", {{"two", two}});
-       },
-       "internal error: quote: repetitions do not nest"},
-      {[&] { quote(kTemplate, "fn f( {", {}); },
-       "internal error: quote: the template does not lex: "},
-      {[&] { format_ident("x", number.front(), ""); },
-       "internal error: format_ident: `1` is not an identifier"},
   };
   for (const Case& c : cases) {
-    std::string message = internal_error_of(c.run);
-    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
+    const Template t(c.text);
+    std::string message = internal_error_of([&] { c.expand(t); });
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.text << ": " << message;
+    // A failed expansion leaves the template as it was.
+    EXPECT_EQ(internal_error_of([&] { c.expand(t); }), message) << c.text;
   }
+  const std::string not_ident = "internal error: format_ident: `1` is not an identifier";
+  EXPECT_EQ(
+      internal_error_of([&] { format_ident("x", number.front(), ""); }).substr(0, not_ident.size()),
+      not_ident);
 }
 
 TEST(QuoteTest, IdentifierAndLiteralHelpers) {

@@ -120,7 +120,8 @@ TokenStream without_attribute(const TokenStream& item, Span span) {
 TokenStream with_pins(const TokenStream& tokens, const std::set<std::uint32_t>& spans) {
   TokenStream out;
   for (const TokenTree& t : tokens) {
-    if (spans.count(t.span().location) != 0) quote_into(out, Span::call_site(), "#[pin]");
+    static const Template kPin("#[pin]");
+    if (spans.count(t.span().location) != 0) kPin.into(out);
     if (t.is_group()) {
       out.push_back(TokenTree::group(t.delimiter(), with_pins(t.stream(), spans), t.span(),
                                      t.span_open(), t.span_close()));
@@ -151,17 +152,17 @@ void pinned_drop_from_impl(const Syntax& item, Writer& out) {
       break;
     }
   }
-  TokenStream empty_body = quote(Span::call_site(), "{}");
-  TokenStream body_tokens = body != nullptr ? print(*body) : empty_body;
-  TokenStream block = quote(Span::call_site(), R"(
+  static const Template kEmptyBody("{}");
+  static const Template kBlock(R"(
       impl #generics PinnedDrop for #self_ty #where_clause {
           fn drop(self: Pin<&mut Self>) #body
       }
-  )",
-                            {{"generics", impl.generics().syntax()},
-                             {"self_ty", impl.self_type().syntax()},
-                             {"where_clause", impl.where_clause().syntax()},
-                             {"body", body_tokens}});
+  )");
+  TokenStream body_tokens = body != nullptr ? print(*body) : kEmptyBody();
+  TokenStream block = kBlock({{"generics", impl.generics().syntax()},
+                              {"self_ty", impl.self_type().syntax()},
+                              {"where_clause", impl.where_clause().syntax()},
+                              {"body", body_tokens}});
   out.write(Entry::PinnedDrop, {}, block);
 }
 

@@ -10,7 +10,6 @@
 #include "syntax/internal_error.hpp"
 #include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
-#include "syntax/quote_node.hpp"
 #include "utils/receiver.hpp"
 #include "utils/runtime_path.hpp"
 
@@ -54,9 +53,25 @@ ast::BlockMut body_of(const ast::FnMut& fn) {
   return *block;
 }
 
+// A node parsed once from a template without holes; each use copies it.
+Syntax parsed_once(Result<Syntax> parsed) {
+  if (!parsed.ok()) internal_error(kUnreachable);
+  return std::move(parsed).value();
+}
+
 void append_doc_hidden(Syntax& item) {
-  ast::ItemMut(item).push_attr(
-      ast::quote_node(ast::Piece::Attribute, Span::call_site(), "#[doc(hidden)]"));
+  static const syntax::Template kDocHidden("#[doc(hidden)]");
+  static const Syntax kAttr = parsed_once(syntax::parse_attribute_tokens(kDocHidden()));
+  ast::ItemMut(item).push_attr(kAttr);
+}
+
+// `fn #ident() {}`: the empty function that shadows the parameter's name in the body.
+Syntax shadowing_fn(const TokenTree& ident) {
+  static const syntax::Template kShadow("fn shadow() {}");
+  static const Syntax kFn = parsed_once(syntax::parse_item_tokens(kShadow()));
+  Syntax item = kFn;
+  fn_of(item).rename(ident);
+  return item;
 }
 
 // Names resolve as if the user had written the absolute path (the call-site span), while
@@ -124,8 +139,7 @@ Result<Syntax> make_inner_fn(const Syntax& item, const Syntax& method, const Tok
                              const TokenTree& receiver_name) {
   Syntax inner = method;
   ast::FnMut fn = fn_of(inner);
-  body_of(fn).push_front_stmt(
-      ast::quote_node(ast::Piece::Item, Span::call_site(), "fn #ident() {}", {{"ident", ident}}));
+  body_of(fn).push_front_stmt(shadowing_fn(ident));
   fn.rename(ident);
   ast::Impl impl = impl_of(item);
   fn.set_generics(merged_generics(impl.generics().syntax(), fn.generics().syntax()));

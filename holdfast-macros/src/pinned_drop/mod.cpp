@@ -51,15 +51,15 @@ TokenStream placeholder_impl(const Syntax& item, const TokenStream& runtime) {
   const syntax::ast::Impl impl(syntax::ast::Item(item).inner().syntax());
   syntax::SplitGenerics generics =
       syntax::split_for_impl(impl.generics().syntax(), impl.where_clause().syntax());
-  return syntax::quote(Span::call_site(), R"(
+  static const syntax::Template kPlaceholder(R"(
       impl #impl_generics #runtime::__private::PinnedDrop for #self_ty #where_clause {
           unsafe fn drop(self: #runtime::__private::Pin<&mut Self>) {}
       }
-  )",
-                       {{"runtime", runtime},
-                        {"impl_generics", generics.impl_generics},
-                        {"self_ty", impl.self_type().syntax()},
-                        {"where_clause", generics.where_clause}});
+  )");
+  return kPlaceholder({{"runtime", runtime},
+                       {"impl_generics", generics.impl_generics},
+                       {"self_ty", impl.self_type().syntax()},
+                       {"where_clause", generics.where_clause}});
 }
 
 TokenStream error_output(const Error& error, const Syntax& item,

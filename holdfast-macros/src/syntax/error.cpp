@@ -49,9 +49,10 @@ TokenStream Error::to_compile_error() const {
   for (const ErrorMessage& m : messages_) {
     const Span start = Span::mixed_site().located_at(m.start);
     const Span end = Span::mixed_site().located_at(m.end);
-    TokenStream path = quote(start, "::core::compile_error!");
-    quote_into(out, end, "#path { #message }",
-               {{"path", path}, {"message", string_literal_token(m.text, end)}});
+    static const Template kPath("::core::compile_error!");
+    static const Template kCall("#path { #message }");
+    const TokenStream path = kPath.at(start);
+    kCall.into_at(out, end, {{"path", path}, {"message", string_literal_token(m.text, end)}});
   }
   return out;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
-#include <type_traits>
 #include <utility>
 
 #include "syntax/error.hpp"
@@ -46,23 +44,6 @@ bool is_hole(const TokenStream& tokens, std::size_t i) {
   return next.is_ident() || next.is_group(Delimiter::Parenthesis);
 }
 
-// `#(body)*` or `#(body)` + separator + `*`, starting at `i`.
-struct Repetition {
-  const TokenStream* body;
-  const TokenTree* separator;  // null for none
-  std::size_t end;             // index past the `*`
-};
-
-Repetition repetition_at(const TokenStream& tokens, std::size_t i) {
-  const TokenStream& body = tokens[i + 1].stream();
-  std::size_t next = i + 2;
-  if (next < tokens.size() && tokens[next].is_punct('*')) return {&body, nullptr, next + 1};
-  if (next + 1 < tokens.size() && tokens[next].is_punct() && tokens[next + 1].is_punct('*')) {
-    return {&body, &tokens[next], next + 2};
-  }
-  template_error("`#(...)` must be followed by `*` or by a separator and `*`");
-}
-
 // Room for `more` tokens after those of `out`. Streams are appended to template by
 // template, one field or variant at a time, so the room grows by doubling as `push_back`
 // would: reserving just the new size would move the whole stream at every append.
@@ -71,141 +52,15 @@ void reserve_more(TokenStream& out, std::size_t more) {
   if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
 }
 
-// Fills the holes of one template from one set of arguments.
-class Expander {
- public:
-  // With `respan`, every token the template writes gets that span instead of its own.
-  explicit Expander(QuoteArgs args, std::optional<Span> respan = std::nullopt)
-      : args_(args), used_(args.size(), false), respan_(respan) {
-    for (auto a = args.begin(); a != args.end(); ++a) {
-      for (auto b = args.begin(); b != a; ++b) {
-        if (a->name == b->name) template_error("argument " + hole_text(a->name) + " given twice");
-      }
-    }
-  }
+std::uint32_t narrow_index(std::size_t n) {
+  if (n > std::numeric_limits<std::uint32_t>::max()) template_error("the template is too long");
+  return static_cast<std::uint32_t>(n);
+}
 
-  template <class Stream>
-  void expand(Stream& tokens, TokenStream& out) {
-    reserve_more(out, tokens.size());
-    expand_stream(tokens, out, kNotRepeating);
-    std::size_t i = 0;
-    for (const QuoteArg& arg : args_) {
-      if (!used_[i++])
-        template_error("argument " + hole_text(arg.name) + " is not in the template");
-    }
-  }
-
- private:
-  const QuoteValue& argument(const TokenTree& name) {
-    std::size_t i = 0;
-    for (const QuoteArg& arg : args_) {
-      if (arg.name == name.text()) {
-        used_[i] = true;
-        return arg.value;
-      }
-      ++i;
-    }
-    template_error("no argument for " + hole_text(name.text()));
-  }
-
-  // `item` is the repetition's current item, or kNotRepeating outside repetitions. A
-  // template that is not const is used up: its tokens move to the output, except in
-  // repetitions, whose bodies are read once per item.
-  template <class Stream>
-  void expand_stream(Stream& tokens, TokenStream& out, std::size_t item) {
-    for (std::size_t i = 0; i < tokens.size();) {
-      auto& t = tokens[i];
-      if (is_hole(tokens, i)) {
-        if (tokens[i + 1].is_ident()) {
-          interpolate(tokens[i + 1], item, out);
-          i += 2;
-          continue;
-        }
-        if (item != kNotRepeating) template_error("repetitions do not nest");
-        Repetition r = repetition_at(tokens, i);
-        expand_repetition(r, out);
-        i = r.end;
-        continue;
-      }
-      if (t.is_group()) {
-        TokenStream contents;
-        contents.reserve(t.stream().size());
-        if constexpr (std::is_const_v<Stream>) {
-          expand_stream(t.stream(), contents, item);
-        } else {
-          expand_stream(t.stream_mut(), contents, item);
-        }
-        if (respan_) {
-          out.push_back(TokenTree::group(t.delimiter(), std::move(contents), *respan_));
-        } else {
-          out.push_back(TokenTree::group(t.delimiter(), std::move(contents), t.span(),
-                                         t.span_open(), t.span_close()));
-        }
-      } else {
-        // Joint only to the `#` that the hole replaces.
-        bool before_hole = t.is_punct() && i + 1 < tokens.size() && is_hole(tokens, i + 1);
-        out.push_back(std::move(t));  // a copy when the template is const
-        if (respan_) out.back().set_span(*respan_);
-        if (before_hole) out.back().set_spacing(Spacing::Alone);
-      }
-      ++i;
-    }
-  }
-
-  void interpolate(const TokenTree& name, std::size_t item, TokenStream& out) {
-    const QuoteValue& value = argument(name);
-    if (!value.is_list()) {
-      value.append_to(out);
-      return;
-    }
-    if (item == kNotRepeating) {
-      template_error(hole_text(name.text()) + " is a list, outside a repetition");
-    }
-    value.append_to(out, item);
-  }
-
-  void expand_repetition(const Repetition& r, TokenStream& out) {
-    std::size_t length = kNotRepeating;
-    list_length(*r.body, length);
-    if (length == kNotRepeating) template_error("a repetition without a list in it");
-    for (std::size_t k = 0; k < length; ++k) {
-      if (k > 0 && r.separator) {
-        out.push_back(*r.separator);
-        if (respan_) out.back().set_span(*respan_);
-        out.back().set_spacing(Spacing::Alone);
-      }
-      expand_stream(*r.body, out, k);  // const: read again for the next item
-    }
-  }
-
-  // The common length of the lists used in a repetition's body, into `length`.
-  void list_length(const TokenStream& body, std::size_t& length) {
-    for (std::size_t i = 0; i < body.size(); ++i) {
-      const TokenTree& t = body[i];
-      if (is_hole(body, i) && body[i + 1].is_ident()) {
-        const QuoteValue& value = argument(body[i + 1]);
-        if (!value.is_list()) continue;
-        if (length != kNotRepeating && length != value.size()) {
-          template_error(
-              "lists of different lengths in one repetition: " + hole_text(body[i + 1].text()) +
-              " has " + std::to_string(value.size()) + " items, another " + std::to_string(length));
-        }
-        length = value.size();
-      } else if (t.is_group()) {
-        list_length(t.stream(), length);
-      }
-    }
-  }
-
-  QuoteArgs args_;
-  std::vector<bool> used_;
-  std::optional<Span> respan_;
-};
-
-// The template's tokens, each at `span`; a template that does not lex is holdfast's own
+// The template's tokens, at the call site; a template that does not lex is holdfast's own
 // fault, not the user's.
-TokenStream lex_template(std::string_view text, Span span) {
-  Result<TokenStream> tokens = lex_with_span(text, span);
+TokenStream lex_template(std::string_view text) {
+  Result<TokenStream> tokens = lex_with_span(text, Span::call_site());
   if (!tokens) {
     template_error("the template does not lex: " + tokens.error().messages().front().text);
   }
@@ -214,21 +69,280 @@ TokenStream lex_template(std::string_view text, Span span) {
 
 }  // namespace
 
-void expand_template(const TokenStream& tokens, QuoteArgs args, TokenStream& out) {
-  Expander(args).expand(tokens, out);
+// Turns the lexed text into the template's operations, once.
+class Template::Compiler {
+ public:
+  explicit Compiler(Template& t) : t_(t) {}
+
+  void compile(const TokenStream& tokens) {
+    t_.top_level_size_ = tokens.size();
+    compile_stream(tokens);
+  }
+
+ private:
+  void compile_stream(const TokenStream& tokens) {
+    std::size_t run = kNoRun;
+    for (std::size_t i = 0; i < tokens.size();) {
+      const TokenTree& t = tokens[i];
+      if (is_hole(tokens, i)) {
+        i = tokens[i + 1].is_ident() ? compile_hole(tokens[i + 1].text(), i)
+                                     : compile_repetition(tokens, i);
+        run = kNoRun;
+        continue;
+      }
+      if (t.is_group()) {
+        compile_group(t);
+        run = kNoRun;
+      } else {
+        // Joint only to the `#` that the hole replaces.
+        bool before_hole = t.is_punct() && i + 1 < tokens.size() && is_hole(tokens, i + 1);
+        run = append_token(t, before_hole, run);
+      }
+      ++i;
+    }
+  }
+
+  // Returns the index past the hole at `at`.
+  std::size_t compile_hole(const std::string& name, std::size_t at) {
+    std::uint32_t slot = slot_of(name);
+    t_.ops_.push_back(Op{OpKind::Hole, slot, slot});
+    if (!repeating_) {
+      t_.slots_[slot].outside_repetition = true;
+    } else if (std::find(t_.repeated_slots_.begin() + repetition_slots_first_,
+                         t_.repeated_slots_.end(), slot) == t_.repeated_slots_.end()) {
+      t_.repeated_slots_.push_back(slot);
+    }
+    return at + 2;
+  }
+
+  // `#(body)*` or `#(body)` + separator + `*` at `at`; returns the index past the `*`.
+  std::size_t compile_repetition(const TokenStream& tokens, std::size_t at) {
+    if (repeating_) template_error("repetitions do not nest");
+    std::size_t next = at + 2;
+    std::uint32_t separator = kNoSeparator;
+    if (next + 1 < tokens.size() && !tokens[next].is_punct('*') && tokens[next].is_punct() &&
+        tokens[next + 1].is_punct('*')) {
+      separator = narrow_index(t_.tokens_.size());
+      t_.tokens_.push_back(tokens[next]);
+      t_.tokens_.back().set_spacing(Spacing::Alone);
+      ++next;
+    }
+    if (next >= tokens.size() || !tokens[next].is_punct('*')) {
+      template_error("`#(...)` must be followed by `*` or by a separator and `*`");
+    }
+    const std::size_t op = t_.ops_.size();
+    const std::uint32_t slots_first = narrow_index(t_.repeated_slots_.size());
+    t_.ops_.push_back(Op{OpKind::Repetition, narrow_index(t_.repetitions_.size()), 0});
+    repeating_ = true;
+    repetition_slots_first_ = slots_first;
+    compile_stream(tokens[at + 1].stream());
+    repeating_ = false;
+    const std::uint32_t slots_last = narrow_index(t_.repeated_slots_.size());
+    if (slots_first == slots_last) template_error("a repetition without a hole in it");
+    t_.repetitions_.push_back(RepetitionOp{separator, slots_first, slots_last});
+    t_.ops_[op].last = narrow_index(t_.ops_.size());
+    return next + 1;
+  }
+
+  void compile_group(const TokenTree& group) {
+    const std::size_t op = t_.ops_.size();
+    t_.ops_.push_back(Op{OpKind::Group, narrow_index(t_.groups_.size()), 0});
+    const std::size_t index = t_.groups_.size();
+    t_.groups_.push_back(
+        GroupOp{group.delimiter(), group.span(), group.span_open(), group.span_close(), 0});
+    compile_stream(group.stream());
+    t_.ops_[op].last = narrow_index(t_.ops_.size());
+    t_.groups_[index].room = narrow_index(room_in(op));
+  }
+
+  // What a group's contents will likely hold: its own tokens, and a few for each value and
+  // repetition. Contents that outgrow their room move every token they hold, which costs
+  // more than a little unused room.
+  std::size_t room_in(std::size_t group) const {
+    constexpr std::size_t kRoomPerValue = 4;
+    std::size_t room = 0;
+    for (std::size_t i = group + 1; i < t_.ops_[group].last;) {
+      const Op& op = t_.ops_[i];
+      switch (op.kind) {
+        case OpKind::Tokens: room += op.last - op.first; break;
+        case OpKind::Group: room += 1; break;
+        case OpKind::Hole:
+        case OpKind::Repetition: room += kRoomPerValue; break;
+      }
+      i = op.kind == OpKind::Tokens || op.kind == OpKind::Hole ? i + 1 : op.last;
+    }
+    return room;
+  }
+
+  // Consecutive template tokens of one stream make one run: `run` is the operation of the
+  // stream's current run, or kNoRun after a hole, a group or a repetition. Returns the run
+  // that now ends with the token.
+  std::size_t append_token(const TokenTree& token, bool alone, std::size_t run) {
+    const std::uint32_t index = narrow_index(t_.tokens_.size());
+    t_.tokens_.push_back(token);
+    if (alone) t_.tokens_.back().set_spacing(Spacing::Alone);
+    if (run != kNoRun) {
+      ++t_.ops_[run].last;
+      return run;
+    }
+    t_.ops_.push_back(Op{OpKind::Tokens, index, index + 1});
+    return t_.ops_.size() - 1;
+  }
+
+  static constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
+
+  std::uint32_t slot_of(const std::string& name) {
+    for (std::size_t k = 0; k < t_.slots_.size(); ++k) {
+      if (t_.slots_[k].name == name) return narrow_index(k);
+    }
+    t_.slots_.push_back(Slot{name});
+    return narrow_index(t_.slots_.size() - 1);
+  }
+
+  Template& t_;
+  bool repeating_ = false;
+  std::size_t repetition_slots_first_ = 0;
+};
+
+// One expansion: the arguments matched to the slots once, then the operations run.
+class Template::Expansion {
+ public:
+  Expansion(const Template& t, QuoteArgs args, const Span* respan) : t_(t), respan_(respan) {
+    check_distinct(args);
+    if (t.slots_.size() > kInlineSlots) heap_values_.resize(t.slots_.size());
+    values_ = heap_values_.empty() ? inline_values_ : heap_values_.data();
+    for (std::size_t k = 0; k < t.slots_.size(); ++k) values_[k] = nullptr;
+    const QuoteArg* unknown = nullptr;
+    for (const QuoteArg& arg : args) {
+      const std::size_t k = slot_named(arg.name);
+      if (k == t.slots_.size()) {
+        if (!unknown) unknown = &arg;
+        continue;
+      }
+      values_[k] = &arg.value;
+    }
+    for (std::size_t k = 0; k < t.slots_.size(); ++k) {
+      if (!values_[k]) template_error("no argument for " + hole_text(t.slots_[k].name));
+    }
+    if (unknown) template_error("argument " + hole_text(unknown->name) + " is not in the template");
+    for (std::size_t k = 0; k < t.slots_.size(); ++k) {
+      if (values_[k]->is_list() && t.slots_[k].outside_repetition) {
+        template_error(hole_text(t.slots_[k].name) + " is a list, outside a repetition");
+      }
+    }
+  }
+
+  void run(TokenStream& out) {
+    reserve_more(out, t_.top_level_size_);
+    run_ops(0, t_.ops_.size(), out, kNotRepeating);
+  }
+
+ private:
+  static void check_distinct(QuoteArgs args) {
+    for (auto a = args.begin(); a != args.end(); ++a) {
+      for (auto b = args.begin(); b != a; ++b) {
+        if (a->name == b->name) template_error("argument " + hole_text(a->name) + " given twice");
+      }
+    }
+  }
+
+  std::size_t slot_named(std::string_view name) const {
+    std::size_t k = 0;
+    while (k < t_.slots_.size() && t_.slots_[k].name != name) ++k;
+    return k;
+  }
+
+  // `item` is the repetition's current item, or kNotRepeating outside repetitions.
+  void run_ops(std::size_t first, std::size_t last, TokenStream& out, std::size_t item) {
+    for (std::size_t i = first; i < last;) {
+      const Op& op = t_.ops_[i];
+      switch (op.kind) {
+        case OpKind::Tokens: append_run(op, out); break;
+        case OpKind::Hole: append_value(op.first, out, item); break;
+        case OpKind::Group: append_group(i, out, item); break;
+        case OpKind::Repetition: append_repetition(i, out); break;
+      }
+      i = op.kind == OpKind::Tokens || op.kind == OpKind::Hole ? i + 1 : op.last;
+    }
+  }
+
+  void append_run(const Op& op, TokenStream& out) {
+    const std::size_t start = out.size();
+    out.insert(out.end(), t_.tokens_.begin() + op.first, t_.tokens_.begin() + op.last);
+    if (respan_) {
+      for (std::size_t i = start; i < out.size(); ++i) out[i].set_span(*respan_);
+    }
+  }
+
+  void append_value(std::uint32_t slot, TokenStream& out, std::size_t item) {
+    const QuoteValue& value = *values_[slot];
+    value.append_to(out, value.is_list() ? item : 0);
+  }
+
+  void append_group(std::size_t i, TokenStream& out, std::size_t item) {
+    const Op& op = t_.ops_[i];
+    const GroupOp& g = t_.groups_[op.first];
+    TokenStream contents;
+    contents.reserve(g.room);
+    run_ops(i + 1, op.last, contents, item);
+    if (respan_) {
+      out.push_back(TokenTree::group(g.delimiter, std::move(contents), *respan_));
+    } else {
+      out.push_back(TokenTree::group(g.delimiter, std::move(contents), g.span, g.open, g.close));
+    }
+  }
+
+  void append_repetition(std::size_t i, TokenStream& out) {
+    const Op& op = t_.ops_[i];
+    const RepetitionOp& r = t_.repetitions_[op.first];
+    const std::size_t length = list_length(r);
+    for (std::size_t k = 0; k < length; ++k) {
+      if (k > 0 && r.separator != kNoSeparator) {
+        out.push_back(t_.tokens_[r.separator]);
+        if (respan_) out.back().set_span(*respan_);
+      }
+      run_ops(i + 1, op.last, out, k);
+    }
+  }
+
+  // The common length of the lists used in a repetition's body.
+  std::size_t list_length(const RepetitionOp& r) const {
+    std::size_t length = kNotRepeating;
+    for (std::uint32_t s = r.slots_first; s < r.slots_last; ++s) {
+      const std::uint32_t slot = t_.repeated_slots_[s];
+      const QuoteValue& value = *values_[slot];
+      if (!value.is_list()) continue;
+      if (length != kNotRepeating && length != value.size()) {
+        template_error(
+            "lists of different lengths in one repetition: " + hole_text(t_.slots_[slot].name) +
+            " has " + std::to_string(value.size()) + " items, another " + std::to_string(length));
+      }
+      length = value.size();
+    }
+    if (length == kNotRepeating) template_error("a repetition without a list in it");
+    return length;
+  }
+
+  // Templates have a handful of holes: their values stay off the heap.
+  static constexpr std::size_t kInlineSlots = 24;
+
+  const Template& t_;
+  const Span* respan_;
+  const QuoteValue* inline_values_[kInlineSlots];
+  std::vector<const QuoteValue*> heap_values_;
+  const QuoteValue** values_;
+};
+
+Template::Template(std::string_view text) { Compiler(*this).compile(lex_template(text)); }
+
+void Template::expand(TokenStream& out, QuoteArgs args, const Span* respan) const {
+  Expansion(*this, args, respan).run(out);
 }
 
-void quote_into(TokenStream& out, Span span, std::string_view text, QuoteArgs args) {
-  TokenStream tokens = lex_template(text, span);
-  Expander(args).expand(tokens, out);
-}
-
-Template::Template(std::string_view text) : tokens_(lex_template(text, Span::call_site())) {}
-
-void Template::into(TokenStream& out, QuoteArgs args) const { Expander(args).expand(tokens_, out); }
+void Template::into(TokenStream& out, QuoteArgs args) const { expand(out, args, nullptr); }
 
 void Template::into_at(TokenStream& out, Span span, QuoteArgs args) const {
-  Expander(args, span).expand(tokens_, out);
+  expand(out, args, &span);
 }
 
 TokenStream Template::operator()(QuoteArgs args) const {
@@ -240,12 +354,6 @@ TokenStream Template::operator()(QuoteArgs args) const {
 TokenStream Template::at(Span span, QuoteArgs args) const {
   TokenStream out;
   into_at(out, span, args);
-  return out;
-}
-
-TokenStream quote(Span span, std::string_view text, QuoteArgs args) {
-  TokenStream out;
-  quote_into(out, span, text, args);
   return out;
 }
 

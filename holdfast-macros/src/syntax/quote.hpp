@@ -1,12 +1,13 @@
 // Quasi-quoting: generated Rust written as Rust text with `#name` holes, so that code that
 // generates Rust reads like the Rust it generates.
 //
-//   TokenStream out = quote(span, R"(
+//   static const Template kFields(R"(
 //       impl #impl_generics #ident #ty_generics #where_clause {
 //           fn fields(&self) { let Self { #(#fields),* } = self; }
-//       })", {{"impl_generics", impl_generics}, {"ident", ident}, ...});
+//       })");
+//   TokenStream out = kFields.at(span, {{"impl_generics", impl_generics}, {"ident", ident}, ...});
 //
-// - Every token the template writes gets the span given to `quote`; interpolated tokens
+// - Every token the template writes gets the span of the expansion; interpolated tokens
 //   keep theirs (and their origins, so unchanged input goes back as the compiler's own).
 // - `#(...)*` and `#(...)` + one punctuation character + `*` repeat their contents once per
 //   item of the list values used inside, which must be equally long; single values inside
@@ -15,12 +16,14 @@
 // - A hole never joins the punctuation before it (`&#ty` is `&` and then the type, whatever
 //   the type starts with), so a lifetime is passed whole, not written `'#name`.
 //
-// Templates are holdfast's own code, not user input: a template that does not lex, an
-// unknown, repeated or unused argument, a list outside a repetition and lists of unequal
-// length are internal errors (see syntax/internal_error.hpp).
+// Templates are holdfast's own code, not user input: a template that does not lex or whose
+// holes are malformed, an unknown, repeated or missing argument, a list outside a
+// repetition, a repetition without a list and lists of unequal length are internal errors
+// (see syntax/internal_error.hpp).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -33,7 +36,7 @@
 namespace holdfast::syntax {
 
 // The value of one hole. Like a string_view it refers to the caller's value, which must
-// outlive it, so it exists only as an argument of `quote`.
+// outlive it, so it exists only as an argument of a template's expansion.
 class QuoteValue {
  public:
   QuoteValue(const TokenStream& tokens) : QuoteValue(&tokens, &append_one<TokenStream>) {}
@@ -99,27 +102,25 @@ struct QuoteArg {
 };
 using QuoteArgs = std::initializer_list<QuoteArg>;
 
-// The template lexed with `span` on every token, holes filled from `args`.
-TokenStream quote(Span span, std::string_view text, QuoteArgs args = {});
-// The same, appended to `out`.
-void quote_into(TokenStream& out, Span span, std::string_view text, QuoteArgs args = {});
-// Fills the holes of an already lexed template (its tokens keep their spans), appending
-// to `out`.
-void expand_template(const TokenStream& tokens, QuoteArgs args, TokenStream& out);
-
-// A template lexed once, for the templates that every expansion uses: held in a
-// function-local `static const`, it is lexed the first time it is reached and then only
+// A template compiled once, for the generated code: held in a function-local
+// `static const`, it is lexed and compiled the first time it is reached and then only
 // read, so one instance serves every expansion on any thread, and nothing changes after.
 //
 //   static const Template kField("#ident: &#lifetime mut (#ty),");
 //   kField.into(out, {{"ident", ident}, {"lifetime", lifetime}, {"ty", ty}});
 //   TokenStream impl = kImpl.at(argument_span, {...});  // template tokens at that span
 //
-// `into` and `operator()` give the template's tokens the call-site span, as
-// `quote(Span::call_site(), ...)` does; `into_at` and `at` give them `span`.
+// `into` and `operator()` give the template's tokens the call-site span; `into_at` and
+// `at` give them `span`.
+//
+// Compiling turns the text into runs of template tokens, groups, repetitions and numbered
+// hole slots, and checks the hole syntax (a `#(...)` without its `*`, a repetition without
+// a hole, nested repetitions). An expansion only matches its arguments to the slots, once,
+// and then appends runs and values: it never looks at the template's text again.
 class Template {
  public:
-  // Lexes `text`; a template that does not lex is an internal error.
+  // Lexes and compiles `text`; a template that does not lex or whose holes are malformed is
+  // an internal error.
   explicit Template(std::string_view text);
 
   void into(TokenStream& out, QuoteArgs args = {}) const;
@@ -128,7 +129,44 @@ class Template {
   TokenStream at(Span span, QuoteArgs args = {}) const;
 
  private:
+  class Compiler;
+  class Expansion;
+
+  enum class OpKind : std::uint8_t { Tokens, Group, Hole, Repetition };
+  struct Op {
+    OpKind kind;
+    // Tokens: `tokens_[first, last)`. Group and Repetition: `groups_[first]` or
+    // `repetitions_[first]`, whose body is the operations after this one up to `last`.
+    // Hole: slot `first`.
+    std::uint32_t first;
+    std::uint32_t last;
+  };
+  struct GroupOp {
+    Delimiter delimiter;
+    Span span, open, close;
+    std::uint32_t room;  // reserved for its contents
+  };
+  static constexpr std::uint32_t kNoSeparator = 0xFFFFFFFFu;
+  struct RepetitionOp {
+    std::uint32_t separator;  // an index in `tokens_`, or kNoSeparator
+    // `repeated_slots_[slots_first, slots_last)`: the slots its body uses, in order.
+    std::uint32_t slots_first, slots_last;
+  };
+  struct Slot {
+    std::string name;
+    bool outside_repetition = false;  // used where a list has no item to give
+  };
+
+  void expand(TokenStream& out, QuoteArgs args, const Span* respan) const;
+
+  // Template tokens, spacing already set: alone before a hole, and for separators.
   TokenStream tokens_;
+  std::vector<Op> ops_;
+  std::vector<GroupOp> groups_;
+  std::vector<RepetitionOp> repetitions_;
+  std::vector<std::uint32_t> repeated_slots_;
+  std::vector<Slot> slots_;  // in order of first use
+  std::size_t top_level_size_ = 0;
 };
 
 // --- tokens for holes ------------------------------------------------------------------

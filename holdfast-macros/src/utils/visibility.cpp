@@ -12,7 +12,8 @@ using syntax::Syntax;
 Syntax determine_visibility(const Syntax& vis) {
   const syntax::TokenTree* pub = syntax::ast::Visibility(vis).bare_pub();
   if (!pub) return vis;
-  syntax::TokenStream tokens = syntax::quote(pub->span(), "pub(crate)");
+  static const syntax::Template kCrate("pub(crate)");
+  syntax::TokenStream tokens = kCrate.at(pub->span());
   syntax::Parser p(tokens);
   auto restricted = syntax::parse_visibility(p);
   if (!restricted.ok()) internal_error(kUnreachable);
