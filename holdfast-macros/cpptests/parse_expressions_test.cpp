@@ -718,6 +718,17 @@ TEST(ParseExpressions, NestingLimit) {
       "if x {} else { HOLE }",
       "match x { _ => HOLE }",
       "'a: loop { HOLE }",
+      // In a condition or scrutinee the nested expression is in no group of its own.
+      "if HOLE {}",
+      "if let _ = HOLE {}",
+      "while HOLE {}",
+      "for _ in HOLE {}",
+      "match HOLE {}",
+      "break HOLE",
+      "yield HOLE",
+      "box HOLE",
+      "..HOLE",
+      "move || HOLE",
   };
   // Below the limit a row parses (so a row that fails for another reason shows), past it
   // the refusal is the nesting limit's.

@@ -272,6 +272,7 @@ TEST(ParseItems, ErrorsPointAtTheOffendingToken) {
       {"enum E;", "error 1:6-1:6: expected `{`"},
       {"impl X for {}", "error 1:11-1:11: expected type"},
       {"impl &T for X {}", "error 1:5-1:6: expected a trait path"},
+      {"impl !A for B for C {}", "error 1:14-1:14: expected `{`"},
       {"fn f()", "error call site-call site: unexpected end of input, expected `;` or `{`"},
       {"fn f(x) {}", "error 1:6-1:6: unexpected end of input, expected `:`"},
       {"fn f(x: u8 y: u8) {}", "error 1:11-1:11: expected `,`"},

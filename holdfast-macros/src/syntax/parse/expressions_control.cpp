@@ -16,6 +16,7 @@ namespace {
 constexpr ExprMode kCondition{true, false, true};
 // `match` scrutinees and `for` iterators.
 constexpr ExprMode kScrutinee{true, false, false};
+
 // Match guards end at `=>`, so a struct literal can appear (`A if x == S {} => ...`).
 constexpr ExprMode kGuard{false, false, true};
 
@@ -23,6 +24,14 @@ Result<void> push_expr(Parser& p, ExprMode mode, SyntaxList& out) {
   HF_TRY(Syntax e, parse_expr_mode(p, mode));
   out.push_back(std::move(e));
   return {};
+}
+
+// A condition, scrutinee or iterator stands in no group of its own, so an `if`, `match`,
+// `while` or `for` in one (`if if a {} {} {}`) would nest without the nesting limit
+// seeing it: each counts a level.
+Result<void> push_nested_expr(Parser& p, ExprMode mode, SyntaxList& out) {
+  HF_NEST(p);
+  return push_expr(p, mode, out);
 }
 
 // --- match ---------------------------------------------------------------------------
@@ -91,7 +100,7 @@ Result<Syntax> parse_loop(Parser& p, SyntaxList children) {
     return Syntax::node(SyntaxKind::LoopExpr, std::move(children));
   }
   if (p.eat_keyword("while", children)) {
-    HF_CHECK(push_expr(p, kCondition, children));
+    HF_CHECK(push_nested_expr(p, kCondition, children));
     HF_CHECK(push_block(p, children));
     return Syntax::node(SyntaxKind::WhileExpr, std::move(children));
   }
@@ -99,7 +108,7 @@ Result<Syntax> parse_loop(Parser& p, SyntaxList children) {
   HF_TRY(Syntax pat, parse_pattern(p));
   children.push_back(std::move(pat));
   HF_CHECK(p.expect_keyword("in", children));
-  HF_CHECK(push_expr(p, kScrutinee, children));
+  HF_CHECK(push_nested_expr(p, kScrutinee, children));
   HF_CHECK(push_block(p, children));
   return Syntax::node(SyntaxKind::ForExpr, std::move(children));
 }
@@ -122,7 +131,7 @@ Result<Syntax> parse_if(Parser& p) {
   for (bool more = true; more;) {
     SyntaxList children;
     p.bump_into(children);
-    HF_CHECK(push_expr(p, kCondition, children));
+    HF_CHECK(push_nested_expr(p, kCondition, children));
     HF_CHECK(push_block(p, children));
     bool otherwise = p.eat_keyword("else", children);
     more = otherwise && p.peek_keyword("if");
@@ -140,7 +149,7 @@ Result<Syntax> parse_if(Parser& p) {
 Result<Syntax> parse_match(Parser& p) {
   SyntaxList children;
   p.bump_into(children);
-  HF_CHECK(push_expr(p, kScrutinee, children));
+  HF_CHECK(push_nested_expr(p, kScrutinee, children));
   HF_TRY(Syntax body, p.parse_group(Delimiter::Brace, parse_match_body));
   children.push_back(std::move(body));
   return Syntax::node(SyntaxKind::MatchExpr, std::move(children));
@@ -171,7 +180,6 @@ Result<Syntax> parse_loop_or_labeled(Parser& p) {
 
 // The scrutinee binds tighter than `&&` and `||`: `let A = b && c` is `(let A = b) && c`.
 Result<Syntax> parse_let_expr(Parser& p, ExprMode mode) {
-  HF_NEST(p);
   SyntaxList children;
   p.bump_into(children);
   HF_TRY(Syntax pat, parse_pattern(p));

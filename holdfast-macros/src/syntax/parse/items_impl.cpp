@@ -68,13 +68,16 @@ Result<Syntax> parse_impl(Parser& p, SyntaxList children) {
   }
   p.eat_keyword("const", children);
   // `impl !Trait for T`, but `impl ! { }` is an inherent impl of the never type.
-  if (p.peek_punct("!") && !p.peek_group(Delimiter::Brace, 1) && p.eat_punct("!", children)) {
+  const bool negative =
+      p.peek_punct("!") && !p.peek_group(Delimiter::Brace, 1) && p.eat_punct("!", children);
+  if (negative) {
     HF_TRY(Syntax trait, parse_path(p, PathStyle::Type));
     children.push_back(std::move(trait));
     HF_CHECK(p.expect_keyword("for", children));
   }
   HF_TRY(Syntax ty, parse_type(p));
-  if (p.peek_keyword("for")) {
+  // A negative impl has its trait already: a second `for` is no trait's.
+  if (!negative && p.peek_keyword("for")) {
     HF_TRY(Syntax trait, trait_path_of(std::move(ty)));
     children.push_back(std::move(trait));
     p.bump_into(children);
