@@ -268,6 +268,8 @@ TEST(ParseItems, ErrorsPointAtTheOffendingToken) {
       {"struct S { a u8 }", "error 1:13-1:13: expected `:`"},
       {"struct S", "error call site-call site: unexpected end of input, expected `{`, `(` or `;`"},
       {"struct fn;", "error 1:7-1:7: expected identifier, found keyword `fn`"},
+      {"enum _ {}", "error 1:5-1:5: expected identifier, found reserved identifier `_`"},
+      {"fn _() {}", "error 1:3-1:3: expected identifier, found reserved identifier `_`"},
       {"enum E { A = }", "error 1:13-1:13: unexpected end of input, expected an expression"},
       {"enum E;", "error 1:6-1:6: expected `{`"},
       {"impl X for {}", "error 1:11-1:11: expected type"},

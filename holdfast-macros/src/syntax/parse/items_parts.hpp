@@ -7,8 +7,10 @@
 
 namespace holdfast::syntax::items {
 
-// An identifier being declared, as a Name node appended to `out`.
+// An identifier being declared, as a Name node appended to `out`; `_` is refused.
 Result<void> parse_name(Parser& p, SyntaxList& out);
+// The same, `_` taken too: the name of a `const _`.
+Result<void> parse_name_or_underscore(Parser& p, SyntaxList& out);
 // `{ inner attributes, items }` as an ItemList node.
 Result<Syntax> parse_item_list(Parser& p);
 

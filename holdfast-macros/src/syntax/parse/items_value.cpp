@@ -26,7 +26,7 @@ Result<void> parse_typed_value(Parser& p, SyntaxList& children) {
 Result<Syntax> parse_const(Parser& p, SyntaxList children) {
   p.eat_keyword("default", children);
   HF_CHECK(p.expect_keyword("const", children));
-  HF_CHECK(parse_name(p, children));
+  HF_CHECK(parse_name_or_underscore(p, children));
   HF_CHECK(parse_typed_value(p, children));
   return Syntax::node(SyntaxKind::Const, std::move(children));
 }
