@@ -303,7 +303,29 @@ def write_shape_tables(kinds, trees):
 
 # --- the family predicates ---------------------------------------------------------------
 
-def write_families(kinds):
+def leaf_counts(tree, leaf):
+    """How often `leaf` stands among the node's own children (not inside its groups) on a
+    path through `tree`: (fewest, most)."""
+    tag = tree[0]
+    if tag == "seq":
+        low = high = 0
+        for item in tree[1]:
+            a, b = leaf_counts(item, leaf)
+            low, high = low + a, min(INF, high + b)
+        return low, high
+    if tag == "alt":
+        pairs = [leaf_counts(option, leaf) for option in tree[1]]
+        return min(p[0] for p in pairs), max(p[1] for p in pairs)
+    if tag == "rep":
+        _, item, low, high, _ = tree
+        a, b = leaf_counts(item, leaf)
+        return a * low, b if high == 1 else INF
+    if tag == "label":
+        return leaf_counts(tree[3], leaf)
+    return (1, 1) if tree == leaf else (0, 0)
+
+
+def write_families(kinds, trees):
     out = [HEADER, '#include "syntax/kind_families.hpp"', "", "namespace holdfast::syntax {", ""]
     for family, function in FAMILIES.items():
         members = [name for name, fam, _, _ in kinds if fam == family]
@@ -317,6 +339,20 @@ def write_families(kinds):
         out.append("  }")
         out.append("}")
         out.append("")
+    # The kinds whose shape always has Generics and a WhereClause of their own.
+    declaring = [name for name, _, _, _ in kinds
+                 if leaf_counts(trees[name], ("node", "Generics"))[0] >= 1
+                 and leaf_counts(trees[name], ("node", "WhereClause"))[0] >= 1]
+    out.append("bool declares_generics(SyntaxKind kind) {")
+    out.append("  switch (kind) {")
+    for name in declaring:
+        out.append(f"    case SyntaxKind::{name}:")
+    out.append("      return true;")
+    out.append("    default:")
+    out.append("      return false;")
+    out.append("  }")
+    out.append("}")
+    out.append("")
     out.append("}  // namespace holdfast::syntax")
     return "\n".join(out) + "\n"
 
@@ -696,7 +732,7 @@ def generate():
             LABELLED.add(name)
     views_hpp, views_cpp = write_views(kinds, trees)
     return {
-        SYNTAX / "kind_families.cpp": write_families(kinds),
+        SYNTAX / "kind_families.cpp": write_families(kinds, trees),
         SYNTAX / "ast" / "generated.hpp": views_hpp,
         SYNTAX / "ast" / "generated.cpp": views_cpp,
         ROOT / "testing" / "shape_tables.inc": write_shape_tables(kinds, trees),

@@ -50,6 +50,13 @@ Result<TokenTree> expect_ident(Parser& p) {
   return out.back().token();
 }
 
+// The same for the name of a type the output declares.
+Result<TokenTree> expect_declared_ident(Parser& p) {
+  syntax::SyntaxList out;
+  HF_CHECK(p.expect_declared_ident(out));
+  return out.back().token();
+}
+
 TokenTree take(Parser& p) {
   TokenTree t = *p.peek();
   p.skip();
@@ -207,11 +214,7 @@ Result<Value> parse_value(Parser& p, const TokenTree& word, bool has_prev) {
     return Error::covering({word, eq.front().token()},
                            "expected `" + text + " = <identifier>`, found `" + text + " =`");
   }
-  HF_TRY(TokenTree name, expect_ident(p));
-  // The lexer gives `_` as an identifier, but it names no type.
-  if (name.is_ident("_") && !name.raw()) {
-    return Error::covering({name}, "expected identifier, found reserved identifier `_`");
-  }
+  HF_TRY(TokenTree name, expect_declared_ident(p));
   TokenStream tokens = {word, name};
   if (has_prev) return Error::covering(tokens, "duplicate `" + text + "` argument");
   return Value{std::move(name), std::move(tokens)};

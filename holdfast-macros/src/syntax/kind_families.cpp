@@ -147,4 +147,20 @@ bool is_stmt(const Syntax& node) {
   }
 }
 
+bool declares_generics(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::Struct:
+    case SyntaxKind::Enum:
+    case SyntaxKind::Union:
+    case SyntaxKind::Fn:
+    case SyntaxKind::Impl:
+    case SyntaxKind::Trait:
+    case SyntaxKind::TraitAlias:
+    case SyntaxKind::TypeAlias:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace holdfast::syntax

@@ -20,5 +20,8 @@ bool is_pattern(const Syntax& pat);
 bool is_item(const Syntax& node);
 // True for the statement kinds (LetStmt, ExprStmt, ...); items in a block are items.
 bool is_stmt(const Syntax& node);
+// True for the item kinds whose shape always has Generics and a WhereClause of its own
+// (Struct, Fn, Impl, ...), false for the others (Const, Use, ...).
+bool declares_generics(SyntaxKind kind);
 
 }  // namespace holdfast::syntax

@@ -22,12 +22,23 @@ const Syntax& View::required(SyntaxKind kind, std::string_view view, std::string
   misuse(view, what);
 }
 
-const Syntax& View::group_child(Delimiter delimiter, std::string_view view,
-                                std::string_view what) const {
-  for (const Syntax& c : node_->children()) {
+namespace {
+
+// The first group child of `node` with this delimiter; an internal error naming `view` and
+// `what` when there is none.
+const Syntax& first_group(const Syntax& node, Delimiter delimiter, std::string_view view,
+                          std::string_view what) {
+  for (const Syntax& c : node.children()) {
     if (c.is_group(delimiter)) return c;
   }
   misuse(view, what);
+}
+
+}  // namespace
+
+const Syntax& View::group_child(Delimiter delimiter, std::string_view view,
+                                std::string_view what) const {
+  return first_group(*node_, delimiter, view, what);
 }
 
 bool PathOwner::can_cast(const Syntax& s) {
@@ -45,17 +56,7 @@ bool PathOwner::can_cast(const Syntax& s) {
 const SyntaxList& View::nested(std::string_view view, std::string_view what,
                                std::initializer_list<Delimiter> path) const {
   const Syntax* at = node_;
-  for (Delimiter d : path) {
-    const Syntax* group = nullptr;
-    for (const Syntax& c : at->children()) {
-      if (c.is_group(d)) {
-        group = &c;
-        break;
-      }
-    }
-    if (!group) misuse(view, what);
-    at = group;
-  }
+  for (Delimiter d : path) at = &first_group(*at, d, view, what);
   return at->children();
 }
 

@@ -8,20 +8,6 @@ namespace holdfast::syntax::ast {
 
 namespace {
 
-bool kind_has_generics(SyntaxKind kind) {
-  switch (kind) {
-    case SyntaxKind::Struct:
-    case SyntaxKind::Enum:
-    case SyntaxKind::Union:
-    case SyntaxKind::Fn:
-    case SyntaxKind::Impl:
-    case SyntaxKind::Trait:
-    case SyntaxKind::TraitAlias:
-    case SyntaxKind::TypeAlias: return true;
-    default: return false;
-  }
-}
-
 // The child after the first `punct` among the children, or null.
 const Syntax* after_punct(const Syntax& node, char punct) {
   const SyntaxList& c = node.children();
@@ -89,13 +75,13 @@ Optional<Name> Item::name() const { return inner().optional_view<Name>(); }
 
 Optional<Generics> Item::generics() const {
   Item item = inner();
-  if (!kind_has_generics(item.kind())) return std::nullopt;
+  if (!declares_generics(item.kind())) return std::nullopt;
   return item.required_view<Generics>(kind_name(item.kind()), "Generics");
 }
 
 Optional<WhereClause> Item::where_clause() const {
   Item item = inner();
-  if (!kind_has_generics(item.kind())) return std::nullopt;
+  if (!declares_generics(item.kind())) return std::nullopt;
   return item.required_view<WhereClause>(kind_name(item.kind()), "a WhereClause");
 }
 

@@ -163,11 +163,10 @@ bool peek_item_fragment(const Parser& p) {
 namespace items {
 
 Result<void> parse_name(Parser& p, SyntaxList& out) {
-  // The lexer gives `_` as an identifier, but it names nothing a name is declared for.
-  if (p.peek_keyword("_")) {
-    return Error::at(p.peek()->span(), "expected identifier, found reserved identifier `_`");
-  }
-  return parse_name_or_underscore(p, out);
+  SyntaxList name;
+  HF_CHECK(p.expect_declared_ident(name));
+  out.push_back(Syntax::node(SyntaxKind::Name, std::move(name)));
+  return {};
 }
 
 Result<void> parse_name_or_underscore(Parser& p, SyntaxList& out) {

@@ -114,6 +114,13 @@ Result<void> Parser::expect_ident(SyntaxList& out) {
   return error_expected("identifier");
 }
 
+Result<void> Parser::expect_declared_ident(SyntaxList& out) {
+  if (peek_keyword("_")) {
+    return Error::at(peek()->span(), "expected identifier, found reserved identifier `_`");
+  }
+  return expect_ident(out);
+}
+
 TokenStream Parser::take_rest() {
   std::size_t from = std::min(pos_, stream_->size());
   TokenStream rest(stream_->begin() + static_cast<std::ptrdiff_t>(from), stream_->end());

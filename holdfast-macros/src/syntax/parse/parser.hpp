@@ -75,6 +75,9 @@ class Parser {
   Result<void> expect_keyword(std::string_view keyword, SyntaxList& out);
   // An identifier that is not a keyword: "expected identifier" otherwise.
   Result<void> expect_ident(SyntaxList& out);
+  // An identifier that declares a name: also not `_`, which the lexer gives as an
+  // identifier but which names nothing.
+  Result<void> expect_declared_ident(SyntaxList& out);
   // Every remaining tree as it came, origins kept.
   TokenStream take_rest();
   // Steps over the next tree without building an element for it.
