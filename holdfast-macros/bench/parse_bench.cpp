@@ -34,9 +34,9 @@ fs::path corpus_dir() {
 }
 
 // Every corpus file that lexes, lexed.
-const std::vector<TokenStream>& corpus() {
-  static const std::vector<TokenStream> files = [] {
-    std::vector<TokenStream> out;
+const holdfast::syntax::ArenaVec<TokenStream>& corpus() {
+  static const holdfast::syntax::ArenaVec<TokenStream> files = [] {
+    holdfast::syntax::ArenaVec<TokenStream> out;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(corpus_dir(), ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -78,9 +78,9 @@ void BM_ParsePrintCorpus(benchmark::State& state) {
 BENCHMARK(BM_ParsePrintCorpus)->Unit(benchmark::kMillisecond);
 
 // Reading every parsed corpus file through the typed views: what reading costs a caller.
-const std::vector<Syntax>& parsed_corpus() {
-  static const std::vector<Syntax> trees = [] {
-    std::vector<Syntax> out;
+const SyntaxList& parsed_corpus() {
+  static const SyntaxList trees = [] {
+    SyntaxList out;
     for (const TokenStream& f : corpus()) {
       Parser p(f);
       Result<Syntax> file = parse_file(p);

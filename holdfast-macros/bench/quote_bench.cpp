@@ -49,8 +49,8 @@ struct Holes {
   TokenTree doc = string_literal_token("Projects a pinned `Example`.", Span::call_site());
   TokenTree doc_ref =
       string_literal_token("Projects a shared pinned `Example`.", Span::call_site());
-  std::vector<TokenStream> fields = {lexed("first"), lexed("second"), lexed("third"),
-                                     lexed("fourth")};
+  syntax::ArenaVec<TokenStream> fields = {lexed("first"), lexed("second"), lexed("third"),
+                                          lexed("fourth")};
 };
 
 void fill(const Holes& h, const Template& tmpl, const Span* span, TokenStream& out) {

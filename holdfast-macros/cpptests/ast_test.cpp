@@ -233,7 +233,7 @@ TEST(AstTest, ReadsItemsByKindThroughFragments) {
   ast::Enum e(any.inner().syntax());
   std::string variants;
   for (ast::Variant v : e.variants()) {
-    variants += v.ident().text() + (v.fields()->is_named() ? "{}" : "()");
+    variants += std::string(v.ident().text()) + (v.fields()->is_named() ? "{}" : "()");
     if (v.discriminant()) variants += "=" + text_of(*v.discriminant());
   }
   EXPECT_EQ(variants, "A()B{}=3");
@@ -249,7 +249,7 @@ TEST(AstTest, ReadsExpressionsByKind) {
   EXPECT_TRUE(s.path().is_ident("S"));
   std::string fields;
   for (ast::StructExprField f : s.fields())
-    fields += f.name().text() + (f.value() ? "=" : "") + ";";
+    fields += std::string(f.name().text()) + (f.value() ? "=" : "") + ";";
   EXPECT_EQ(fields, "a=;b;");
   EXPECT_NE(s.base(), nullptr);
   auto args = call.args();

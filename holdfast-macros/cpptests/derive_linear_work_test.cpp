@@ -108,7 +108,7 @@ void write_stream(std::string& out, const TokenStream& stream) {
   auto u32 = [&u8](std::size_t v) {
     for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  auto text = [&](const std::string& t) {
+  auto text = [&](std::string_view t) {
     u32(t.size());
     out += t;
   };
@@ -176,7 +176,7 @@ class CountedAllocations {
   syntax::Result<TokenStream> out = TokenStream();
   {
     CountedAllocations counting;
-    syntax::Result<std::vector<TokenStream>> streams = decode_input(input);
+    syntax::Result<syntax::ArenaVec<TokenStream>> streams = decode_input(input);
     if (!streams.ok()) return ::testing::AssertionFailure() << "input does not decode";
     out = derive::parse_derive(streams.value().front());
     if (out.ok() && encode_output(out.value()).empty()) {
@@ -255,7 +255,7 @@ void add_tree_sizes(const TokenStream& stream, std::vector<std::size_t>& sizes) 
   if (bytes.find("compile_error") != std::string::npos) {
     return ::testing::AssertionFailure() << "compile error: " << dump_output(bytes);
   }
-  const syntax::Result<std::vector<TokenStream>> streams = decode_input(input);
+  const syntax::Result<syntax::ArenaVec<TokenStream>> streams = decode_input(input);
   std::vector<std::size_t> tree_sizes;
   for (const TokenStream& stream : streams.value()) add_tree_sizes(stream, tree_sizes);
   cost.tokens = output_tokens(bytes, tree_sizes);

@@ -122,9 +122,9 @@ TEST(GenericsHelpers, MakeWhereClauseAddsTheKeywordOnce) {
 
 TEST(GenericsHelpers, ParametersByKindInOrder) {
   Parsed g = parse_struct_generics("struct S<'a, T, const N: usize, 'b, U: Copy>;");
-  auto names = [](const std::vector<const Syntax*>& params) {
+  auto names = [](const syntax::ArenaVec<const Syntax*>& params) {
     std::vector<std::string> out;
-    for (const Syntax* p : params) out.push_back(ast::GenericParam(*p).ident().text());
+    for (const Syntax* p : params) out.emplace_back(ast::GenericParam(*p).ident().text());
     return out;
   };
   EXPECT_EQ(names(lifetime_params(g.generics)), (std::vector<std::string>{"a", "b"}));

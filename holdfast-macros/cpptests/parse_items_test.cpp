@@ -341,7 +341,7 @@ TEST(ParseItems, NoneDelimitedFragments) {
     const ast::Impl impl(r.value());
     ASSERT_TRUE(impl.trait_path());
     std::vector<std::string> names;
-    for (ast::PathSegment s : impl.trait_path()->segments()) names.push_back(s.ident().text());
+    for (ast::PathSegment s : impl.trait_path()->segments()) names.emplace_back(s.ident().text());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "Tr"}));
     EXPECT_EQ(impl.self_type().kind(), SyntaxKind::TypeGroup);
   }

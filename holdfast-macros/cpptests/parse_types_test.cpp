@@ -203,7 +203,7 @@ TEST(ParseTypes, NoneDelimitedGroups) {
     const ast::Bounds bounds(*ast::Type(r.value()).bounds());
     const ast::Path path = *bounds.bounds().first()->trait_path();
     std::vector<std::string> names;
-    for (ast::PathSegment s : path.segments()) names.push_back(s.ident().text());
+    for (ast::PathSegment s : path.segments()) names.emplace_back(s.ident().text());
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "Item"}));
   }
   {

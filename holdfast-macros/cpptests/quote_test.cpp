@@ -96,7 +96,7 @@ TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
   const Span spans[] = {kTemplate, Span::from_index(200), Span::call_site(), kTemplate};
   for (Span span : spans) {
     TokenStream a = input("a"), b = input("b"), x = input("1");
-    std::vector<TokenStream> names = {a, b};
+    syntax::ArenaVec<TokenStream> names = {a, b};
     TokenStream out = kReused.at(span, {{"names", names}, {"x", x}});
     EXPECT_EQ(
         testing::first_difference(Template(kText).at(span, {{"names", names}, {"x", x}}), out),
@@ -113,7 +113,7 @@ TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
     EXPECT_EQ(fields[4].origin(), b[0].origin());
     EXPECT_EQ(out[3].stream()[0].span(), kInput);
     // Fewer items the next time round: nothing of this call's list stays.
-    std::vector<TokenStream> one = {b};
+    syntax::ArenaVec<TokenStream> one = {b};
     EXPECT_EQ(to_string(kReused.at(span, {{"names", one}, {"x", a}})), "struct S {b : u8} [a]");
   }
 }
@@ -123,7 +123,7 @@ TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
 TEST(QuoteTest, TheFourEntryPointsAgree) {
   static const Template kText("let #x = [#(#ys)+*];");
   TokenStream x = input("v");
-  std::vector<TokenStream> ys = {input("1"), input("2")};
+  syntax::ArenaVec<TokenStream> ys = {input("1"), input("2")};
   const TokenStream at_call_site = kText({{"x", x}, {"ys", ys}});
   EXPECT_EQ(to_string(at_call_site), "let v = [1 + 2] ;");
   EXPECT_EQ(
@@ -159,7 +159,7 @@ TEST(QuoteTest, ATemplateWithManyHoles) {
   constexpr std::size_t kHoles = 26;
   std::string text, expected;
   std::vector<std::string> names;
-  std::vector<TokenStream> values;
+  syntax::ArenaVec<TokenStream> values;
   for (std::size_t i = 0; i < kHoles; ++i) {
     names.push_back("h" + std::to_string(i));
     values.push_back(input("v" + std::to_string(i)));
@@ -197,15 +197,15 @@ TEST(QuoteTest, EveryKindOfValueInterpolates) {
 }
 
 TEST(QuoteTest, RepetitionsIterateOverLists) {
-  std::vector<TokenStream> names = {input("a"), input("b"), input("c")};
-  std::vector<TokenStream> types = {input("u8"), input("Vec<u16>"), input("()")};
-  std::vector<Syntax> nodes;
+  syntax::ArenaVec<TokenStream> names = {input("a"), input("b"), input("c")};
+  syntax::ArenaVec<TokenStream> types = {input("u8"), input("Vec<u16>"), input("()")};
+  SyntaxList nodes;
   nodes.push_back(node_of("x.0"));
   nodes.push_back(node_of("y"));
-  std::vector<const Syntax*> pointers = {&nodes[1], nullptr, &nodes[0]};
+  syntax::ArenaVec<const Syntax*> pointers = {&nodes[1], nullptr, &nodes[0]};
   TokenStream one = input("One");
   TokenStream letters = input("p q r s");
-  std::vector<TokenStream> none;
+  syntax::ArenaVec<TokenStream> none;
 
   EXPECT_EQ(to_string(at("#(#names),*", {{"names", names}})), "a , b , c");
   EXPECT_EQ(to_string(at("#(#names)*", {{"names", names}})), "a b c");
@@ -224,7 +224,7 @@ TEST(QuoteTest, RepetitionsIterateOverLists) {
 }
 
 TEST(QuoteTest, SeparatorsAndPunctuationBeforeHolesStandAlone) {
-  std::vector<TokenStream> refs = {input("&x"), input("&y")};
+  syntax::ArenaVec<TokenStream> refs = {input("&x"), input("&y")};
   TokenStream colons = input("::core");
   TokenStream out = at("#(&#refs),* <#colons>", {{"refs", refs}, {"colons", colons}});
   // Lexed alone, `&#`, `,*` and `<#` would be joint: printed joint, `&&x` is a different
@@ -251,7 +251,7 @@ TEST(QuoteTest, ATypicalImplTemplate) {
   TokenStream vis = input("pub(crate)");
   TokenTree ident = make_ident("Example", kInput);
   TokenTree proj = format_ident("__", ident, "Projection");
-  std::vector<TokenStream> fields = {input("first"), input("r#type")};
+  syntax::ArenaVec<TokenStream> fields = {input("first"), input("r#type")};
   TokenStream out = at(R"(
       impl #impl_generics #ident #ty_generics #where_clause {
           #vis fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>) -> #proj #ty_generics {
@@ -277,7 +277,7 @@ TEST(QuoteTest, ATypicalImplTemplate) {
 // repetition are filled in place, with the separators between items only.
 TEST(QuoteTest, RepetitionsBetweenSingleValues) {
   TokenStream x = input("x");
-  std::vector<TokenStream> ys = {input("1"), input("2"), input("3")};
+  syntax::ArenaVec<TokenStream> ys = {input("1"), input("2"), input("3")};
   TokenStream out = at("#x +#(#ys - #x)-* + #x", {{"x", x}, {"ys", ys}});
   EXPECT_EQ(to_string(out), "x + 1 - x - 2 - x - 3 - x + x");
   ASSERT_EQ(out.size(), 15u);
@@ -338,9 +338,9 @@ TEST(QuoteTest, MalformedTemplatesAreInternalErrorsWhenBuilt) {
 TEST(QuoteTest, ArgumentsThatDoNotFitAreInternalErrors) {
   TokenStream a = input("a");
   TokenStream number = input("1");
-  std::vector<TokenStream> two = {input("x"), input("y")};
-  std::vector<TokenStream> three = {input("x"), input("y"), input("z")};
-  std::vector<TokenStream> none;
+  syntax::ArenaVec<TokenStream> two = {input("x"), input("y")};
+  syntax::ArenaVec<TokenStream> three = {input("x"), input("y"), input("z")};
+  syntax::ArenaVec<TokenStream> none;
   struct Case {
     std::string_view text;
     std::function<TokenStream(const Template&)> expand;

@@ -48,7 +48,7 @@ TEST(DetermineVisibility, BarePubBecomesCrateVisibleAtThePub) {
 }
 
 TEST(DetermineVisibility, EveryOtherVisibilityIsCopied) {
-  std::vector<TokenStream> cases;
+  syntax::ArenaVec<TokenStream> cases;
   for (const char* text : {"", "pub(crate)", "pub(self)", "pub(super)", "pub(in crate::a)"}) {
     cases.push_back(lex(text));
   }

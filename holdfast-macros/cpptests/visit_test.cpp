@@ -48,7 +48,7 @@ TokenStream with_suffixed_idents(const TokenStream& stream) {
     if (t.is_group()) {
       out.push_back(TokenTree::group(t.delimiter(), with_suffixed_idents(t.stream()), t.span()));
     } else if (t.is_ident()) {
-      out.push_back(TokenTree::ident(t.text() + "_", t.span(), t.raw()));
+      out.push_back(TokenTree::ident(std::string(t.text()) + "_", t.span(), t.raw()));
     } else {
       out.push_back(t);
     }
@@ -64,7 +64,8 @@ class RecordAndRename : public VisitMut {
   Result<void> visit_token(Syntax& token) override {
     met.push_back(token.token().to_string());
     const TokenTree& t = token.token();
-    if (t.is_ident()) token.set_token(TokenTree::ident(t.text() + "_", t.span(), t.raw()));
+    if (t.is_ident())
+      token.set_token(TokenTree::ident(std::string(t.text()) + "_", t.span(), t.raw()));
     return {};
   }
   Result<Descent> visit_group(Syntax& group) override {
@@ -299,7 +300,8 @@ class PostOrderEverywhere : public VisitMut {
  public:
   Result<void> visit_token(Syntax& token) override {
     const TokenTree& t = token.token();
-    if (t.is_ident()) token.set_token(TokenTree::ident(t.text() + "_", t.span(), t.raw()));
+    if (t.is_ident())
+      token.set_token(TokenTree::ident(std::string(t.text()) + "_", t.span(), t.raw()));
     return {};
   }
   Result<Descent> visit_group(Syntax& group) override { return after_children(group); }

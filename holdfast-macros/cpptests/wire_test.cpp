@@ -66,7 +66,7 @@ void write_input(Bytes& out, const TokenStream& stream) {
   out.tag(Tag::End);
 }
 
-std::string input_bytes(const std::vector<TokenStream>& streams) {
+std::string input_bytes(const syntax::ArenaVec<TokenStream>& streams) {
   Bytes out;
   out.header(static_cast<std::uint32_t>(streams.size()));
   for (const TokenStream& s : streams) write_input(out, s);
@@ -84,7 +84,7 @@ TokenTree group(Delimiter d, TokenStream s) {
   return TokenTree::group(d, std::move(s), Span::call_site());
 }
 
-std::vector<TokenStream> decode_ok(const std::string& bytes) {
+syntax::ArenaVec<TokenStream> decode_ok(const std::string& bytes) {
   auto decoded = decode_input(bytes);
   EXPECT_TRUE(decoded.ok());
   if (!decoded.ok()) return {};
@@ -93,7 +93,7 @@ std::vector<TokenStream> decode_ok(const std::string& bytes) {
 
 // Decodes a single stream sent by the Rust side.
 TokenStream decode_one(const TokenStream& sent) {
-  std::vector<TokenStream> streams = decode_ok(input_bytes({sent}));
+  syntax::ArenaVec<TokenStream> streams = decode_ok(input_bytes({sent}));
   EXPECT_EQ(streams.size(), 1u);
   return streams.empty() ? TokenStream{} : std::move(streams[0]);
 }
@@ -141,7 +141,7 @@ TEST(DecodeTest, TreesAreNumberedInPreorderAcrossStreams) {
                           .text("'x'")
                           .tag(Tag::End)
                           .str();
-  std::vector<TokenStream> streams = decode_ok(bytes);
+  syntax::ArenaVec<TokenStream> streams = decode_ok(bytes);
   ASSERT_EQ(streams.size(), 2u);
   ASSERT_EQ(streams[0].size(), 1u);
   ASSERT_EQ(streams[1].size(), 2u);

@@ -78,7 +78,7 @@ void put_stream(std::string& out, const TokenStream& stream) {
   out += '\0';
 }
 
-std::string encode_input(const std::vector<const TokenStream*>& streams) {
+std::string encode_input(const syntax::ArenaVec<const TokenStream*>& streams) {
   std::string out;
   put_u32(out, bridge::kWireVersion);
   put_u32(out, static_cast<std::uint32_t>(streams.size()));
@@ -94,13 +94,13 @@ std::string encode_input(const std::vector<const TokenStream*>& streams) {
 // own span.
 class Kept {
  public:
-  explicit Kept(const std::vector<const TokenStream*>& streams) {
+  explicit Kept(const syntax::ArenaVec<const TokenStream*>& streams) {
     for (const TokenStream* s : streams) streams_.push_back(respan(*s));
     for (const TokenStream& s : streams_) index(s);
     moved_.assign(trees_.size(), false);
   }
 
-  const std::vector<TokenStream>& streams() const { return streams_; }
+  const syntax::ArenaVec<TokenStream>& streams() const { return streams_; }
   std::size_t size() const { return trees_.size(); }
   // The tree, or null when it does not exist or was moved out.
   const TokenTree* get(std::uint32_t k) const {
@@ -140,7 +140,7 @@ class Kept {
   }
 
   std::uint32_t next_ = 0;
-  std::vector<TokenStream> streams_;
+  syntax::ArenaVec<TokenStream> streams_;
   std::vector<const TokenTree*> trees_;
   std::vector<bool> moved_;
 };
@@ -542,7 +542,7 @@ std::string entry_input_bytes(Entry entry, const TokenStream& args, const TokenS
 }
 
 Expansion expand_checked(Entry entry, const EntryInput& input) {
-  std::vector<const TokenStream*> streams;
+  syntax::ArenaVec<const TokenStream*> streams;
   if (entry != Entry::Derive) streams.push_back(&input.args);
   streams.push_back(&input.item);
   const std::string bytes = encode_input(streams);

@@ -4,8 +4,11 @@
 #include <cstdint>
 
 #include "entry_checks.hpp"
+#include "syntax/arena.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Each input's tokens and trees go with it, as they do in the macro.
+  const holdfast::syntax::ArenaScope arena;
   using namespace holdfast::fuzz;
   check_entry(Entry::Holdfast, split_entry_input(Entry::Holdfast, data, size));
   return 0;

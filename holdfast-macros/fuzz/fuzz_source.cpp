@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "parse_checks.hpp"
+#include "syntax/arena.hpp"
 #include "syntax/lexer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Each input's tokens and trees go with it, as they do in the macro.
+  const holdfast::syntax::ArenaScope arena;
   using namespace holdfast::syntax;
   Result<LexedSource> lexed =
       lex_source(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -106,7 +106,7 @@ void check_entry(const char* entry, const TokenStream& input, F&& parse) {
 // the contents of the first groups as well as on the whole input.
 constexpr std::size_t kGroupsChecked = 32;
 
-void collect_groups(const TokenStream& tokens, std::vector<const TokenStream*>& out) {
+void collect_groups(const TokenStream& tokens, syntax::ArenaVec<const TokenStream*>& out) {
   for (const TokenTree& t : tokens) {
     if (out.size() == kGroupsChecked) return;
     if (t.is_group()) {
@@ -127,7 +127,7 @@ void check_fragment_entries(const TokenStream& input) {
 void check_parses(const TokenStream& tokens) {
   check_entry("file", tokens, parse_file);
   check_fragment_entries(tokens);
-  std::vector<const TokenStream*> groups;
+  syntax::ArenaVec<const TokenStream*> groups;
   collect_groups(tokens, groups);
   for (const TokenStream* contents : groups) check_fragment_entries(*contents);
 }

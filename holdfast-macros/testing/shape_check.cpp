@@ -156,7 +156,7 @@ std::string describe(const Syntax& node) {
 
 std::optional<std::string> shape_violation(const Syntax& root) {
   Matcher matcher;
-  std::vector<const Syntax*> pending{&root};
+  syntax::ArenaVec<const Syntax*> pending{&root};
   while (!pending.empty()) {
     const Syntax* at = pending.back();
     pending.pop_back();

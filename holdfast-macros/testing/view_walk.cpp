@@ -15,7 +15,7 @@ namespace {
 // Calls `visit` on every node below and including `root`, without recursing.
 template <class F>
 void each_node(const Syntax& root, F&& visit) {
-  std::vector<const Syntax*> stack{&root};
+  syntax::ArenaVec<const Syntax*> stack{&root};
   while (!stack.empty()) {
     const Syntax* e = stack.back();
     stack.pop_back();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "syntax/arena.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   std::set<std::string> failed;
   for (const fs::path& path : files) {
     std::string relative = fs::relative(path, root).generic_string();
+    const holdfast::syntax::ArenaScope arena;  // each file's trees go with it
     std::string problem = round_trip(holdfast::testing::read_file(path).value_or(""));
     if (problem.empty()) {
       ++parsed;

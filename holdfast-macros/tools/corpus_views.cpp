@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "syntax/arena.hpp"
 #include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   std::size_t files = 0, failed = 0;
   for (const auto& entry : fs::recursive_directory_iterator(argv[1])) {
     if (entry.path().extension() != ".rs") continue;
+    const holdfast::syntax::ArenaScope arena;  // each file's trees go with it
     auto lexed = lex_source(holdfast::testing::read_file(entry.path()).value_or(""));
     if (!lexed.ok()) continue;
     Parser p(lexed.value().tokens);

@@ -24,7 +24,7 @@ namespace {
 
 // Every token stream of the tree (the top level and each group's contents), to pick a
 // place to change.
-void collect_streams(TokenStream& stream, std::vector<TokenStream*>& out) {
+void collect_streams(TokenStream& stream, holdfast::syntax::ArenaVec<TokenStream*>& out) {
   out.push_back(&stream);
   for (TokenTree& t : stream) {
     if (t.is_group()) collect_streams(t.stream_mut(), out);
@@ -40,7 +40,7 @@ Delimiter other_delimiter(Delimiter d, std::mt19937& rng) {
 }
 
 void mutate(TokenStream& tokens, std::mt19937& rng) {
-  std::vector<TokenStream*> streams;
+  holdfast::syntax::ArenaVec<TokenStream*> streams;
   collect_streams(tokens, streams);
   TokenStream& s = *streams[rng() % streams.size()];
   if (s.empty()) return;

@@ -18,14 +18,14 @@ namespace {
 
 using syntax::TokenStream;
 
-void expect_stream_count(const std::vector<TokenStream>& streams, std::size_t count) {
+void expect_stream_count(const syntax::ArenaVec<TokenStream>& streams, std::size_t count) {
   if (streams.size() != count) {
     internal_error("macro expected " + std::to_string(count) + " token streams, the bridge sent " +
                    std::to_string(streams.size()));
   }
 }
 
-TokenStream dispatch(std::uint32_t kind, std::vector<TokenStream> streams) {
+TokenStream dispatch(std::uint32_t kind, syntax::ArenaVec<TokenStream> streams) {
   switch (static_cast<MacroKind>(kind)) {
     case MacroKind::Holdfast:
       expect_stream_count(streams, 2);
@@ -41,7 +41,10 @@ TokenStream dispatch(std::uint32_t kind, std::vector<TokenStream> streams) {
 }
 
 std::string expand(std::uint32_t kind, std::string_view input) {
-  syntax::Result<std::vector<TokenStream>> streams = decode_input(input);
+  // Every token and tree of the call lives in this arena and goes with it; the output
+  // leaves as bytes.
+  syntax::ArenaScope arena;
+  syntax::Result<syntax::ArenaVec<TokenStream>> streams = decode_input(input);
   TokenStream output = streams.ok() ? dispatch(kind, std::move(streams).value())
                                     : std::move(streams).error().to_compile_error();
   return encode_output(output);

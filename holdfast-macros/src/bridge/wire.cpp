@@ -1,7 +1,7 @@
 #include "bridge/wire.hpp"
 
+#include <algorithm>
 #include <cstddef>
-#include <unordered_set>
 #include <utility>
 
 #include "syntax/internal_error.hpp"
@@ -100,6 +100,7 @@ class Writer {
   }
 
   std::size_t size() const { return bytes_.size(); }
+  void reserve(std::size_t n) { bytes_.reserve(n); }
   void truncate(std::size_t size) { bytes_.resize(size); }
   std::string take() { return std::move(bytes_); }
 
@@ -144,10 +145,10 @@ class InputDecoder {
  public:
   explicit InputDecoder(std::string_view bytes) : in_(bytes) {}
 
-  Result<std::vector<TokenStream>> decode() {
+  Result<syntax::ArenaVec<TokenStream>> decode() {
     check_version(in_.u32());
     std::uint32_t count = in_.u32();
-    std::vector<TokenStream> streams;
+    syntax::ArenaVec<TokenStream> streams;
     for (std::uint32_t i = 0; i < count; ++i) {
       HF_TRY(TokenStream stream, decode_stream());
       streams.push_back(std::move(stream));
@@ -302,6 +303,9 @@ class OutputEncoder {
  public:
   std::string encode(const TokenStream& output) {
     find_text_groups(output);
+    // Most trees take a few bytes of text or one short record: one allocation up front
+    // rather than a dozen as the buffer grows.
+    out_.reserve(64 + 8 * trees_);
     out_.u32(kWireVersion);
     frames_.push_back(Frame{&output, 0, nullptr, 0, false, 0});
     while (!frames_.empty()) {
@@ -393,7 +397,9 @@ class OutputEncoder {
   // no none-delimited groups), generated, with the call-site span, and each child in a run.
   bool in_run(const TokenStream& stream, std::size_t index) const {
     const TokenTree& tree = stream[index];
-    if (tree.is_group()) return text_groups_.count(&tree) != 0;
+    if (tree.is_group()) {
+      return std::binary_search(text_groups_.begin(), text_groups_.end(), &tree);
+    }
     return in_call_site_run(stream, index);
   }
 
@@ -411,7 +417,7 @@ class OutputEncoder {
       const TokenTree* group;
       bool all_in_run;
     };
-    std::vector<Open> open{{&output, 0, nullptr, false}};
+    syntax::ArenaVec<Open> open{{&output, 0, nullptr, false}};
     while (!open.empty()) {
       Open& top = open.back();
       if (top.next == top.stream->size()) {
@@ -419,18 +425,20 @@ class OutputEncoder {
         open.pop_back();
         if (finished.group == nullptr) continue;
         bool whole = finished.all_in_run && can_be_text_group(*finished.group);
-        if (whole) text_groups_.insert(finished.group);
+        if (whole) text_groups_.push_back(finished.group);
         if (!whole) open.back().all_in_run = false;
         continue;
       }
       std::size_t index = top.next++;
       const TokenTree& tree = (*top.stream)[index];
+      ++trees_;
       if (tree.is_group()) {
         open.push_back(Open{&tree.stream(), 0, &tree, true});
       } else if (!in_call_site_run(*top.stream, index)) {
         top.all_in_run = false;
       }
     }
+    std::sort(text_groups_.begin(), text_groups_.end());
   }
 
   void add_to_run(const TokenTree& tree) {
@@ -444,7 +452,11 @@ class OutputEncoder {
       return;
     }
     // A group's text, its contents in order, without recursion.
-    std::vector<std::pair<const TokenTree*, std::size_t>> open{{&tree, 0}};
+    struct Open {
+      const TokenTree* group;
+      std::size_t next;
+    };
+    syntax::ArenaVec<Open> open{{&tree, 0}};
     add_text(syntax::open_text(tree.delimiter()), false);
     while (!open.empty()) {
       auto& [group, next] = open.back();
@@ -456,7 +468,7 @@ class OutputEncoder {
       const TokenTree& child = group->stream()[next++];
       if (child.is_group()) {
         add_text(syntax::open_text(child.delimiter()), false);
-        open.emplace_back(&child, 0);
+        open.push_back(Open{&child, 0});
       } else {
         add_leaf_text(child);
       }
@@ -487,10 +499,12 @@ class OutputEncoder {
 
   static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
   Writer out_;
-  std::vector<Frame> frames_;
+  syntax::ArenaVec<Frame> frames_;
   std::size_t run_start_ = kNoRun;
   bool space_before_next_ = false;
-  std::unordered_set<const TokenTree*> text_groups_;
+  // Sorted, for lookups by address.
+  syntax::ArenaVec<const TokenTree*> text_groups_;
+  std::size_t trees_ = 0;
 };
 
 // One record of an output buffer, as the reader below sees it.
@@ -595,7 +609,7 @@ Span tree_span(std::uint32_t tree) { return Span::from_index(1 + 3 * tree); }
 Span tree_span_open(std::uint32_t tree) { return Span::from_index(2 + 3 * tree); }
 Span tree_span_close(std::uint32_t tree) { return Span::from_index(3 + 3 * tree); }
 
-Result<std::vector<TokenStream>> decode_input(std::string_view bytes) {
+Result<syntax::ArenaVec<TokenStream>> decode_input(std::string_view bytes) {
   return InputDecoder(bytes).decode();
 }
 

@@ -46,7 +46,7 @@ syntax::Span tree_span_close(std::uint32_t tree);
 // The input buffer's token streams, in order, every tree carrying its preorder number as
 // origin. Malformed bytes are an internal error; input nested deeper than
 // kMaxNestingDepth is the user's, so it is an error value at the first group too deep.
-syntax::Result<std::vector<syntax::TokenStream>> decode_input(std::string_view bytes);
+syntax::Result<syntax::ArenaVec<syntax::TokenStream>> decode_input(std::string_view bytes);
 
 // The output buffer for `output`. A leaf that has an origin, and a group whose printed
 // contents are exactly its input contents, are written as a reference to the input tree;

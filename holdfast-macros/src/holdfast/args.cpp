@@ -133,8 +133,9 @@ bool same_name(const std::optional<TokenTree>& a, const std::optional<TokenTree>
 }
 
 Error already_specified(const TokenTree& name, std::string_view by) {
-  return Error::covering({name}, "name `" + name.text() + "` is already specified by `" +
-                                     std::string(by) + "` argument");
+  return Error::covering({name}, "name `" + std::string(name.text()) +
+                                     "` is already specified by `" + std::string(by) +
+                                     "` argument");
 }
 
 Result<Args> check_and_build(Seen seen) {
@@ -334,7 +335,7 @@ Result<Args> parse_args(const syntax::SyntaxList& attrs) {
   if (const Syntax* again = SliceExt(attrs).find("holdfast")) {
     return syntax::error_covering(*again, "duplicate #[holdfast] attribute");
   }
-  std::vector<const Syntax*> pins;
+  syntax::ArenaVec<const Syntax*> pins;
   for (const Syntax& attr : attrs) {
     if (attribute_is(attr, "pin") && pins.size() < 2) pins.push_back(&attr);
   }

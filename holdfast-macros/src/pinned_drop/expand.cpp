@@ -53,22 +53,24 @@ ast::BlockMut body_of(const ast::FnMut& fn) {
   return *block;
 }
 
-// A node parsed once from a template without holes; each use copies it.
-Syntax parsed_once(Result<Syntax> parsed) {
+// A node parsed once from a template without holes, held in a static; each use copies it.
+Syntax parsed_once(const syntax::Template& text, Result<Syntax> (*parse)(const TokenStream&)) {
+  syntax::PermanentArena permanent;
+  Result<Syntax> parsed = parse(text());
   if (!parsed.ok()) internal_error(kUnreachable);
   return std::move(parsed).value();
 }
 
 void append_doc_hidden(Syntax& item) {
   static const syntax::Template kDocHidden("#[doc(hidden)]");
-  static const Syntax kAttr = parsed_once(syntax::parse_attribute_tokens(kDocHidden()));
+  static const Syntax kAttr = parsed_once(kDocHidden, syntax::parse_attribute_tokens);
   ast::ItemMut(item).push_attr(kAttr);
 }
 
 // `fn #ident() {}`: the empty function that shadows the parameter's name in the body.
 Syntax shadowing_fn(const TokenTree& ident) {
   static const syntax::Template kShadow("fn shadow() {}");
-  static const Syntax kFn = parsed_once(syntax::parse_item_tokens(kShadow()));
+  static const Syntax kFn = parsed_once(kShadow, syntax::parse_item_tokens);
   Syntax item = kFn;
   fn_of(item).rename(ident);
   return item;
@@ -97,9 +99,9 @@ Span user_trait_location(const Syntax& item) {
 // The impl's generics followed by the method's own lifetimes, which its signature may
 // name: `impl<'a, T> .. fn drop<'x>` gives `<'a, 'x, T>` (lifetimes must come first).
 Syntax merged_generics(const Syntax& impl_generics, const Syntax& method_generics) {
-  std::vector<const Syntax*> own = syntax::lifetime_params(method_generics);
+  syntax::ArenaVec<const Syntax*> own = syntax::lifetime_params(method_generics);
   if (own.empty()) return impl_generics;
-  std::vector<const Syntax*> params = syntax::lifetime_params(impl_generics);
+  syntax::ArenaVec<const Syntax*> params = syntax::lifetime_params(impl_generics);
   params.insert(params.end(), own.begin(), own.end());
   for (ast::GenericParam param : ast::Generics(impl_generics).params()) {
     if (!param.is_lifetime()) params.push_back(&param.syntax());

@@ -39,8 +39,8 @@ SyntaxList map_params(const Syntax& generics, F&& map) {
   return out;
 }
 
-std::vector<const Syntax*> params_of_kind(const Syntax& generics, SyntaxKind kind) {
-  std::vector<const Syntax*> out;
+syntax::ArenaVec<const Syntax*> params_of_kind(const Syntax& generics, SyntaxKind kind) {
+  syntax::ArenaVec<const Syntax*> out;
   for (ast::GenericParam param : ast::Generics(generics).params()) {
     if (param.kind() == kind) out.push_back(&param.syntax());
   }
@@ -80,15 +80,15 @@ Result<void> append_where_predicate(Syntax& where, const TokenStream& predicate,
   return {};
 }
 
-std::vector<const Syntax*> lifetime_params(const Syntax& generics) {
+syntax::ArenaVec<const Syntax*> lifetime_params(const Syntax& generics) {
   return params_of_kind(generics, SyntaxKind::LifetimeParam);
 }
 
-std::vector<const Syntax*> type_params(const Syntax& generics) {
+syntax::ArenaVec<const Syntax*> type_params(const Syntax& generics) {
   return params_of_kind(generics, SyntaxKind::TypeParam);
 }
 
-std::vector<const Syntax*> const_params(const Syntax& generics) {
+syntax::ArenaVec<const Syntax*> const_params(const Syntax& generics) {
   return params_of_kind(generics, SyntaxKind::ConstParam);
 }
 

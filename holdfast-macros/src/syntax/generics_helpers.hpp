@@ -39,8 +39,8 @@ void append_where_predicate(Syntax& where, Syntax predicate, Span span);
 Result<void> append_where_predicate(Syntax& where, const TokenStream& predicate, Span span);
 
 // The parameters of `generics` of one kind, in order.
-std::vector<const Syntax*> lifetime_params(const Syntax& generics);
-std::vector<const Syntax*> type_params(const Syntax& generics);
-std::vector<const Syntax*> const_params(const Syntax& generics);
+syntax::ArenaVec<const Syntax*> lifetime_params(const Syntax& generics);
+syntax::ArenaVec<const Syntax*> type_params(const Syntax& generics);
+syntax::ArenaVec<const Syntax*> const_params(const Syntax& generics);
 
 }  // namespace holdfast::syntax

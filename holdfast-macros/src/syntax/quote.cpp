@@ -103,7 +103,7 @@ class Template::Compiler {
   }
 
   // Returns the index past the hole at `at`.
-  std::size_t compile_hole(const std::string& name, std::size_t at) {
+  std::size_t compile_hole(std::string_view name, std::size_t at) {
     std::uint32_t slot = slot_of(name);
     t_.ops_.push_back(Op{OpKind::Hole, slot, slot});
     if (!repeating_) {
@@ -191,11 +191,11 @@ class Template::Compiler {
 
   static constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
 
-  std::uint32_t slot_of(const std::string& name) {
+  std::uint32_t slot_of(std::string_view name) {
     for (std::size_t k = 0; k < t_.slots_.size(); ++k) {
       if (t_.slots_[k].name == name) return narrow_index(k);
     }
-    t_.slots_.push_back(Slot{name});
+    t_.slots_.push_back(Slot{std::string(name), false});
     return narrow_index(t_.slots_.size() - 1);
   }
 
@@ -333,7 +333,11 @@ class Template::Expansion {
   const QuoteValue** values_;
 };
 
-Template::Template(std::string_view text) { Compiler(*this).compile(lex_template(text)); }
+Template::Template(std::string_view text) {
+  // Templates are held in statics and outlive the expansion that first reaches them.
+  PermanentArena permanent;
+  Compiler(*this).compile(lex_template(text));
+}
 
 void Template::expand(TokenStream& out, QuoteArgs args, const Span* respan) const {
   Expansion(*this, args, respan).run(out);

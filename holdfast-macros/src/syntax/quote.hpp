@@ -48,9 +48,9 @@ class QuoteValue {
 
   // Lists, for repetitions. (A vector of token trees is a TokenStream, a single value:
   // `each_token` makes it a list.)
-  QuoteValue(const std::vector<TokenStream>& items) : QuoteValue(ListTag(), items) {}
-  QuoteValue(const std::vector<Syntax>& items) : QuoteValue(ListTag(), items) {}
-  QuoteValue(const std::vector<const Syntax*>& items) : QuoteValue(ListTag(), items) {}
+  QuoteValue(const ArenaVec<TokenStream>& items) : QuoteValue(ListTag(), items) {}
+  QuoteValue(const SyntaxList& items) : QuoteValue(ListTag(), items) {}
+  QuoteValue(const ArenaVec<const Syntax*>& items) : QuoteValue(ListTag(), items) {}
 
   QuoteValue(const QuoteValue&) = delete;
   QuoteValue& operator=(const QuoteValue&) = delete;
@@ -66,9 +66,9 @@ class QuoteValue {
 
   QuoteValue(const void* value, Append append) : value_(value), append_(append) {}
   struct ListTag {};
-  template <class T>
-  QuoteValue(ListTag, const std::vector<T>& items)
-      : value_(&items), append_(&append_item<T>), size_(items.size()), list_(true) {}
+  template <class List>
+  QuoteValue(ListTag, const List& items)
+      : value_(&items), append_(&append_item<List>), size_(items.size()), list_(true) {}
   friend QuoteValue each_token(const TokenStream& tokens);
 
   static void append_value(const TokenStream& tokens, TokenStream& out);
@@ -82,9 +82,9 @@ class QuoteValue {
   static void append_optional(const void* value, std::size_t, TokenStream& out) {
     append_value(static_cast<const Syntax*>(value), out);
   }
-  template <class T>
+  template <class List>
   static void append_item(const void* list, std::size_t index, TokenStream& out) {
-    append_value((*static_cast<const std::vector<T>*>(list))[index], out);
+    append_value((*static_cast<const List*>(list))[index], out);
   }
 
   const void* value_;

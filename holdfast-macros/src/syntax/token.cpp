@@ -4,10 +4,22 @@
 
 namespace holdfast::syntax {
 
-TokenTree TokenTree::ident(std::string text, Span span, bool raw) {
+namespace {
+
+// Every punctuation token's text: one character of this table.
+constexpr struct PunctChars {
+  char chars[256];
+  constexpr PunctChars() : chars() {
+    for (int i = 0; i < 256; ++i) chars[i] = static_cast<char>(i);
+  }
+} kPunctChars;
+
+}  // namespace
+
+TokenTree TokenTree::ident(std::string_view text, Span span, bool raw) {
   TokenTree t;
   t.kind_ = TokenKind::Ident;
-  t.text_ = std::move(text);
+  t.text_ = current_arena().intern(text);
   t.raw_ = raw;
   t.span_ = t.open_ = t.close_ = span;
   return t;
@@ -16,16 +28,16 @@ TokenTree TokenTree::ident(std::string text, Span span, bool raw) {
 TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
   TokenTree t;
   t.kind_ = TokenKind::Punct;
-  t.text_ = std::string(1, ch);
+  t.text_ = std::string_view(&kPunctChars.chars[static_cast<unsigned char>(ch)], 1);
   t.spacing_ = spacing;
   t.span_ = t.open_ = t.close_ = span;
   return t;
 }
 
-TokenTree TokenTree::literal(std::string text, Span span) {
+TokenTree TokenTree::literal(std::string_view text, Span span) {
   TokenTree t;
   t.kind_ = TokenKind::Literal;
-  t.text_ = std::move(text);
+  t.text_ = current_arena().intern(text);
   t.span_ = t.open_ = t.close_ = span;
   return t;
 }

@@ -2,13 +2,15 @@
 //
 // A token tree is a group, an identifier, a punctuation character or a literal, each with
 // a span. Spans never leave the Rust side: C++ sees them as numbers (see span.hpp).
+// Tokens are records of the current expansion's arena (see arena.hpp): their text and a
+// group's contents live there, so a token has nothing to destroy.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "syntax/arena.hpp"
 #include "syntax/span.hpp"
 
 namespace holdfast::syntax {
@@ -18,7 +20,7 @@ enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 enum class Spacing : std::uint8_t { Alone, Joint };
 
 class TokenTree;
-using TokenStream = std::vector<TokenTree>;
+using TokenStream = ArenaVec<TokenTree>;
 
 // Input trees are numbered in preorder by the bridge. A tree that still carries its number
 // (its origin) is re-emitted as the compiler's own object, so anything that changes a tree
@@ -27,9 +29,10 @@ inline constexpr std::uint32_t kNoOrigin = 0xFFFFFFFFu;
 
 class TokenTree {
  public:
-  static TokenTree ident(std::string text, Span span, bool raw = false);
+  // The text is copied into the current arena.
+  static TokenTree ident(std::string_view text, Span span, bool raw = false);
   static TokenTree punct(char ch, Spacing spacing, Span span);
-  static TokenTree literal(std::string text, Span span);
+  static TokenTree literal(std::string_view text, Span span);
   // A group made by C++ gets one span for itself and both delimiters.
   static TokenTree group(Delimiter delimiter, TokenStream stream, Span span);
   static TokenTree group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
@@ -45,7 +48,7 @@ class TokenTree {
   bool is_literal() const { return kind_ == TokenKind::Literal; }
 
   // Identifier text without any `r#`, literal source text, or the punctuation character.
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return text_; }
   char punct_char() const { return text_[0]; }
   bool raw() const { return raw_; }
   Spacing spacing() const { return spacing_; }
@@ -90,7 +93,7 @@ class TokenTree {
   Span close_;
   std::uint32_t origin_ = kNoOrigin;
   std::uint32_t origin_end_ = kNoOrigin;
-  std::string text_;
+  std::string_view text_;
   TokenStream stream_;
 };
 

@@ -26,7 +26,7 @@ Syntax Syntax::token(TokenTree token) {
   return s;
 }
 
-Syntax Syntax::group(const TokenTree& header, std::vector<Syntax> children) {
+Syntax Syntax::group(const TokenTree& header, SyntaxList children) {
   Syntax s;
   s.kind_ = SyntaxKind::Group;
   s.header_ = TokenTree::group(header.delimiter(), {}, header.span(), header.span_open(),
@@ -36,7 +36,7 @@ Syntax Syntax::group(const TokenTree& header, std::vector<Syntax> children) {
   return s;
 }
 
-Syntax Syntax::node(SyntaxKind kind, std::vector<Syntax> children) {
+Syntax Syntax::node(SyntaxKind kind, SyntaxList children) {
   Syntax s;
   s.kind_ = kind;
   s.children_ = std::move(children);
@@ -44,7 +44,7 @@ Syntax Syntax::node(SyntaxKind kind, std::vector<Syntax> children) {
 }
 
 Syntax Syntax::node(SyntaxKind kind, Syntax child) {
-  std::vector<Syntax> children;
+  SyntaxList children;
   children.push_back(std::move(child));
   return node(kind, std::move(children));
 }
@@ -80,7 +80,7 @@ std::optional<Span> edge_span(const Syntax& root, bool from_end) {
     const Syntax* node;
     std::size_t seen;
   };
-  std::vector<Frame> stack{{&root, 0}};
+  ArenaVec<Frame> stack{{&root, 0}};
   while (!stack.empty()) {
     Frame& f = stack.back();
     const SyntaxList& children = f.node->children();
@@ -103,7 +103,7 @@ std::optional<Span> Syntax::last_span() const { return edge_span(*this, true); }
 
 Syntax::Syntax(const Syntax& other) : kind_(other.kind_), header_(other.header_) {
   if (other.children_.empty()) return;
-  std::vector<PendingCopy> deeper;
+  ArenaVec<PendingCopy> deeper;
   copy_within(other.children_, children_, 0, deeper);
   while (!deeper.empty()) {
     PendingCopy next = deeper.back();
@@ -113,7 +113,7 @@ Syntax::Syntax(const Syntax& other) : kind_(other.kind_), header_(other.header_)
 }
 
 void Syntax::copy_within(const SyntaxList& from, SyntaxList& to, int depth,
-                         std::vector<PendingCopy>& deeper) {
+                         ArenaVec<PendingCopy>& deeper) {
   // Reserved up front, so that the pointers handed to `deeper` stay valid.
   to.reserve(from.size());
   for (const Syntax& c : from) {
@@ -142,29 +142,6 @@ Syntax& Syntax::operator=(Syntax&& other) noexcept {
   return *this;
 }
 
-void Syntax::release_descendants() noexcept {
-  std::vector<SyntaxList> deeper;
-  release_within(children_, 0, deeper);
-  while (!deeper.empty()) {
-    SyntaxList list = std::move(deeper.back());
-    deeper.pop_back();
-    release_within(list, 0, deeper);
-  }
-}
-
-// Destroys the children of each element of `list`, leaving the elements childless.
-void Syntax::release_within(SyntaxList& list, int depth, std::vector<SyntaxList>& deeper) {
-  for (Syntax& c : list) {
-    if (c.children_.empty()) continue;
-    if (depth == kDirectDepth) {
-      deeper.push_back(std::move(c.children_));
-      continue;
-    }
-    release_within(c.children_, depth + 1, deeper);
-    c.children_.clear();
-  }
-}
-
 void Syntax::swap(Syntax& other) noexcept {
   std::swap(kind_, other.kind_);
   std::swap(header_, other.header_);
@@ -182,8 +159,8 @@ void print_range(const Syntax* begin, const Syntax* end, TokenStream& out) {
     const Syntax* end;
     const Syntax* group;  // the group this frame closes, or null for a node
   };
-  std::vector<Frame> stack{{begin, end, nullptr}};
-  std::vector<TokenStream> open_groups;
+  ArenaVec<Frame> stack{{begin, end, nullptr}};
+  ArenaVec<TokenStream> open_groups;
   auto current = [&]() -> TokenStream& { return open_groups.empty() ? out : open_groups.back(); };
   while (!stack.empty()) {
     Frame& f = stack.back();
@@ -268,7 +245,7 @@ std::string debug_tree(const Syntax& element) {
     std::size_t next;
   };
   open_debug(out, element);
-  std::vector<Frame> stack{{&element, 0}};
+  ArenaVec<Frame> stack{{&element, 0}};
   while (!stack.empty()) {
     Frame& f = stack.back();
     const Syntax& parent = *f.element;

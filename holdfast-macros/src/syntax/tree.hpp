@@ -36,8 +36,8 @@ class Syntax {
   // A punctuation leaf.
   static Syntax punct(char ch, Spacing spacing, Span span);
   // A group with parsed contents; the header's own stream is ignored.
-  static Syntax group(const TokenTree& header, std::vector<Syntax> children);
-  static Syntax node(SyntaxKind kind, std::vector<Syntax> children = {});
+  static Syntax group(const TokenTree& header, ArenaVec<Syntax> children);
+  static Syntax node(SyntaxKind kind, ArenaVec<Syntax> children = {});
   // A node with one child, moved in.
   static Syntax node(SyntaxKind kind, Syntax child);
   // Not `node(kind, {std::move(a), ...})`: an initializer list's elements cannot be moved
@@ -47,16 +47,14 @@ class Syntax {
   static Syntax opaque(const TokenTree& tree);
 
   // Trees built by loops (long operator or method chains) nest far deeper than the stack
-  // allows recursion, so copying and destroying recurse only to a fixed depth (see
-  // kDirectDepth). Assigning an element its own descendant
-  // (`e = std::move(e.children_mut()[0])`) is allowed.
+  // allows recursion, so copying recurses only to a fixed depth (see kDirectDepth).
+  // Assigning an element its own descendant (`e = std::move(e.children_mut()[0])`) is
+  // allowed. An element is a record of the current arena: it has nothing to destroy.
   Syntax(const Syntax& other);
   Syntax(Syntax&& other) noexcept = default;
   Syntax& operator=(const Syntax& other);
   Syntax& operator=(Syntax&& other) noexcept;
-  ~Syntax() {
-    if (!children_.empty()) release_descendants();
-  }
+  ~Syntax() = default;
 
   // For the copy constructor, which builds elements in place; nobody else can name the tag.
   class WithoutChildren {
@@ -81,8 +79,8 @@ class Syntax {
   const TokenTree& token() const { return header_; }
   void set_token(TokenTree token) { header_ = std::move(token); }
 
-  const std::vector<Syntax>& children() const { return children_; }
-  std::vector<Syntax>& children_mut() { return children_; }
+  const ArenaVec<Syntax>& children() const { return children_; }
+  ArenaVec<Syntax>& children_mut() { return children_; }
 
   // The first child node of this kind, or null.
   const Syntax* child(SyntaxKind kind) const;
@@ -101,21 +99,18 @@ class Syntax {
   // copies and destruction cost, and no tree recurses deeper.
   static constexpr int kDirectDepth = 64;
   struct PendingCopy {
-    const std::vector<Syntax>* from;
-    std::vector<Syntax>* to;
+    const ArenaVec<Syntax>* from;
+    ArenaVec<Syntax>* to;
   };
-  static void copy_within(const std::vector<Syntax>& from, std::vector<Syntax>& to, int depth,
-                          std::vector<PendingCopy>& deeper);
-  void release_descendants() noexcept;
-  static void release_within(std::vector<Syntax>& list, int depth,
-                             std::vector<std::vector<Syntax>>& deeper);
+  static void copy_within(const ArenaVec<Syntax>& from, ArenaVec<Syntax>& to, int depth,
+                          ArenaVec<PendingCopy>& deeper);
 
   SyntaxKind kind_ = SyntaxKind::Token;
   TokenTree header_ = TokenTree::punct(' ', Spacing::Alone, Span::call_site());
-  std::vector<Syntax> children_;
+  ArenaVec<Syntax> children_;
 };
 
-using SyntaxList = std::vector<Syntax>;
+using SyntaxList = ArenaVec<Syntax>;
 
 // A run of consecutive sibling elements, such as the outer attributes that start a node's
 // children. It refers to the elements, which must outlive it and stay where they are.

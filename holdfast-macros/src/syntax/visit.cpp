@@ -56,7 +56,7 @@ Result<void> VisitMut::walk(SyntaxList& list) {
     SyntaxList* list;
     std::size_t next;
   };
-  std::vector<Frame> stack{{&list, 0}};
+  ArenaVec<Frame> stack{{&list, 0}};
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next == top.list->size()) {

@@ -1,29 +1,73 @@
 #include "utils/fresh_names.hpp"
 
+#include <functional>
 #include <utility>
-#include <vector>
 
 namespace holdfast {
 
 using syntax::TokenStream;
 
-InputNames::InputNames(const TokenStream& input) {
-  // A stack of streams, not recursion: the input's nesting is the user's to choose.
-  std::vector<const TokenStream*> pending{&input};
-  while (!pending.empty()) {
-    const TokenStream& stream = *pending.back();
-    pending.pop_back();
-    for (const syntax::TokenTree& tree : stream) {
-      if (tree.is_ident()) names_.emplace(tree.text(), tree.span());
-      if (tree.is_group()) pending.push_back(&tree.stream());
+namespace {
+
+// Calls `f` on every identifier of `input`, in order. A stack of streams, not recursion:
+// the input's nesting is the user's to choose.
+template <class F>
+void for_each_ident(const TokenStream& input, F&& f) {
+  struct Open {
+    const TokenStream* stream;
+    std::size_t next;
+  };
+  syntax::ArenaVec<Open> open{{&input, 0}};
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.stream->size()) {
+      open.pop_back();
+      continue;
     }
+    const syntax::TokenTree& tree = (*top.stream)[top.next++];
+    if (tree.is_ident()) f(tree);
+    if (tree.is_group()) open.push_back(Open{&tree.stream(), 0});
+  }
+}
+
+std::size_t slot_of(std::string_view name, std::size_t slots) {
+  return std::hash<std::string_view>()(name) & (slots - 1);
+}
+
+}  // namespace
+
+InputNames::InputNames(const TokenStream& input) {
+  std::size_t idents = 0;
+  for_each_ident(input, [&](const syntax::TokenTree&) { ++idents; });
+  std::size_t slots = 16;
+  while (slots < 2 * idents) slots *= 2;
+  slots_.reserve(slots);
+  for (std::size_t i = 0; i < slots; ++i) slots_.push_back(Entry{{}, syntax::Span()});
+  for_each_ident(input, [&](const syntax::TokenTree& tree) {
+    // Identifiers are never empty, so an empty name marks a free slot.
+    for (std::size_t i = slot_of(tree.text(), slots);; i = (i + 1) & (slots - 1)) {
+      if (slots_[i].name.empty()) {
+        slots_[i] = Entry{tree.text(), tree.span()};
+        return;
+      }
+      if (slots_[i].name == tree.text()) return;  // the first occurrence stays
+    }
+  });
+}
+
+const InputNames::Entry* InputNames::find(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  const std::size_t slots = slots_.size();
+  for (std::size_t i = slot_of(name, slots);; i = (i + 1) & (slots - 1)) {
+    if (slots_[i].name.empty()) return nullptr;
+    if (slots_[i].name == name) return &slots_[i];
   }
 }
 
 std::optional<syntax::Span> InputNames::first_span(std::string_view name) const {
-  auto found = names_.find(name);
-  if (found == names_.end()) return std::nullopt;
-  return found->second;
+  const Entry* found = find(name);
+  if (!found) return std::nullopt;
+  return found->span;
 }
 
 std::string InputNames::fresh(std::string base) const {

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
@@ -23,7 +22,7 @@ class InputNames {
   // text without `r#`. The set refers to the tokens' text: `input` must outlive it.
   explicit InputNames(const syntax::TokenStream& input);
 
-  bool contains(std::string_view name) const { return names_.count(name) != 0; }
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
   // The span of the first identifier spelled `name`, if the input has one.
   std::optional<syntax::Span> first_span(std::string_view name) const;
   // `base`, with `_` appended until the input spells no identifier so.
@@ -32,8 +31,15 @@ class InputNames {
   syntax::TokenTree fresh_ident(std::string base, syntax::Span span) const;
 
  private:
-  // Each name with the span of its first occurrence.
-  std::unordered_map<std::string_view, syntax::Span> names_;
+  struct Entry {
+    std::string_view name;  // empty for a free slot
+    syntax::Span span;
+  };
+  const Entry* find(std::string_view name) const;
+
+  // Each name with the span of its first occurrence: an open-addressing table in the
+  // expansion's arena, at most half full, so that a lookup probes a few slots.
+  syntax::ArenaVec<Entry> slots_;
 };
 
 }  // namespace holdfast

@@ -29,7 +29,7 @@ class CollectLifetimes : public syntax::VisitMut {
       -> decltype(VisitMut::visit_LifetimeParam(param)) override {
     // A Lifetime node is `'` and the identifier; the text leaves out any `r#`, so that
     // `'r#pin` and `'pin` are one name, as they are to the compiler.
-    lifetimes.push_back("'" + syntax::ast::GenericParam(param).ident().text());
+    lifetimes.push_back("'" + std::string(syntax::ast::GenericParam(param).ident().text()));
     return syntax::Descent::Skip;
   }
 };

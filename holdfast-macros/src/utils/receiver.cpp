@@ -102,7 +102,7 @@ bool prepend_underscore_to_self(TokenTree& ident, std::string_view receiver) {
 }
 
 bool contains_fn(const TokenStream& tokens) {
-  std::vector<const TokenStream*> pending{&tokens};
+  syntax::ArenaVec<const TokenStream*> pending{&tokens};
   while (!pending.empty()) {
     const TokenStream& stream = *pending.back();
     pending.pop_back();

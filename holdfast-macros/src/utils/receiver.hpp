@@ -31,8 +31,8 @@ class ReplaceReceiver : public syntax::VisitMut {
   // `self_ty` is a type node holding a path without qualifier (`Foo`, `m::Foo<'a, T>`); it
   // is borrowed and must outlive the visitor.
   // `receiver` is what `self` becomes.
-  explicit ReplaceReceiver(const syntax::Syntax& self_ty, std::string receiver = "__self")
-      : self_ty_(self_ty), receiver_(std::move(receiver)) {}
+  explicit ReplaceReceiver(const syntax::Syntax& self_ty, std::string_view receiver = "__self")
+      : self_ty_(self_ty), receiver_(receiver) {}
 
   // A fresh copy of the self type whose top-level tokens all carry `span`.
   syntax::Syntax self_ty(syntax::Span span) const;

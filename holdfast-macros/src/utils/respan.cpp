@@ -11,7 +11,7 @@ using syntax::Syntax;
 // a parse that could fail.
 Syntax respan(const Syntax& node, syntax::Span span) {
   Syntax out = node;
-  std::vector<Syntax*> pending{&out};
+  syntax::ArenaVec<Syntax*> pending{&out};
   while (!pending.empty()) {
     Syntax& element = *pending.back();
     pending.pop_back();

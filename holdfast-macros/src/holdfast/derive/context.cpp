@@ -27,7 +27,7 @@ namespace {
 TokenTree fresh_format_ident(const InputNames& names, std::string_view prefix,
                              const TokenTree& ident, std::string_view suffix) {
   TokenTree formatted = syntax::format_ident(prefix, ident, suffix);
-  return names.fresh_ident(formatted.text(), formatted.span());
+  return names.fresh_ident(std::string(formatted.text()), formatted.span());
 }
 
 // The projection names the arguments give, in the order `project`, `project_ref`,
@@ -42,8 +42,8 @@ std::array<const TokenTree*, 3> given_names(const Args& args) {
 Result<void> check_not_item_name(const Args& args, const TokenTree& ident) {
   for (const TokenTree* name : given_names(args)) {
     if (name && name->text() == ident.text()) {
-      return Error::at(name->span(),
-                       "name `" + name->text() + "` is the same as the original type name");
+      return Error::at(name->span(), "name `" + std::string(name->text()) +
+                                         "` is the same as the original type name");
     }
   }
   return {};
@@ -55,17 +55,17 @@ Result<void> check_not_item_name(const Args& args, const TokenTree& ident) {
 Result<void> check_not_parameter_name(const Args& args, const Syntax& generics,
                                       const TokenTree& ident) {
   const std::array<const TokenTree*, 3> names = given_names(args);
-  std::vector<const Syntax*> params = syntax::type_params(generics);
+  syntax::ArenaVec<const Syntax*> params = syntax::type_params(generics);
   for (const Syntax* param : syntax::const_params(generics)) params.push_back(param);
   for (const Syntax* param : params) {
     const TokenTree& param_name = syntax::ast::GenericParam(*param).ident();
     if (param_name.text() == ident.text()) {
-      return Error::at(param_name.span(), "generic parameter `" + param_name.text() +
+      return Error::at(param_name.span(), "generic parameter `" + std::string(param_name.text()) +
                                               "` has the same name as the original type");
     }
     for (const TokenTree* name : names) {
       if (name && name->text() == param_name.text()) {
-        return Error::at(name->span(), "name `" + name->text() +
+        return Error::at(name->span(), "name `" + std::string(name->text()) +
                                            "` is the same as a generic parameter of the "
                                            "original type");
       }

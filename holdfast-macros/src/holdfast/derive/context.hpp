@@ -89,7 +89,7 @@ struct Context {
   syntax::TokenStream runtime;
   // The declared types of the `#[pin]` fields, in the order the field visiting meets them
   // (for an enum: variant by variant); borrowed from the item.
-  std::vector<const syntax::Syntax*> pinned_field_types;
+  syntax::ArenaVec<const syntax::Syntax*> pinned_field_types;
   TypeKind kind;
   // The span of the `PinnedDrop` argument, when given.
   std::optional<syntax::Span> pinned_drop_span;

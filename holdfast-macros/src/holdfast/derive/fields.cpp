@@ -41,8 +41,8 @@ struct FieldStreams {
 // `*mut (dyn Sync + 'static)` as a field, but `'pin` inside `&'pin mut (..)`. A macro
 // call may expand to one. Any `dyn` or `!` counts; more is harmless, just longer.
 bool may_hold_defaulted_object_lifetime(const Syntax& type) {
-  std::vector<const Syntax*> pending{&type};
-  std::vector<const TokenStream*> streams;
+  syntax::ArenaVec<const Syntax*> pending{&type};
+  syntax::ArenaVec<const TokenStream*> streams;
   auto is_sign = [](const TokenTree& t) { return t.is_ident("dyn") || t.is_punct('!'); };
   while (!pending.empty()) {
     const Syntax& element = *pending.back();

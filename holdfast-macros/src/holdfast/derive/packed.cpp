@@ -62,13 +62,13 @@ Result<void> reject_packed_hints(const SourceItem& source, bool is_enum) {
 }
 
 // `&this.name` or `&this.0` for each field, in order; none for a unit struct.
-std::vector<TokenStream> field_references(const Syntax& fields_or_struct,
-                                          const syntax::TokenTree& this_) {
+syntax::ArenaVec<TokenStream> field_references(const Syntax& fields_or_struct,
+                                               const syntax::TokenTree& this_) {
   auto fields = syntax::ast::FieldList::cast(fields_or_struct);
   if (!fields) {
     fields = syntax::ast::Struct(syntax::ast::Item(fields_or_struct).inner().syntax()).fields();
   }
-  std::vector<TokenStream> refs;
+  syntax::ArenaVec<TokenStream> refs;
   if (!fields) return refs;
   std::size_t i = 0;
   for (syntax::ast::Field field : fields->fields()) {
@@ -91,7 +91,7 @@ std::vector<TokenStream> field_references(const Syntax& fields_or_struct,
 TokenStream check_function(const SourceItem& source, const GeneratedNames& names,
                            const Syntax& fields) {
   const syntax::SplitGenerics& split = source.split;
-  std::vector<TokenStream> refs = field_references(fields, names.packed_this);
+  syntax::ArenaVec<TokenStream> refs = field_references(fields, names.packed_this);
   static const syntax::Template kCheckFunction(R"(
       #[forbid(unaligned_references, safe_packed_borrows)]
       fn #check #impl_generics (#this: &#ident #ty_generics) #where_clause {

@@ -54,7 +54,7 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
 // a function is a new binding, as intended.
 TokenStream binding_shields(const Context& cx) {
   const GeneratedNames& names = cx.names;
-  std::vector<TokenStream> locals;
+  syntax::ArenaVec<TokenStream> locals;
   for (const TokenTree& binding : names.bindings()) locals.push_back({binding});
   if (cx.project_replace.span()) {
     for (const TokenTree* local :

@@ -126,7 +126,7 @@ const TokenTree& Lifetime::ident() const {
   return first_ident(syntax(), "Lifetime");
 }
 
-std::string Lifetime::text() const { return "'" + ident().text(); }
+std::string Lifetime::text() const { return "'" + std::string(ident().text()); }
 
 Optional<Visibility> Visibility::fragment() const {
   const Syntax* group = fragment_group(syntax());
@@ -327,7 +327,7 @@ PathSegment PathSegments::back() const {
 PathSegments Path::segments() const {
   const Syntax* inner = grouped_path(syntax());
   if (!inner) return PathSegments(children_as<PathSegment>());
-  std::vector<PathSegment> out;
+  ArenaVec<PathSegment> out;
   for (PathSegment s : Path(*inner).segments()) out.push_back(s);
   for (PathSegment s : children_as<PathSegment>()) out.push_back(s);
   return PathSegments(std::move(out));

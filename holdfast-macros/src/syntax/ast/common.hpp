@@ -197,7 +197,7 @@ class PathSegments {
   };
 
   explicit PathSegments(Children<PathSegment> own) : own_(own) {}
-  explicit PathSegments(std::vector<PathSegment> flattened)
+  explicit PathSegments(ArenaVec<PathSegment> flattened)
       : flattened_(std::move(flattened)), flat_(true) {}
 
   iterator begin() const;
@@ -209,7 +209,7 @@ class PathSegments {
   PathSegment back() const;
 
  private:
-  std::vector<PathSegment> flattened_;
+  ArenaVec<PathSegment> flattened_;
   Children<PathSegment> own_;
   bool flat_ = false;
 };

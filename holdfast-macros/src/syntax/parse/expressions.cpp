@@ -283,7 +283,7 @@ Result<Syntax> parse_dot_suffix(Parser& p, SyntaxList children) {
       }
       case DotNumber::Suffixed: return Error::at(t.span(), "suffixes on a tuple index are invalid");
       case DotNumber::Unsplittable:
-        return Error::at(t.span(), "unexpected token: `" + t.text() + "`");
+        return Error::at(t.span(), "unexpected token: `" + std::string(t.text()) + "`");
     }
   }
   if (p.peek_keyword("await")) {

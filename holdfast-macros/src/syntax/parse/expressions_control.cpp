@@ -46,7 +46,7 @@ Result<Syntax> parse_match_guard(Parser& p) {
 
 // A never pattern `!` anywhere in `pat`.
 bool contains_never_pattern(const Syntax& pat) {
-  std::vector<const Syntax*> pending{&pat};
+  syntax::ArenaVec<const Syntax*> pending{&pat};
   while (!pending.empty()) {
     const Syntax* e = pending.back();
     pending.pop_back();

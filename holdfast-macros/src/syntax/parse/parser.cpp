@@ -109,7 +109,8 @@ Result<void> Parser::expect_ident(SyntaxList& out) {
   }
   const TokenTree* t = peek();
   if (t && t->is_ident()) {
-    return Error::at(t->span(), "expected identifier, found keyword `" + t->text() + "`");
+    return Error::at(t->span(),
+                     "expected identifier, found keyword `" + std::string(t->text()) + "`");
   }
   return error_expected("identifier");
 }

@@ -307,7 +307,8 @@ Result<Syntax> parse_pattern_no_range(Parser& p) {
   if (peek_binding(p)) return parse_ident_pattern(p);
   if (peek_value_path_start(p)) return parse_path_pattern(p);
   if (t->is_ident() && !t->raw() && is_keyword(t->text())) {
-    return Error::at(t->span(), "expected a pattern, found keyword `" + t->text() + "`");
+    return Error::at(t->span(),
+                     "expected a pattern, found keyword `" + std::string(t->text()) + "`");
   }
   return p.error_expected("a pattern");
 }
