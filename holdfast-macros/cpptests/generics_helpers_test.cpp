@@ -12,6 +12,8 @@
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/paths.hpp"
+#include "syntax/parse/types.hpp"
+#include "testing/token_diff.hpp"
 
 namespace holdfast::syntax {
 namespace {
@@ -77,33 +79,92 @@ TEST(GenericsHelpers, SplitKeepsSpansOfTheInput) {
   EXPECT_EQ(print(split.type_generics)[1].span(), original[1].span());
 }
 
+// The difference between two streams (kinds, texts, spacing, spans), empty when they match.
+std::string token_difference(const TokenStream& expected, const TokenStream& actual) {
+  auto diff = testing::first_difference(expected, actual);
+  return diff ? diff->what : std::string();
+}
+
 TEST(GenericsHelpers, WherePredicatesGetCommasOnlyWhenNeeded) {
   struct Case {
     const char* item;
+    std::vector<const char*> predicates;
     const char* after;
   };
   const Case cases[] = {
-      {"struct S<T>;", "where T : Unpin"},
-      {"struct S<T> where T: Copy {}", "where T : Copy , T : Unpin"},
-      {"struct S<T> where T: Copy, {}", "where T : Copy , T : Unpin"},
-      {"struct S<T> where {}", "where T : Unpin"},
+      {"struct S<T>;", {"T: Unpin"}, "where T : Unpin"},
+      {"struct S<T> where T: Copy {}", {"T: Unpin"}, "where T : Copy , T : Unpin"},
+      {"struct S<T> where T: Copy, {}", {"T: Unpin"}, "where T : Copy , T : Unpin"},
+      {"struct S<T> where {}", {"T: Unpin"}, "where T : Unpin"},
+      {"struct S<T>;",
+       {"'a: 'b", "for<'x> T: Fn(&'x u8)"},
+       "where 'a : 'b , for < 'x > T : Fn (& 'x u8)"},
+      {"struct S<T> where T: Copy, {}",
+       {"T: Unpin", "Vec<T>: Send"},
+       "where T : Copy , T : Unpin , Vec < T >: Send"},
+  };
+  const Span span = Span::from_index(7);
+  for (const Case& c : cases) {
+    Parsed as_nodes = parse_struct_generics(c.item);
+    WhereTokens as_tokens(as_nodes.where);
+    for (const char* text : c.predicates) {
+      auto predicate = parse_all(lex(text), parse_where_predicate);
+      ASSERT_TRUE(predicate.ok()) << text;
+      append_where_predicate(as_nodes.where, predicate.value(), span);
+      as_tokens.append(lex(text), span);
+    }
+    EXPECT_EQ(printed(as_nodes.where), c.after) << c.item;
+    // Printing the tokens is printing the tree: the same punctuation at the same spans.
+    EXPECT_EQ(token_difference(print(as_nodes.where), as_tokens.tokens()), "") << c.item;
+    // The result is a where clause the parser reads back the same.
+    auto reparsed = parse_all(print(as_nodes.where), parse_where_clause);
+    ASSERT_TRUE(reparsed.ok()) << c.item;
+    EXPECT_EQ(debug_tree(reparsed.value()), debug_tree(as_nodes.where)) << c.item;
+  }
+}
+
+TEST(GenericsHelpers, WhereTokensLeaveTheClauseWithoutPredicatesAsItIs) {
+  for (const char* item :
+       {"struct S<T>;", "struct S<T> where {}", "struct S<T> where T: Copy {}"}) {
+    Parsed g = parse_struct_generics(item);
+    EXPECT_EQ(token_difference(print(g.where), WhereTokens(g.where).tokens()), "") << item;
+  }
+}
+
+// The self type is the tree the parser gives for `Item<args>`, so that what reads it (the
+// `Self` rewrite adds turbofishes to its arguments) sees no difference, and its tokens
+// are the input's own.
+TEST(GenericsHelpers, ItemTypeIsTheTypeTheParserReads) {
+  struct Case {
+    const char* item;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"struct S;", "S"},
+      {"struct S<>;", "S < >"},
+      {"struct r#S<T>;", "r#S < T >"},
+      {"struct S<'a, T, const N: usize>;", "S < 'a , T , N >"},
+      {"struct S<'a: 'b, 'b, #[cfg(x)] T: Clone + 'a = u8, const N: usize = 3, U,> where T: "
+       "Copy {}",
+       "S < 'a , 'b , T , N , U , >"},
   };
   for (const Case& c : cases) {
-    Parsed g = parse_struct_generics(c.item);
-    ASSERT_TRUE(append_where_predicate(g.where, lex("T: Unpin"), Span::call_site()).ok());
-    EXPECT_EQ(printed(g.where), c.after) << c.item;
-    // The result is a where clause the parser reads back the same.
-    auto reparsed = parse_all(print(g.where), parse_where_clause);
+    auto item = parse_all(lex(c.item), parse_item);
+    ASSERT_TRUE(item.ok()) << c.item;
+    const ast::Struct view(item.value());
+    SplitGenerics split = split_for_impl(view.generics().syntax(), view.where_clause().syntax());
+    const TokenTree& ident = ast::Item(item.value()).name()->ident();
+    Syntax type = item_type(ident, split.type_generics);
+    EXPECT_EQ(testing::text_of(print(type)), c.type) << c.item;
+    const auto violation = testing::shape_violation(type);
+    EXPECT_FALSE(violation.has_value()) << c.item << ": " << violation.value_or("");
+    auto reparsed = parse_all(print(type), parse_type);
     ASSERT_TRUE(reparsed.ok()) << c.item;
-    EXPECT_EQ(debug_tree(reparsed.value()), debug_tree(g.where)) << c.item;
+    EXPECT_EQ(debug_tree(type), debug_tree(reparsed.value())) << c.item;
+    TokenStream expected{ident};
+    print_to(split.type_generics, expected);
+    EXPECT_EQ(token_difference(expected, print(type)), "") << c.item;
   }
-  Parsed g = parse_struct_generics("struct S<T>;");
-  ASSERT_TRUE(append_where_predicate(g.where, lex("'a: 'b"), Span::call_site()).ok());
-  ASSERT_TRUE(
-      append_where_predicate(g.where, lex("for<'x> T: Fn(&'x u8)"), Span::call_site()).ok());
-  EXPECT_EQ(printed(g.where), "where 'a : 'b , for < 'x > T : Fn (& 'x u8)");
-  EXPECT_FALSE(append_where_predicate(g.where, lex("T Unpin"), Span::call_site()).ok());
-  EXPECT_FALSE(append_where_predicate(g.where, lex("T: Unpin, U: Unpin"), Span::call_site()).ok());
 }
 
 TEST(GenericsHelpers, MakeWhereClauseAddsTheKeywordOnce) {

@@ -60,6 +60,16 @@ TEST(EnsureNotPacked, RejectsEveryPackedHint) {
       // The whole list parses before any item is looked at.
       {"#[pin(__private())] #[repr(packed, 1)] struct S { a: u8 }",
        "1:35-1:35: expected identifier"},
+      // Several hints, the commas inside a value's group not among them.
+      {"#[pin(__private())] #[repr(align = (1, 2), C, packed(4))] struct S { a: u8 }",
+       "1:46-1:52: "},
+      // An item that ends early: at its comma, or at the end of the list (the call site).
+      {"#[pin(__private())] #[repr(C, packed =, align(2))] struct S { a: u8 }",
+       "1:38-1:38: unexpected end of input, expected an expression"},
+      {"#[pin(__private())] #[repr(C, packed =)] struct S { a: u8 }",
+       "call site-call site: unexpected end of input, expected an expression"},
+      {"#[pin(__private())] #[repr(C, packed x, align(2))] struct S { a: u8 }",
+       "1:37-1:37: unexpected token"},
   };
   for (const Case& c : cases) {
     std::string expected(c.expected);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "parse_test_support.hpp"
+#include "syntax/ast/common.hpp"
 #include "syntax/parse/visibility.hpp"
 
 namespace holdfast {
@@ -44,6 +45,13 @@ TEST(DetermineVisibility, BarePubBecomesCrateVisibleAtThePub) {
     EXPECT_EQ(syntax::to_string(printed), "pub (crate)");
     syntax::Span pub = tokens[0].is_group() ? tokens[0].stream()[0].span() : tokens[0].span();
     expect_spans(printed, pub, syntax::to_string(tokens));
+    // The tree the parser gives for `pub(crate)`, so the views read it as a restriction.
+    EXPECT_EQ(syntax::debug_tree(vis), syntax::debug_tree(parsed_visibility(printed)));
+    EXPECT_EQ(syntax::ast::Visibility(vis).bare_pub(), nullptr);
+    const auto violation = testing::shape_violation(vis);
+    EXPECT_FALSE(violation.has_value()) << violation.value_or("");
+    // New tokens: none may carry an origin, or the bridge would send back the input's `pub`.
+    for (const TokenTree& t : printed) EXPECT_EQ(t.origin(), syntax::kNoOrigin);
   }
 }
 

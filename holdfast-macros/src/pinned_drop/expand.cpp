@@ -81,11 +81,21 @@ Syntax shadowing_fn(const TokenTree& ident) {
 void replace_trait_path(Syntax& item, const TokenStream& runtime, Span user_trait) {
   ast::ImplMut impl(ast::ItemMut(item).inner_mut().syntax_mut());
   const Span span = Span::call_site().located_at(user_trait);
-  static const syntax::Template kTraitPath("#runtime::__private::PinnedDrop");
-  // The runtime path is a simple path (the argument grammar checked it), so this parses.
-  Result<Syntax> path = syntax::parse_path_tokens(kTraitPath.at(span, {{"runtime", runtime}}));
-  if (!path.ok()) internal_error(kUnreachable);
-  impl.set_trait_path(std::move(path).value());
+  // `#runtime::__private::PinnedDrop` as the parser reads it. The runtime path is a simple
+  // path (the argument grammar checked it): its identifiers are the segments, every other
+  // token a character of `::`.
+  SyntaxList path;
+  auto push = [&path](TokenTree t) {
+    path.push_back(t.is_ident() ? Syntax::node(SyntaxKind::PathSegment, Syntax::token(std::move(t)))
+                                : Syntax::token(std::move(t)));
+  };
+  for (const TokenTree& t : runtime) push(t);
+  for (const char* segment : {"__private", "PinnedDrop"}) {
+    push(TokenTree::punct(':', Spacing::Joint, span));
+    push(TokenTree::punct(':', Spacing::Alone, span));
+    push(TokenTree::ident(segment, span));
+  }
+  impl.set_trait_path(Syntax::node(SyntaxKind::Path, std::move(path)));
 }
 
 // Where the user wrote `PinnedDrop`: messages about the trait and the marker check point

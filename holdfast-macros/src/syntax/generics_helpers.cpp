@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "syntax/ast/generics.hpp"
-#include "syntax/internal_error.hpp"
-#include "syntax/parse_pieces.hpp"
 
 namespace holdfast::syntax {
 
@@ -58,12 +56,14 @@ SplitGenerics split_for_impl(const Syntax& generics, const Syntax& where) {
 }
 
 Syntax item_type(const TokenTree& ident, const Syntax& type_generics) {
-  TokenStream tokens{ident};
-  print_to(type_generics, tokens);
-  Result<Syntax> type = parse_type_tokens(tokens);
-  // A name and parameter names always read as a type.
-  if (!type.ok()) internal_error(kUnreachable);
-  return std::move(type).value();
+  SyntaxList segment;
+  segment.push_back(Syntax::token(ident));
+  // The parser gives `Item` no GenericArgs at all; consumers that look for arguments (the
+  // turbofish of `Self` rewriting) must find the same tree here.
+  if (!type_generics.children().empty()) segment.push_back(type_generics);
+  Syntax path =
+      Syntax::node(SyntaxKind::Path, Syntax::node(SyntaxKind::PathSegment, std::move(segment)));
+  return Syntax::node(SyntaxKind::TypePath, std::move(path));
 }
 
 void make_where_clause(Syntax& where, Span span) {
@@ -74,10 +74,22 @@ void append_where_predicate(Syntax& where, Syntax predicate, Span span) {
   ast::WhereClauseMut(where).push_back(std::move(predicate), span);
 }
 
-Result<void> append_where_predicate(Syntax& where, const TokenStream& predicate, Span span) {
-  HF_TRY(Syntax parsed, parse_where_predicate_tokens(predicate));
-  append_where_predicate(where, std::move(parsed), span);
-  return {};
+WhereTokens::WhereTokens(const Syntax& where)
+    : tokens_(print(where)),
+      has_keyword_(!ast::WhereClause(where).is_empty()),
+      ends_with_predicate_(!where.children().empty() &&
+                           ast::WherePredicate::can_cast(where.children().back())) {}
+
+void WhereTokens::append(const TokenStream& predicate, Span span) {
+  // The punctuation WhereClauseMut::push_back would add, so that both ways print alike.
+  if (!has_keyword_) {
+    tokens_.push_back(TokenTree::ident("where", span));
+    has_keyword_ = true;
+  } else if (ends_with_predicate_) {
+    tokens_.push_back(TokenTree::punct(',', Spacing::Alone, span));
+  }
+  tokens_.insert(tokens_.end(), predicate.begin(), predicate.end());
+  ends_with_predicate_ = true;
 }
 
 syntax::ArenaVec<const Syntax*> lifetime_params(const Syntax& generics) {

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "syntax/result.hpp"
 #include "syntax/tree.hpp"
 
 namespace holdfast::syntax {
@@ -35,8 +34,21 @@ void make_where_clause(Syntax& where, Span span);
 // Appends a TypePredicate or LifetimePredicate node to `where`, adding the keyword (see
 // make_where_clause) and a `,` only when the clause does not already end with one.
 void append_where_predicate(Syntax& where, Syntax predicate, Span span);
-// The same for a predicate written as tokens, e.g. quasi-quoted `T: Unpin`.
-Result<void> append_where_predicate(Syntax& where, const TokenStream& predicate, Span span);
+
+// A where clause extended by predicates written as tokens (quasi-quoted `T: Unpin`), for
+// output that only prints it: the predicates are never parsed, so the tokens must be a
+// predicate. Keyword and commas are added as append_where_predicate adds them.
+class WhereTokens {
+ public:
+  explicit WhereTokens(const Syntax& where);
+  void append(const TokenStream& predicate, Span span);
+  const TokenStream& tokens() const { return tokens_; }
+
+ private:
+  TokenStream tokens_;
+  bool has_keyword_;
+  bool ends_with_predicate_;
+};
 
 // The parameters of `generics` of one kind, in order.
 syntax::ArenaVec<const Syntax*> lifetime_params(const Syntax& generics);

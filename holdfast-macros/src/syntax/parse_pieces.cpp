@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "syntax/ast/items.hpp"
 #include "syntax/parse.hpp"
 
 namespace holdfast::syntax {
@@ -21,11 +20,9 @@ Result<Syntax> parse_whole(const TokenStream& tokens, F&& parse) {
 // One meta item, the tokens up to a top-level comma: parsed as the contents of an
 // attribute, so that attributes and meta lists share one grammar. `end` is where an error
 // about the end of the item points (its comma, or the end of the list).
-Result<Syntax> parse_meta_item(TokenStream tokens, Span end) {
-  TokenStream attribute{TokenTree::punct('#', Spacing::Alone, end),
-                        TokenTree::group(Delimiter::Bracket, std::move(tokens), end)};
-  HF_TRY(Syntax attr, parse_attribute_tokens(attribute));
-  return ast::Attribute(attr).contents();
+Result<Syntax> parse_meta_item(const TokenStream& tokens, Span end) {
+  Parser p(tokens, end);
+  return parse_attribute_contents(p);
 }
 
 }  // namespace
@@ -86,13 +83,13 @@ Result<SyntaxList> parse_meta_list(const TokenStream& tokens) {
       item.push_back(t);
       continue;
     }
-    HF_TRY(Syntax meta, parse_meta_item(std::move(item), t.span()));
+    HF_TRY(Syntax meta, parse_meta_item(item, t.span()));
     out.push_back(std::move(meta));
     out.push_back(Syntax::token(t));
     item.clear();
   }
   if (!item.empty()) {
-    HF_TRY(Syntax meta, parse_meta_item(std::move(item), Span::call_site()));
+    HF_TRY(Syntax meta, parse_meta_item(item, Span::call_site()));
     out.push_back(std::move(meta));
   }
   return out;

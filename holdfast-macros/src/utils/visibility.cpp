@@ -1,23 +1,25 @@
 #include "utils/visibility.hpp"
 
+#include <utility>
+
 #include "syntax/ast/common.hpp"
-#include "syntax/internal_error.hpp"
-#include "syntax/parse/visibility.hpp"
-#include "syntax/quote.hpp"
 
 namespace holdfast {
 
 using syntax::Syntax;
+using syntax::TokenTree;
 
 Syntax determine_visibility(const Syntax& vis) {
-  const syntax::TokenTree* pub = syntax::ast::Visibility(vis).bare_pub();
+  const TokenTree* pub = syntax::ast::Visibility(vis).bare_pub();
   if (!pub) return vis;
-  static const syntax::Template kCrate("pub(crate)");
-  syntax::TokenStream tokens = kCrate.at(pub->span());
-  syntax::Parser p(tokens);
-  auto restricted = syntax::parse_visibility(p);
-  if (!restricted.ok()) internal_error(kUnreachable);
-  return std::move(restricted).value();
+  const syntax::Span span = pub->span();
+  syntax::SyntaxList restriction;
+  restriction.push_back(Syntax::token(TokenTree::ident("crate", span)));
+  syntax::SyntaxList children;
+  children.push_back(Syntax::token(TokenTree::ident("pub", span)));
+  children.push_back(Syntax::group(TokenTree::group(syntax::Delimiter::Parenthesis, {}, span),
+                                   std::move(restriction)));
+  return Syntax::node(syntax::SyntaxKind::Visibility, std::move(children));
 }
 
 }  // namespace holdfast

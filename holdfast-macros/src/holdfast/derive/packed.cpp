@@ -24,8 +24,8 @@ using syntax::TokenStream;
 // The items inside `repr(...)`. The whole list is parsed before any item is looked at, so
 // a malformed list is reported as such.
 Result<SyntaxList> parse_repr_list(const Syntax& args_group) {
-  TokenStream group = syntax::print(args_group);
-  HF_TRY(SyntaxList elements, syntax::parse_meta_list(group.front().stream()));
+  // The tree keeps no stream for a group, only its elements: these are its tokens.
+  HF_TRY(SyntaxList elements, syntax::parse_meta_list(syntax::print(args_group.children())));
   SyntaxList items;
   for (Syntax& element : elements) {
     if (!element.is_token()) items.push_back(std::move(element));

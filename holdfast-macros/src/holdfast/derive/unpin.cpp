@@ -18,11 +18,10 @@ using syntax::Syntax;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
-// Appends a predicate that the templates below spell out; it always parses.
-void append_predicate(Syntax& where, const TokenStream& predicate) {
-  if (!syntax::append_where_predicate(where, predicate, Span::call_site()).ok()) {
-    internal_error(kUnreachable);
-  }
+// The impl generics of the projection generics; the where clause comes from where_with or
+// WhereTokens, which extend the item's own.
+syntax::SplitGenerics projected_split(const Context& cx) {
+  return syntax::split_for_impl(cx.projected.generics, cx.source.where_clause);
 }
 
 // The type is `Unpin` exactly when its pinned fields are.
@@ -44,12 +43,12 @@ void append_predicate(Syntax& where, const TokenStream& predicate) {
 TokenStream conditional_unpin(const Context& cx) {
   static const syntax::Template kFieldUnpin(
       "_holdfast::__private::PinnedField<#lifetime, #field_ty>: _holdfast::__private::Unpin");
-  Syntax where = cx.source.where_clause;
+  syntax::WhereTokens where(cx.source.where_clause);
   for (const Syntax* field_ty : cx.pinned_field_types) {
-    append_predicate(where,
-                     kFieldUnpin({{"lifetime", cx.projected.lifetime}, {"field_ty", *field_ty}}));
+    where.append(kFieldUnpin({{"lifetime", cx.projected.lifetime}, {"field_ty", *field_ty}}),
+                 Span::call_site());
   }
-  const syntax::SplitGenerics impl = syntax::split_for_impl(cx.projected.generics, where);
+  const syntax::SplitGenerics impl = projected_split(cx);
   const syntax::SplitGenerics& orig = cx.source.split;
   static const syntax::Template kUnpinImpls(R"(
       impl #impl_generics _holdfast::__private::Unpin
@@ -61,15 +60,14 @@ TokenStream conditional_unpin(const Context& cx) {
   return kUnpinImpls({{"impl_generics", impl.impl_generics},
                       {"orig_ident", cx.source.ident},
                       {"orig_ty_generics", orig.type_generics},
-                      {"where_clause", impl.where_clause}});
+                      {"where_clause", where.tokens()}});
 }
 
-// The projection generics, their where clause extended by `predicate`, as the parts of an
-// impl header.
-syntax::SplitGenerics impl_generics_with(const Context& cx, const TokenStream& predicate) {
-  Syntax where = cx.source.where_clause;
-  append_predicate(where, predicate);
-  return syntax::split_for_impl(cx.projected.generics, where);
+// The item's where clause extended by `predicate`.
+TokenStream where_with(const Context& cx, const TokenStream& predicate) {
+  syntax::WhereTokens where(cx.source.where_clause);
+  where.append(predicate, Span::call_site());
+  return where.tokens();
 }
 
 // The type is `Unpin` exactly where the user's `unsafe impl UnsafeUnpin` applies.
@@ -81,8 +79,9 @@ syntax::SplitGenerics impl_generics_with(const Context& cx, const TokenStream& p
 TokenStream unsafe_unpin(const Context& cx, Span argument) {
   static const syntax::Template kPredicate(
       "_holdfast::__private::PinnedField<#lifetime, Self>: _holdfast::UnsafeUnpin");
-  syntax::SplitGenerics impl =
-      impl_generics_with(cx, kPredicate.at(argument, {{"lifetime", cx.projected.lifetime}}));
+  const syntax::SplitGenerics impl = projected_split(cx);
+  const TokenStream where =
+      where_with(cx, kPredicate.at(argument, {{"lifetime", cx.projected.lifetime}}));
   const syntax::SplitGenerics& orig = cx.source.split;
   static const syntax::Template kUnsafeUnpinImpl(R"(
       impl #impl_generics _holdfast::__private::Unpin
@@ -91,7 +90,7 @@ TokenStream unsafe_unpin(const Context& cx, Span argument) {
   return kUnsafeUnpinImpl.at(argument, {{"impl_generics", impl.impl_generics},
                                         {"orig_ident", cx.source.ident},
                                         {"orig_ty_generics", orig.type_generics},
-                                        {"where_clause", impl.where_clause}});
+                                        {"where_clause", where}});
 }
 
 // The type is never `Unpin`.
@@ -106,8 +105,8 @@ TokenStream not_unpin(const Context& cx, Span argument) {
   static const syntax::Template kPredicate(
       "_holdfast::__private::PinnedField<#lifetime, _holdfast::__private::PhantomPinned>: "
       "_holdfast::__private::Unpin");
-  syntax::SplitGenerics impl =
-      impl_generics_with(cx, kPredicate({{"lifetime", cx.projected.lifetime}}));
+  const syntax::SplitGenerics impl = projected_split(cx);
+  const TokenStream where = where_with(cx, kPredicate({{"lifetime", cx.projected.lifetime}}));
   const syntax::SplitGenerics& orig = cx.source.split;
   const TokenTree unsafe_keyword = TokenTree::ident("unsafe", Span::call_site());
   static const syntax::Template kNotUnpinImpls(R"(
@@ -121,7 +120,7 @@ TokenStream not_unpin(const Context& cx, Span argument) {
   return kNotUnpinImpls.at(argument, {{"impl_generics", impl.impl_generics},
                                       {"orig_ident", cx.source.ident},
                                       {"orig_ty_generics", orig.type_generics},
-                                      {"where_clause", impl.where_clause},
+                                      {"where_clause", where},
                                       {"unsafe_keyword", unsafe_keyword}});
 }
 

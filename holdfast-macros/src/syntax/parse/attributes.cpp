@@ -1,5 +1,7 @@
 #include "syntax/parse/attributes.hpp"
 
+#include <utility>
+
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
@@ -65,6 +67,15 @@ Result<Syntax> parse_attribute(Parser& p, bool inner) {
   HF_TRY(Syntax brackets, p.parse_group(Delimiter::Bracket, parse_attribute_meta));
   children.push_back(std::move(brackets));
   return Syntax::node(SyntaxKind::Attribute, std::move(children));
+}
+
+Result<Syntax> parse_attribute_contents(Parser& p) {
+  // The level that parse_group counts for the brackets.
+  HF_NEST(p);
+  SyntaxList contents;
+  HF_CHECK(parse_attribute_meta(p, contents));
+  HF_CHECK(p.expect_end());
+  return std::move(contents.back());
 }
 
 Result<SyntaxList> parse_outer_attributes(Parser& p) { return parse_attributes(p, false); }

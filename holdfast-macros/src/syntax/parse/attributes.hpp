@@ -10,6 +10,10 @@ Result<SyntaxList> parse_outer_attributes(Parser& p);
 Result<SyntaxList> parse_inner_attributes(Parser& p);
 // One attribute, `#` [`!`] `[...]`, as an Attribute node.
 Result<Syntax> parse_attribute(Parser& p, bool inner);
+// What an attribute's brackets hold, as the whole of `p`'s input: the AttrMeta, or the
+// `$m:meta` fragment's group around it. Errors and nesting are those of the same tokens
+// inside an attribute's brackets, `p`'s end span standing for the closing `]`.
+Result<Syntax> parse_attribute_contents(Parser& p);
 
 bool peek_outer_attribute(const Parser& p, std::size_t n = 0);
 bool peek_inner_attribute(const Parser& p);
