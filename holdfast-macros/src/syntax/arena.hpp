@@ -88,8 +88,18 @@ class [[nodiscard]] PermanentArena {
 
 // A growable array of records in the current arena: the subset of `std::vector` that the
 // core uses. Elements are never destroyed (the arena is freed whole), so `T` must be
-// trivially destructible; copying a vector copies its elements into new storage.
-template <class T>
+// trivially destructible. Copying copies the elements into new storage, except with
+// `kShareOnCopy`:
+//
+// Then copying is constant time: the copy and the original share the elements until either
+// is changed. Sharing is marked on both (a capacity of 0, which `cap_` is mutable for), and
+// every access that may change an element (the non-const accessors, insert, erase, growth)
+// first gives the vector its own copy of the elements; shrinking (`pop_back`, `clear`) leaves
+// the shared elements as they are. Changing a copy never changes the original, provided
+// elements are only ever changed through such an access (no `const_cast`, no pointer taken
+// through a const access and written through later). Vectors that several threads read (in
+// statics) are shared once when built (`share`), so that copying them writes nothing.
+template <class T, bool kShareOnCopy = false>
 class ArenaVec {
  public:
   using value_type = T;
@@ -105,7 +115,16 @@ class ArenaVec {
   ArenaVec(It first, It last) {
     append(first, last);
   }
-  ArenaVec(const ArenaVec& other) { append(other.begin(), other.end()); }
+  ArenaVec(const ArenaVec& other) {
+    if constexpr (kShareOnCopy) {
+      if (other.size_ == 0) return;
+      data_ = other.data_;
+      size_ = other.size_;
+      other.share();
+    } else {
+      append(other.begin(), other.end());
+    }
+  }
   ArenaVec(ArenaVec&& other) noexcept : data_(other.data_), size_(other.size_), cap_(other.cap_) {
     other.data_ = nullptr;
     other.size_ = other.cap_ = 0;
@@ -131,12 +150,17 @@ class ArenaVec {
     std::swap(cap_, other.cap_);
   }
 
+  // Marks the elements as shared, so that the next change makes its own copy.
+  void share() const {
+    if (cap_ != 0) cap_ = 0;
+  }
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T* data() { return data_; }
+  T* data() { return own(); }
   const T* data() const { return data_; }
-  T* begin() { return data_; }
-  T* end() { return data_ + size_; }
+  T* begin() { return own(); }
+  T* end() { return own() + size_; }
   const T* begin() const { return data_; }
   const T* end() const { return data_ + size_; }
   std::size_t capacity() const { return cap_; }
@@ -144,13 +168,13 @@ class ArenaVec {
   std::reverse_iterator<T*> rend() { return std::reverse_iterator<T*>(begin()); }
   std::reverse_iterator<const T*> rbegin() const { return std::reverse_iterator<const T*>(end()); }
   std::reverse_iterator<const T*> rend() const { return std::reverse_iterator<const T*>(begin()); }
-  T& operator[](std::size_t i) { return data_[i]; }
+  T& operator[](std::size_t i) { return own()[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }
-  T& at(std::size_t i) { return data_[checked(i)]; }
+  T& at(std::size_t i) { return own()[checked(i)]; }
   const T& at(std::size_t i) const { return data_[checked(i)]; }
-  T& front() { return data_[0]; }
+  T& front() { return own()[0]; }
   const T& front() const { return data_[0]; }
-  T& back() { return data_[size_ - 1]; }
+  T& back() { return own()[size_ - 1]; }
   const T& back() const { return data_[size_ - 1]; }
 
   void reserve(std::size_t n) {
@@ -159,7 +183,7 @@ class ArenaVec {
   void clear() { size_ = 0; }
   void pop_back() { --size_; }
   void push_back(const T& value) {
-    if (size_ == cap_) {
+    if (size_ >= cap_) {
       // `value` may be an element of this vector.
       T copy(value);
       grow_to(next_capacity(size_ + 1));
@@ -170,7 +194,7 @@ class ArenaVec {
     ++size_;
   }
   void push_back(T&& value) {
-    if (size_ == cap_) {
+    if (size_ >= cap_) {
       T taken(std::move(value));
       grow_to(next_capacity(size_ + 1));
       new (data_ + size_) T(std::move(taken));
@@ -202,12 +226,15 @@ class ArenaVec {
     return data_ + at;
   }
   T* erase(const T* first, const T* last) {
-    T* to = data_ + (first - data_);
-    T* from = data_ + (last - data_);
-    T* stop = end();
+    // Positions, not pointers: making the elements our own moves them.
+    const std::ptrdiff_t from_index = first - data_, to_index = last - data_;
+    T* base = own();
+    T* to = base + from_index;
+    T* from = base + to_index;
+    T* stop = base + size_;
     while (from != stop) *to++ = std::move(*from++);
     size_ = static_cast<std::uint32_t>(to - data_);
-    return data_ + (first - data_);
+    return data_ + from_index;
   }
   T* erase(const T* pos) { return erase(pos, pos + 1); }
 
@@ -236,33 +263,48 @@ class ArenaVec {
     }
   }
   std::size_t checked(std::size_t i) const;
+  // The elements, this vector's own from now on.
+  T* own() {
+    if constexpr (kShareOnCopy) {
+      if (cap_ == 0 && size_ != 0) grow_to(size_);
+    }
+    return data_;
+  }
   static std::size_t next_capacity(std::size_t needed) {
     std::size_t n = 4;
     while (n < needed) n *= 2;
     return n;
   }
   void grow_to(std::size_t n) {
+    if (n < size_) n = size_;
     static_assert(std::is_trivially_destructible_v<T>, "arena records have no destructor");
     Arena& arena = current_arena();
-    if (data_ && arena.extend(data_, cap_ * sizeof(T), n * sizeof(T))) {
+    // Shared elements are never grown in place: each sharer would write the same slots.
+    if (cap_ != 0 && arena.extend(data_, cap_ * sizeof(T), n * sizeof(T))) {
       cap_ = static_cast<std::uint32_t>(n);
       return;
     }
     T* fresh = static_cast<T*>(arena.allocate(n * sizeof(T)));
-    for (std::size_t i = 0; i < size_; ++i) new (fresh + i) T(std::move(data_[i]));
+    if (cap_ == 0) {
+      // Shared: the originals stay for the other sharers.
+      for (std::size_t i = 0; i < size_; ++i) new (fresh + i) T(data_[i]);
+    } else {
+      for (std::size_t i = 0; i < size_; ++i) new (fresh + i) T(std::move(data_[i]));
+    }
     data_ = fresh;
     cap_ = static_cast<std::uint32_t>(n);
   }
 
   T* data_ = nullptr;
   std::uint32_t size_ = 0;
-  std::uint32_t cap_ = 0;
+  // 0 while the elements are shared (or there are none).
+  mutable std::uint32_t cap_ = 0;
 };
 
 [[noreturn]] void arena_index_out_of_range(std::size_t index, std::size_t size);
 
-template <class T>
-std::size_t ArenaVec<T>::checked(std::size_t i) const {
+template <class T, bool kShareOnCopy>
+std::size_t ArenaVec<T, kShareOnCopy>::checked(std::size_t i) const {
   if (i >= size_) arena_index_out_of_range(i, size_);
   return i;
 }

@@ -337,6 +337,7 @@ Template::Template(std::string_view text) {
   // Templates are held in statics and outlive the expansion that first reaches them.
   PermanentArena permanent;
   Compiler(*this).compile(lex_template(text));
+  share_all(tokens_);
 }
 
 void Template::expand(TokenStream& out, QuoteArgs args, const Span* respan) const {

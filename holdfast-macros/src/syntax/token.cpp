@@ -70,6 +70,18 @@ void TokenTree::set_spacing(Spacing spacing) {
   }
 }
 
+void share_all(const TokenStream& stream) {
+  ArenaVec<const TokenStream*> pending{&stream};
+  while (!pending.empty()) {
+    const TokenStream& s = *pending.back();
+    pending.pop_back();
+    s.share();
+    for (const TokenTree& t : s) {
+      if (t.is_group()) pending.push_back(&t.stream());
+    }
+  }
+}
+
 std::string_view open_text(Delimiter d) {
   switch (d) {
     case Delimiter::Parenthesis: return "(";

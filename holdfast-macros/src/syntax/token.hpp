@@ -20,7 +20,9 @@ enum class Delimiter : std::uint8_t { Parenthesis, Brace, Bracket, None };
 enum class Spacing : std::uint8_t { Alone, Joint };
 
 class TokenTree;
-using TokenStream = ArenaVec<TokenTree>;
+// Streams share their tokens when copied (see ArenaVec): interpolating a stream, or a group,
+// into generated code costs one record per token of its top level.
+using TokenStream = ArenaVec<TokenTree, true>;
 
 // Input trees are numbered in preorder by the bridge. A tree that still carries its number
 // (its origin) is re-emitted as the compiler's own object, so anything that changes a tree
@@ -100,6 +102,10 @@ class TokenTree {
 // Tokens as Rust source text, separated by single spaces except after joint punctuation.
 // A none-delimited group prints its contents between `«` and `»`, so that tests see it.
 std::string to_string(const TokenStream& stream);
+
+// Marks the stream and every group's contents in it as shared, so that copying them writes
+// nothing: for tokens that statics hold and any thread may copy (see ArenaVec).
+void share_all(const TokenStream& stream);
 
 // Opening and closing characters of a delimiter ("" for none).
 std::string_view open_text(Delimiter d);
