@@ -141,6 +141,49 @@ TEST(TreeTest, DeepChainsPrintCopyAndDestroyWithoutRecursing) {
   }
 }
 
+// A group the parser took whole reads as the tokens it came as, until its contents may
+// have changed; whatever happened, printing gives its current contents.
+TEST(TreeTest, OpaqueGroupsKeepTheirTokensUntilTheirChildrenAreHandedOut) {
+  TokenTree inner = TokenTree::group(
+      Delimiter::Bracket, {TokenTree::ident("b", Span::from_index(2))}, Span::from_index(3));
+  inner.set_origin(7, 9);
+  const TokenTree tree =
+      TokenTree::group(Delimiter::Parenthesis, {TokenTree::ident("a", Span::from_index(1)), inner},
+                       Span::from_index(4));
+  const Syntax kept = Syntax::opaque(tree);
+  ASSERT_NE(kept.kept_tokens(), nullptr);
+  EXPECT_EQ(to_string(*kept.kept_tokens()), "a [b]");
+  EXPECT_EQ(kept.kept_tokens()->at(1).origin(), 7u);
+  ASSERT_NE(kept.children()[1].kept_tokens(), nullptr);
+
+  const Syntax copy = kept;
+  EXPECT_NE(copy.kept_tokens(), nullptr);
+
+  struct Change {
+    const char* name;
+    void (*change)(Syntax&);
+    const char* printed;
+  };
+  const Change changes[] = {
+      {"children_mut", [](Syntax& g) { g.children_mut().pop_back(); }, "(a)"},
+      {"child_mut", [](Syntax& g) { g.child_mut(SyntaxKind::Group)->children_mut().clear(); },
+       "(a [])"},
+      {"set_token", [](Syntax& g) { g.set_token(TokenTree::group(Delimiter::Brace, {}, Span())); },
+       "{a [b]}"},
+  };
+  for (const Change& c : changes) {
+    Syntax changed = kept;
+    c.change(changed);
+    EXPECT_EQ(changed.kept_tokens(), nullptr) << c.name;
+    EXPECT_EQ(to_string(print(changed)), c.printed) << c.name;
+  }
+  // The original kept its tokens through all of it.
+  EXPECT_EQ(to_string(*kept.kept_tokens()), "a [b]");
+  EXPECT_EQ(to_string(print(kept)), "(a [b])");
+  // Groups built from elements keep nothing.
+  EXPECT_EQ(group(Delimiter::Brace, list(ident("x"))).kept_tokens(), nullptr);
+}
+
 TEST(TreeTest, DeepGroupsPrint) {
   Syntax nested = ident("x");
   for (int i = 0; i < 1000; ++i) nested = group(Delimiter::Parenthesis, list(std::move(nested)));

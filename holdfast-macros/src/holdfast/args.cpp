@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "syntax/ast/common.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/spans.hpp"
 #include "utils/attrs.hpp"
@@ -324,8 +325,10 @@ Result<args::Input> parse_pin_attribute(const Syntax& attr) {
     return syntax::error_covering(meta.path().syntax(),
                                   "expected attribute arguments in parentheses: `pin(...)`");
   }
-  TokenStream contents = syntax::print(group->children());
-  Parser p(contents, group->token().span_close());
+  // The parser takes attribute arguments whole, so they are read where they are.
+  const TokenStream* contents = group->kept_tokens();
+  if (!contents) internal_error("attribute arguments that are not the parser's own tokens");
+  Parser p(*contents, group->token().span_close());
   return args::parse_input(p);
 }
 

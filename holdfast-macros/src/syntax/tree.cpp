@@ -54,7 +54,10 @@ Syntax Syntax::opaque(const TokenTree& tree) {
   SyntaxList children;
   children.reserve(tree.stream().size());
   for (const TokenTree& t : tree.stream()) children.push_back(opaque(t));
-  return group(tree, std::move(children));
+  Syntax s = group(tree, std::move(children));
+  s.header_ = tree;
+  s.keeps_tokens_ = true;
+  return s;
 }
 
 const Syntax* Syntax::child(SyntaxKind kind) const {
@@ -65,6 +68,7 @@ const Syntax* Syntax::child(SyntaxKind kind) const {
 }
 
 Syntax* Syntax::child_mut(SyntaxKind kind) {
+  forget_tokens();
   for (Syntax& c : children_) {
     if (c.kind_ == kind) return &c;
   }
@@ -101,7 +105,8 @@ std::optional<Span> edge_span(const Syntax& root, bool from_end) {
 std::optional<Span> Syntax::first_span() const { return edge_span(*this, false); }
 std::optional<Span> Syntax::last_span() const { return edge_span(*this, true); }
 
-Syntax::Syntax(const Syntax& other) : kind_(other.kind_), header_(other.header_) {
+Syntax::Syntax(const Syntax& other)
+    : kind_(other.kind_), keeps_tokens_(other.keeps_tokens_), header_(other.header_) {
   if (other.children_.empty()) return;
   ArenaVec<PendingCopy> deeper;
   copy_within(other.children_, children_, 0, deeper);
@@ -144,6 +149,7 @@ Syntax& Syntax::operator=(Syntax&& other) noexcept {
 
 void Syntax::swap(Syntax& other) noexcept {
   std::swap(kind_, other.kind_);
+  std::swap(keeps_tokens_, other.keeps_tokens_);
   std::swap(header_, other.header_);
   children_.swap(other.children_);
 }
@@ -177,7 +183,7 @@ void print_range(const Syntax* begin, const Syntax* end, TokenStream& out) {
       continue;
     }
     const Syntax& e = *f.next++;
-    if (e.is_token()) {
+    if (e.is_token() || e.kept_tokens()) {
       current().push_back(e.token());
       continue;
     }

@@ -43,7 +43,8 @@ class Syntax {
   // Not `node(kind, {std::move(a), ...})`: an initializer list's elements cannot be moved
   // from, so each child's whole subtree would be copied.
   static Syntax node(SyntaxKind kind, std::initializer_list<Syntax> children) = delete;
-  // A token tree as an unparsed element: a leaf, or a group of unparsed elements.
+  // A token tree as an unparsed element: a leaf, or a group of unparsed elements that keeps
+  // the tree itself too (see `kept_tokens`).
   static Syntax opaque(const TokenTree& tree);
 
   // Trees built by loops (long operator or method chains) nest far deeper than the stack
@@ -62,7 +63,8 @@ class Syntax {
     friend class Syntax;
   };
   // A copy of `other` without its children.
-  Syntax(WithoutChildren, const Syntax& other) : kind_(other.kind_), header_(other.header_) {}
+  Syntax(WithoutChildren, const Syntax& other)
+      : kind_(other.kind_), keeps_tokens_(other.keeps_tokens_), header_(other.header_) {}
 
   SyntaxKind kind() const { return kind_; }
   bool is(SyntaxKind kind) const { return kind_ == kind; }
@@ -75,12 +77,25 @@ class Syntax {
   bool is_ident(std::string_view text) const { return is_token() && header_.is_ident(text); }
   bool is_punct(char ch) const { return is_token() && header_.is_punct(ch); }
 
-  // The leaf token, or a group's header (delimiter and spans; its stream is empty).
+  // The leaf token, or a group's header (delimiter and spans; its stream is empty, except
+  // for the kept tokens below).
   const TokenTree& token() const { return header_; }
-  void set_token(TokenTree token) { header_ = std::move(token); }
+  void set_token(TokenTree token) {
+    keeps_tokens_ = false;
+    header_ = std::move(token);
+  }
+
+  // A group the parser took whole (`opaque`) keeps the token tree it was, so that its
+  // contents can be read as tokens (by another parser, or printed) without being rebuilt
+  // from the elements; they stay shared with the input. Null for other elements, and once
+  // the group's children have been handed out for changing.
+  const TokenStream* kept_tokens() const { return keeps_tokens_ ? &header_.stream() : nullptr; }
 
   const ArenaVec<Syntax>& children() const { return children_; }
-  ArenaVec<Syntax>& children_mut() { return children_; }
+  ArenaVec<Syntax>& children_mut() {
+    forget_tokens();
+    return children_;
+  }
 
   // The first child node of this kind, or null.
   const Syntax* child(SyntaxKind kind) const;
@@ -94,6 +109,11 @@ class Syntax {
  private:
   Syntax() = default;
   void swap(Syntax& other) noexcept;
+  void forget_tokens() {
+    if (!keeps_tokens_) return;
+    keeps_tokens_ = false;
+    header_.stream_mut().clear();
+  }
   // Copying and destroying recurse as far as this depth, like the implicit members would,
   // and hand deeper child lists to an explicit stack: ordinary trees cost what plain
   // copies and destruction cost, and no tree recurses deeper.
@@ -106,6 +126,7 @@ class Syntax {
                           ArenaVec<PendingCopy>& deeper);
 
   SyntaxKind kind_ = SyntaxKind::Token;
+  bool keeps_tokens_ = false;
   TokenTree header_ = TokenTree::punct(' ', Spacing::Alone, Span::call_site());
   ArenaVec<Syntax> children_;
 };

@@ -277,7 +277,8 @@ Result<Descent> ReplaceReceiver::visit_TupleStructPat(Syntax& pat) {
 Result<Descent> ReplaceReceiver::visit_Visibility(Syntax&) { return Descent::Skip; }
 
 void ReplaceReceiver::rewrite_macro_group(Syntax& group) const {
-  TokenStream tokens = syntax::print(group.children());
+  const TokenStream* kept = group.kept_tokens();
+  TokenStream tokens = kept ? *kept : syntax::print(group.children());
   if (contains_fn(tokens) || !visit_token_stream(tokens)) return;
   const TokenTree& header = group.token();
   group = Syntax::opaque(TokenTree::group(header.delimiter(), std::move(tokens), header.span(),

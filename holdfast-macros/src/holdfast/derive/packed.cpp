@@ -6,6 +6,7 @@
 #include "holdfast/derive/context.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
+#include "syntax/internal_error.hpp"
 #include "syntax/parse_pieces.hpp"
 #include "syntax/quote.hpp"
 #include "utils/attrs.hpp"
@@ -24,8 +25,10 @@ using syntax::TokenStream;
 // The items inside `repr(...)`. The whole list is parsed before any item is looked at, so
 // a malformed list is reported as such.
 Result<SyntaxList> parse_repr_list(const Syntax& args_group) {
-  // The tree keeps no stream for a group, only its elements: these are its tokens.
-  HF_TRY(SyntaxList elements, syntax::parse_meta_list(syntax::print(args_group.children())));
+  // The parser takes attribute arguments whole, so they are read where they are.
+  const TokenStream* contents = args_group.kept_tokens();
+  if (!contents) internal_error("attribute arguments that are not the parser's own tokens");
+  HF_TRY(SyntaxList elements, syntax::parse_meta_list(*contents));
   SyntaxList items;
   for (Syntax& element : elements) {
     if (!element.is_token()) items.push_back(std::move(element));
