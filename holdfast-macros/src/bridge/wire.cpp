@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "syntax/internal_error.hpp"
@@ -73,39 +74,58 @@ class Reader {
   std::size_t position_ = 0;
 };
 
+// Writes into a buffer it grows by doubling, each record with a few stores.
 class Writer {
  public:
-  void u8(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+  void u8(std::uint8_t value) { *room(1) = static_cast<char>(value); }
   void tag(Tag tag) { u8(static_cast<std::uint8_t>(tag)); }
 
-  void u32(std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(value >> (8 * i)));
-  }
+  void u32(std::uint32_t value) { put_u32(room(4), value); }
 
   void text(std::string_view text) {
     if (text.size() > 0xFFFFFFFFu) internal_error("token text too long");
     u32(static_cast<std::uint32_t>(text.size()));
-    bytes_.append(text);
+    bytes(text);
   }
 
   void span(Span span) {
-    u32(span.location);
-    u32(span.resolution);
+    char* at = room(8);
+    put_u32(at, span.location);
+    put_u32(at + 4, span.resolution);
   }
 
   // Raw bytes, without a length: the inside of a record whose length is patched later.
-  void bytes(std::string_view text) { bytes_.append(text); }
-  void patch_u32(std::size_t position, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes_[position + i] = static_cast<char>(value >> (8 * i));
+  void bytes(std::string_view text) {
+    if (!text.empty()) std::memcpy(room(text.size()), text.data(), text.size());
+  }
+  void patch_u32(std::size_t position, std::uint32_t value) { put_u32(&bytes_[position], value); }
+  void patch_u8(std::size_t position, std::uint8_t value) {
+    bytes_[position] = static_cast<char>(value);
   }
 
-  std::size_t size() const { return bytes_.size(); }
-  void reserve(std::size_t n) { bytes_.reserve(n); }
-  void truncate(std::size_t size) { bytes_.resize(size); }
-  std::string take() { return std::move(bytes_); }
+  std::size_t size() const { return size_; }
+  void reserve(std::size_t n) {
+    if (n > bytes_.size()) bytes_.resize(n);
+  }
+  void truncate(std::size_t size) { size_ = size; }
+  std::string take() {
+    bytes_.resize(size_);
+    return std::move(bytes_);
+  }
 
  private:
-  std::string bytes_;
+  static void put_u32(char* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
+  }
+  char* room(std::size_t n) {
+    if (bytes_.size() - size_ < n) bytes_.resize(std::max(2 * bytes_.size(), size_ + n));
+    char* at = &bytes_[size_];
+    size_ += n;
+    return at;
+  }
+
+  std::string bytes_;  // its size is the room; `size_` bytes of it are written
+  std::size_t size_ = 0;
 };
 
 void check_version(std::uint32_t version) {
@@ -238,34 +258,8 @@ class InputDecoder {
 
 // ---- Encoding the output ----------------------------------------------------------------
 
-void write_leaf(Writer& out, const TokenTree& tree) {
-  switch (tree.kind()) {
-    case syntax::TokenKind::Ident:
-      out.tag(Tag::Ident);
-      out.u8(tree.raw() ? 1 : 0);
-      out.span(tree.span());
-      out.text(tree.text());
-      return;
-    case syntax::TokenKind::Punct:
-      out.tag(Tag::Punct);
-      out.u8(static_cast<std::uint8_t>(tree.punct_char()));
-      out.u8(tree.joint() ? 1 : 0);
-      out.span(tree.span());
-      return;
-    case syntax::TokenKind::Literal:
-      out.tag(Tag::Literal);
-      out.span(tree.span());
-      out.text(tree.text());
-      return;
-    case syntax::TokenKind::Group: break;
-  }
-  internal_error(kUnreachable);
-}
-
-void write_input_reference(Writer& out, std::uint32_t tree) {
-  out.tag(Tag::CopyInput);
-  out.u32(tree);
-}
+// The input tree whose object a span number needs on the Rust side.
+constexpr std::uint32_t tree_of_span_number(std::uint32_t number) { return (number - 1) / 3; }
 
 // A generated leaf with the call-site span: what a source-text run may hold.
 bool is_call_site_leaf(const TokenTree& tree) {
@@ -329,13 +323,14 @@ class OutputEncoder {
       if (tree.is_group()) {
         open_group(tree);
       } else if (tree.origin() != syntax::kNoOrigin) {
-        write_input_reference(out_, tree.origin());
+        write_input_reference(tree.origin());
         note_reference(tree);
       } else {
-        write_leaf(out_, tree);
+        write_leaf(tree);
         note_rebuilt();
       }
     }
+    mark_last_references_as_moves();
     return out_.take();
   }
 
@@ -357,6 +352,7 @@ class OutputEncoder {
     bool has_origin = group.origin() != syntax::kNoOrigin;
     frames_.push_back(Frame{&group.stream(), 0, &group, out_.size(), has_origin,
                             has_origin ? group.origin() + 1 : 0});
+    note_span(group.span());
     out_.tag(Tag::Group);
     out_.u8(static_cast<std::uint8_t>(group.delimiter()));
     out_.span(group.span());
@@ -365,8 +361,8 @@ class OutputEncoder {
   void finish_group(const Frame& finished) {
     const TokenTree& group = *finished.group;
     if (finished.unchanged && finished.next_origin == group.origin_end()) {
-      out_.truncate(finished.start);
-      write_input_reference(out_, group.origin());
+      truncate(finished.start);
+      write_input_reference(group.origin());
       note_reference(group);
     } else {
       out_.tag(Tag::End);
@@ -497,8 +493,80 @@ class OutputEncoder {
     space_before_next_ = false;
   }
 
+  void write_leaf(const TokenTree& tree) {
+    note_span(tree.span());
+    switch (tree.kind()) {
+      case syntax::TokenKind::Ident:
+        out_.tag(Tag::Ident);
+        out_.u8(tree.raw() ? 1 : 0);
+        out_.span(tree.span());
+        out_.text(tree.text());
+        return;
+      case syntax::TokenKind::Punct:
+        out_.tag(Tag::Punct);
+        out_.u8(static_cast<std::uint8_t>(tree.punct_char()));
+        out_.u8(tree.joint() ? 1 : 0);
+        out_.span(tree.span());
+        return;
+      case syntax::TokenKind::Literal:
+        out_.tag(Tag::Literal);
+        out_.span(tree.span());
+        out_.text(tree.text());
+        return;
+      case syntax::TokenKind::Group: break;
+    }
+    internal_error(kUnreachable);
+  }
+
+  void write_input_reference(std::uint32_t tree) {
+    uses_.push_back(Use{tree, true, out_.size()});
+    out_.tag(Tag::CopyInput);
+    out_.u32(tree);
+  }
+
+  // The last reference to each input tree moves it instead of copying. Spans count as
+  // uses too: the Rust side reads them from the kept tree, so a tree whose span is needed
+  // later must stay. Uses are noted as records are written, in order, and dropped with
+  // the records a truncation takes back, so they are always those of the output.
+  struct Use {
+    std::uint32_t tree;
+    bool is_reference;
+    std::size_t position;
+  };
+
+  void note_span(Span span) {
+    const std::size_t position = out_.size();
+    if (Span::is_input_number(span.location)) {
+      uses_.push_back(Use{tree_of_span_number(span.location), false, position});
+    }
+    if (Span::is_input_number(span.resolution)) {
+      uses_.push_back(Use{tree_of_span_number(span.resolution), false, position});
+    }
+  }
+
+  void truncate(std::size_t size) {
+    while (!uses_.empty() && uses_.back().position >= size) uses_.pop_back();
+    out_.truncate(size);
+  }
+
+  void mark_last_references_as_moves() {
+    std::uint32_t trees = 0;
+    for (const Use& use : uses_) trees = std::max(trees, use.tree + 1);
+    // For each tree, its last use plus one, or 0 for none.
+    syntax::ArenaVec<std::size_t> last;
+    last.reserve(trees);
+    for (std::uint32_t i = 0; i < trees; ++i) last.push_back(0);
+    for (std::size_t i = 0; i < uses_.size(); ++i) last[uses_[i].tree] = i + 1;
+    for (std::size_t l : last) {
+      if (l != 0 && uses_[l - 1].is_reference) {
+        out_.patch_u8(uses_[l - 1].position, static_cast<std::uint8_t>(Tag::MoveInput));
+      }
+    }
+  }
+
   static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
   Writer out_;
+  syntax::ArenaVec<Use> uses_;
   syntax::ArenaVec<Frame> frames_;
   std::size_t run_start_ = kNoRun;
   bool space_before_next_ = false;
@@ -563,39 +631,6 @@ class OutputReader {
   Reader in_;
 };
 
-// The input tree whose object a span number needs on the Rust side.
-constexpr std::uint32_t tree_of_span_number(std::uint32_t number) { return (number - 1) / 3; }
-
-// Turns the last reference to each input tree into a move. Spans count as references
-// too: the Rust side reads them from the kept tree, so a tree whose span is needed later
-// must stay.
-void mark_last_references_as_moves(std::string& bytes) {
-  struct LastUse {
-    std::size_t position = 0;
-    bool is_reference = false;
-  };
-  std::vector<LastUse> last;
-  auto use = [&last](std::uint32_t tree, std::size_t position, bool is_reference) {
-    if (tree >= last.size()) last.resize(std::size_t{tree} + 1);
-    last[tree] = LastUse{position, is_reference};
-  };
-  OutputReader reader(bytes);
-  OutputRecord record;
-  while (reader.next(record)) {
-    if (record.tag == Tag::CopyInput) {
-      use(record.tree, record.position, true);
-    } else if (record.has_span()) {
-      if (Span::is_input_number(record.span.location))
-        use(tree_of_span_number(record.span.location), record.position, false);
-      if (Span::is_input_number(record.span.resolution))
-        use(tree_of_span_number(record.span.resolution), record.position, false);
-    }
-  }
-  for (const LastUse& l : last) {
-    if (l.is_reference) bytes[l.position] = static_cast<char>(Tag::MoveInput);
-  }
-}
-
 // ---- Dumping the output -----------------------------------------------------------------
 
 std::string span_text(Span span) {
@@ -613,11 +648,7 @@ Result<syntax::ArenaVec<TokenStream>> decode_input(std::string_view bytes) {
   return InputDecoder(bytes).decode();
 }
 
-std::string encode_output(const TokenStream& output) {
-  std::string bytes = OutputEncoder().encode(output);
-  mark_last_references_as_moves(bytes);
-  return bytes;
-}
+std::string encode_output(const TokenStream& output) { return OutputEncoder().encode(output); }
 
 // A run's tokens as `dump_output` prints records, nesting walked with a stack.
 template <class Leaf, class Start>
