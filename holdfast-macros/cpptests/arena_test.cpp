@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
@@ -27,6 +29,9 @@ TEST(ArenaTest, BlocksAreAlignedAndLargeOnesGetAChunkOfTheirOwn) {
 }
 
 TEST(ArenaTest, OnlyTheLastBlockGrowsInPlace) {
+#ifdef HF_ARENA_CHECKED
+  GTEST_SKIP() << "every block is a heap allocation of its own under the sanitizer";
+#endif
   Arena arena;
   void* first = arena.allocate(32);
   void* second = arena.allocate(32);
@@ -162,6 +167,32 @@ TEST(ArenaVecTest, SharedCopiesCostNoStorageUntilChanged) {
   for (const TokenTree& t : outer) total += t.stream().size();
   EXPECT_EQ(total, 10'000u * 1000u);
   EXPECT_EQ(scope.arena().used(), after_group);
+}
+
+// Growth is geometric however elements arrive, so that the storage a vector leaves behind
+// in the arena stays proportional to its final size, even when other records are made
+// between its appends (so that it cannot grow in place).
+TEST(ArenaVecTest, AppendingInALoopUsesStorageProportionalToTheResult) {
+  const TokenTree t = TokenTree::ident("t", Span());
+  const std::vector<std::pair<const char*, void (*)(TokenStream&, const TokenTree&)>> ways = {
+      {"push_back", [](TokenStream& s, const TokenTree& x) { s.push_back(x); }},
+      {"insert a range at the end",
+       [](TokenStream& s, const TokenTree& x) { s.insert(s.end(), &x, &x + 1); }},
+      {"insert at the end", [](TokenStream& s, const TokenTree& x) { s.insert(s.end(), x); }},
+  };
+  for (const auto& [name, add] : ways) {
+    ArenaScope scope;
+    constexpr std::size_t kCount = 20'000;
+    TokenStream stream;
+    const std::size_t before = scope.arena().used();
+    for (std::size_t i = 0; i < kCount; ++i) {
+      add(stream, t);
+      scope.arena().allocate(16);  // something else made between appends
+    }
+    const std::size_t used = scope.arena().used() - before - kCount * 16;
+    EXPECT_EQ(stream.size(), kCount) << name;
+    EXPECT_LT(used, 4 * kCount * sizeof(TokenTree)) << name;
+  }
 }
 
 TEST(ArenaVecTest, SyntaxListsCopyTheirElements) {

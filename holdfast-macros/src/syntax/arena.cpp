@@ -1,5 +1,6 @@
 #include "syntax/arena.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -36,6 +37,11 @@ Arena::~Arena() {
 void* Arena::allocate(std::size_t bytes) {
   bytes = aligned(bytes == 0 ? 1 : bytes);
   used_ += bytes;
+#ifdef HF_ARENA_CHECKED
+  // A chunk of its own, exactly as large: the sanitizer sees every block's bounds.
+  next_chunk_size_ = 0;
+  return allocate_in_new_chunk(bytes);
+#endif
   if (static_cast<std::size_t>(end_ - next_) < bytes) return allocate_in_new_chunk(bytes);
   last_block_ = next_;
   next_ += bytes;
@@ -45,7 +51,7 @@ void* Arena::allocate(std::size_t bytes) {
 void* Arena::allocate_in_new_chunk(std::size_t bytes) {
   std::size_t header = aligned(sizeof(Chunk));
   std::size_t size = next_chunk_size_;
-  while (size < bytes + header) size *= 2;
+  if (size < bytes + header) size = std::max(bytes + header, 2 * size);
   if (next_chunk_size_ < kMaxChunk) next_chunk_size_ *= 2;
   void* memory = std::malloc(size);
   if (!memory) throw std::bad_alloc();
@@ -61,6 +67,9 @@ void* Arena::allocate_in_new_chunk(std::size_t bytes) {
 }
 
 bool Arena::extend(void* block, std::size_t old_bytes, std::size_t new_bytes) {
+#ifdef HF_ARENA_CHECKED
+  return false;
+#endif
   if (block != last_block_ || block == nullptr) return false;
   std::size_t old_size = aligned(old_bytes == 0 ? 1 : old_bytes);
   std::size_t new_size = aligned(new_bytes);

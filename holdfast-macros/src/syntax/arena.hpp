@@ -20,6 +20,21 @@
 #include <type_traits>
 #include <utility>
 
+// Under AddressSanitizer every block is a heap allocation of its own, so that a record used
+// after its arena is gone, or a read past the end of an array, is caught where it happens;
+// with the standard library's assertions on, arrays check their indices as std::vector
+// then does.
+#if defined(__SANITIZE_ADDRESS__)
+#define HF_ARENA_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HF_ARENA_CHECKED 1
+#endif
+#endif
+#if defined(_GLIBCXX_ASSERTIONS) || defined(HF_ARENA_CHECKED)
+#define HF_ARENA_CHECK_INDEX 1
+#endif
+
 namespace holdfast::syntax {
 
 class Arena {
@@ -168,20 +183,20 @@ class ArenaVec {
   std::reverse_iterator<T*> rend() { return std::reverse_iterator<T*>(begin()); }
   std::reverse_iterator<const T*> rbegin() const { return std::reverse_iterator<const T*>(end()); }
   std::reverse_iterator<const T*> rend() const { return std::reverse_iterator<const T*>(begin()); }
-  T& operator[](std::size_t i) { return own()[i]; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
+  T& operator[](std::size_t i) { return own()[index(i)]; }
+  const T& operator[](std::size_t i) const { return data_[index(i)]; }
   T& at(std::size_t i) { return own()[checked(i)]; }
   const T& at(std::size_t i) const { return data_[checked(i)]; }
-  T& front() { return own()[0]; }
-  const T& front() const { return data_[0]; }
-  T& back() { return own()[size_ - 1]; }
-  const T& back() const { return data_[size_ - 1]; }
+  T& front() { return own()[index(0)]; }
+  const T& front() const { return data_[index(0)]; }
+  T& back() { return own()[index(size_ - 1)]; }
+  const T& back() const { return data_[index(size_ - 1)]; }
 
   void reserve(std::size_t n) {
     if (n > cap_) grow_to(n);
   }
   void clear() { size_ = 0; }
-  void pop_back() { --size_; }
+  void pop_back() { size_ = static_cast<std::uint32_t>(index(size_ - 1)); }
   void push_back(const T& value) {
     if (size_ >= cap_) {
       // `value` may be an element of this vector.
@@ -243,7 +258,9 @@ class ArenaVec {
   void append(It first, It last) {
     if constexpr (std::is_base_of_v<std::forward_iterator_tag,
                                     typename std::iterator_traits<It>::iterator_category>) {
-      reserve(size_ + static_cast<std::size_t>(std::distance(first, last)));
+      // Grown geometrically, not to the exact size: appending in a loop stays linear.
+      const std::size_t needed = size_ + static_cast<std::size_t>(std::distance(first, last));
+      if (needed > cap_) grow_to(next_capacity(needed));
     }
     for (; first != last; ++first) push_back(*first);
   }
@@ -263,6 +280,14 @@ class ArenaVec {
     }
   }
   std::size_t checked(std::size_t i) const;
+  // Checked only in the checking builds (see HF_ARENA_CHECK_INDEX).
+  std::size_t index(std::size_t i) const {
+#ifdef HF_ARENA_CHECK_INDEX
+    return checked(i);
+#else
+    return i;
+#endif
+  }
   // The elements, this vector's own from now on.
   T* own() {
     if constexpr (kShareOnCopy) {
