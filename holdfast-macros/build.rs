@@ -25,21 +25,25 @@ mod plan;
 use std::env;
 use std::io::ErrorKind;
 use std::path::{Path, PathBuf};
-use std::process::{Command, Stdio};
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
-use std::thread;
+use std::process::{Child, Command, Stdio};
 
 use plan::{BuildEnv, Plan, Source};
 
 /// Beyond this many units the CPU that each one adds (its share of the standard headers
-/// and of the templates every file instantiates, about 1.3 s at -Og) buys less wall time
-/// than it costs: compiling the core alone on 15 cores, 1 unit took 8.2 s CPU / 8.2 s wall,
-/// 2 units 10.6 s / 6.0 s, 3 units 12.2 s / 4.9 s, 4 units 12.3-13.5 s / 3.5-3.9 s, 6 units
-/// 15.5 s / 2.9 s; a whole clean build (bench/build_cost.py) with 4 units took 0.89x the
-/// wall time of 3 units and 1.10x the CPU. Beside other crates, spare cores are few, so
-/// CPU time is what counts.
-const MAX_UNITS: usize = 3;
+/// and of the templates every file instantiates, about 0.8 s at -Og) buys less wall time
+/// than it costs. Compiling the core alone on 15 cores (GCC 12, -Og, neighbouring files
+/// grouped): 1 unit 6.7 s CPU / 6.7 s wall, 2 units 7.5-7.7 s / 4.3 s, 3 units 8.3-8.6 s /
+/// 3.0-3.3 s, 4 units 9.4 s / 2.6-2.8 s, 5 units 10.3 s / 2.3-2.6 s. A whole clean build
+/// (bench/build_cost.py, default jobs, 3 rounds): 4 units 3.49 s wall / 11.1 s CPU, 5 units
+/// 3.10 s / 11.8 s, 6 units 3.01 s / 12.5 s. With two jobs (two units) nothing changes.
+/// Against the syn stack (5 interleaved rounds): 1.19x its wall and 2.73x its CPU at default
+/// jobs (3 units grouped by size, with the threaded build.rs: 1.53x / 2.55x).
+const MAX_UNITS: usize = 5;
+
+/// What a file weighs in the grouping beyond its bytes: each one adds headers of its own
+/// to its unit. With 8 KB, the core's 5 units took 2.0-2.3 s each at -Og (max 2.3 s);
+/// by bytes alone 1.7-2.5 s (max 2.5 s), for the same CPU time.
+const FILE_WEIGHT: u64 = 8000;
 
 fn main() {
     // Started first and read last, so that it takes no wall time of its own.
@@ -66,7 +70,7 @@ fn main() {
 
     let mut sources = Vec::new();
     collect(&src, &mut sources);
-    sources.sort();
+    sources.sort_unstable();
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=build_plan.rs");
     println!("cargo:rerun-if-changed=cxxflags.txt");
@@ -169,7 +173,7 @@ fn write_units(plan: &Plan, files: &[PathBuf], out: &Path) -> Vec<(PathBuf, Vec<
             let text = std::fs::read_to_string(path)
                 .unwrap_or_else(|e| panic!("{}: {}", path.display(), e));
             Source {
-                size: text.len() as u64,
+                size: text.len() as u64 + FILE_WEIGHT,
                 local_names: plan::local_names(&text),
             }
         })
@@ -194,48 +198,46 @@ fn write_units(plan: &Plan, files: &[PathBuf], out: &Path) -> Vec<(PathBuf, Vec<
         .collect()
 }
 
-/// One compiler run.
-struct Job {
-    source: PathBuf,
-    object: PathBuf,
-    /// The files of a unit, compiled one by one should the unit fail; empty for a file.
-    fallback: Vec<usize>,
-}
-
-enum Outcome {
-    Done,
-    Failed(String),
-}
-
-fn run_compiler(
+/// Starts the compiler on `source`; its messages are read when it is waited for.
+fn spawn_compiler(
     plan: &Plan,
     compiler: &[String],
     include_dir: &str,
-    job: &Job,
-) -> (Outcome, String) {
+    source: &Path,
+    object: &Path,
+) -> Child {
     let (program, words) = compiler.split_first().expect("a compiler command");
-    let output = Command::new(program)
+    Command::new(program)
         .args(words)
         .args(plan.compile_args(
             include_dir,
-            &job.source.to_string_lossy(),
-            &job.object.to_string_lossy(),
+            &source.to_string_lossy(),
+            &object.to_string_lossy(),
         ))
-        .output()
-        .unwrap_or_else(|e| panic!("cannot run the C++ compiler `{}`: {}", program, e));
+        .stdin(Stdio::null())
+        .stdout(Stdio::piped())
+        .stderr(Stdio::piped())
+        .spawn()
+        .unwrap_or_else(|e| panic!("cannot run the C++ compiler `{}`: {}", program, e))
+}
+
+/// Waits for a compiler; returns whether it succeeded, with what it said.
+fn wait_compiler(plan: &Plan, child: Child) -> (bool, String) {
+    let output = child
+        .wait_with_output()
+        .unwrap_or_else(|e| panic!("cannot wait for the C++ compiler: {}", e));
     let mut messages = String::from_utf8_lossy(&output.stderr).into_owned();
     if plan.style == plan::Style::Msvc {
         // cl.exe writes the file name and its diagnostics to stdout.
         messages.push_str(&String::from_utf8_lossy(&output.stdout));
     }
-    if output.status.success() {
-        (Outcome::Done, messages)
-    } else {
-        (Outcome::Failed(messages), String::new())
-    }
+    (output.status.success(), messages)
 }
 
-/// Compiles the units on `plan.jobs` threads; returns the objects to archive.
+/// Compiles the units, each by a compiler process of its own, all at once (there are no
+/// more units than cargo's jobs); then the files of a unit that failed, `plan.jobs` at a
+/// time. No threads: the processes run side by side, and a build script with less code
+/// compiles sooner (threads and their locks cost about 0.1 s of its compile).
 fn compile_all(
     plan: &Plan,
     compiler: &[String],
@@ -244,92 +246,70 @@ fn compile_all(
     files: &[PathBuf],
     out: &Path,
 ) -> Vec<String> {
-    let object = |name: String| out.join(format!("{}.{}", name, plan.object_extension));
-    let queue: Mutex<Vec<Job>> = Mutex::new(
-        units
-            .iter()
-            .enumerate()
-            .rev()
-            .map(|(k, (path, members))| Job {
-                source: path.clone(),
-                object: object(format!("holdfast_core_unit{}", k)),
-                fallback: if members.len() > 1 {
-                    members.clone()
-                } else {
-                    Vec::new()
-                },
-            })
-            .collect(),
-    );
-    let pending = AtomicUsize::new(units.len());
-    let objects = Mutex::new(Vec::new());
-    let failures = Mutex::new(Vec::new());
-    let warnings = Mutex::new(Vec::new());
-    thread::scope(|scope| {
-        for _ in 0..plan.jobs.max(1) {
-            scope.spawn(|| loop {
-                let job = queue.lock().unwrap().pop();
-                let job = match job {
-                    Some(job) => job,
-                    None if pending.load(Ordering::SeqCst) == 0 => break,
-                    None => {
-                        // A failed unit may still add its files to the queue.
-                        thread::sleep(std::time::Duration::from_millis(5));
-                        continue;
-                    }
-                };
-                match run_compiler(plan, compiler, include_dir, &job) {
-                    (Outcome::Done, messages) => {
-                        if !messages.trim().is_empty() {
-                            warnings.lock().unwrap().push(messages);
-                        }
-                        objects
-                            .lock()
-                            .unwrap()
-                            .push(job.object.to_string_lossy().into_owned());
-                    }
-                    (Outcome::Failed(_), _) if !job.fallback.is_empty() => {
-                        println!(
-                            "cargo:warning=holdfast-macros: {} did not compile as one unit; \
-                             compiling its files one by one",
-                            job.source.display()
-                        );
-                        let mut queue = queue.lock().unwrap();
-                        for &i in &job.fallback {
-                            let name = files[i]
-                                .strip_prefix(include_dir)
-                                .unwrap_or(&files[i])
-                                .to_string_lossy()
-                                .replace(['/', '\\'], "_");
-                            queue.push(Job {
-                                source: files[i].clone(),
-                                object: object(name),
-                                fallback: Vec::new(),
-                            });
-                            pending.fetch_add(1, Ordering::SeqCst);
-                        }
-                    }
-                    (Outcome::Failed(messages), _) => failures.lock().unwrap().push(format!(
-                        "{}:\n{}",
-                        job.source.display(),
-                        messages
-                    )),
+    let object = |name: &str| out.join(format!("{}.{}", name, plan.object_extension));
+    let mut objects = Vec::new();
+    let mut failures = Vec::new();
+    let mut warnings = String::new();
+    let mut single: Vec<(PathBuf, PathBuf)> = Vec::new();
+    let running: Vec<(Child, PathBuf, usize)> = units
+        .iter()
+        .enumerate()
+        .map(|(k, (path, _))| {
+            let obj = object(&format!("holdfast_core_unit{}", k));
+            (
+                spawn_compiler(plan, compiler, include_dir, path, &obj),
+                obj,
+                k,
+            )
+        })
+        .collect();
+    for (child, obj, k) in running {
+        let (path, members) = &units[k];
+        match wait_compiler(plan, child) {
+            (true, messages) => {
+                warnings.push_str(&messages);
+                objects.push(obj.to_string_lossy().into_owned());
+            }
+            (false, _) if members.len() > 1 => {
+                println!(
+                    "cargo:warning=holdfast-macros: {} did not compile as one unit; \
+                     compiling its files one by one",
+                    path.display()
+                );
+                for &i in members {
+                    let name = files[i]
+                        .strip_prefix(include_dir)
+                        .unwrap_or(&files[i])
+                        .to_string_lossy()
+                        .replace(['/', '\\'], "_");
+                    single.push((files[i].clone(), object(&name)));
                 }
-                pending.fetch_sub(1, Ordering::SeqCst);
-            });
-        }
-    });
-    for messages in warnings.into_inner().unwrap() {
-        for line in messages.lines() {
-            println!("cargo:warning={}", line);
+            }
+            (false, messages) => failures.push(format!("{}:\n{}", path.display(), messages)),
         }
     }
-    let failures = failures.into_inner().unwrap();
+    for batch in single.chunks(plan.jobs.max(1)) {
+        let running: Vec<Child> = batch
+            .iter()
+            .map(|(source, obj)| spawn_compiler(plan, compiler, include_dir, source, obj))
+            .collect();
+        for (child, (source, obj)) in running.into_iter().zip(batch) {
+            match wait_compiler(plan, child) {
+                (true, messages) => {
+                    warnings.push_str(&messages);
+                    objects.push(obj.to_string_lossy().into_owned());
+                }
+                (false, messages) => failures.push(format!("{}:\n{}", source.display(), messages)),
+            }
+        }
+    }
+    for line in warnings.lines() {
+        println!("cargo:warning={}", line);
+    }
     if !failures.is_empty() {
         panic!("the C++ core did not compile:\n{}", failures.join("\n"));
     }
-    let mut objects = objects.into_inner().unwrap();
-    objects.sort();
+    // In the order of the units, then of the files compiled one by one: the same each time.
     objects
 }
 

@@ -346,6 +346,52 @@ fn units_are_balanced_and_keep_clashing_files_apart() {
     assert_eq!(groups.iter().map(Vec::len).sum::<usize>(), 40);
 }
 
+// Units are runs of neighbouring files (in path order, so a directory's files share a
+// unit and compile its headers and templates once), cut near even shares of the bytes.
+#[test]
+fn units_are_runs_of_neighbouring_files() {
+    let sources: Vec<Source> = [100, 100, 100, 100, 100, 100]
+        .iter()
+        .map(|&s| source(s, &[]))
+        .collect();
+    assert_eq!(
+        plan::group_units(&sources, 3),
+        vec![vec![0, 1], vec![2, 3], vec![4, 5]]
+    );
+    assert_eq!(
+        plan::group_units(&sources, 1),
+        vec![(0..6).collect::<Vec<_>>()]
+    );
+    // A big file does not drag its neighbours along: the cut falls at its middle.
+    let sources: Vec<Source> = [50, 50, 500, 50, 50, 50, 50, 50, 50, 50, 50]
+        .iter()
+        .map(|&s| source(s, &[]))
+        .collect();
+    let groups = plan::group_units(&sources, 2);
+    assert_eq!(groups, vec![vec![0, 1, 2], (3..11).collect::<Vec<_>>()]);
+    // As many units as asked for while there are files for them, even small ones at the end.
+    let sources: Vec<Source> = [1000, 1, 1].iter().map(|&s| source(s, &[])).collect();
+    assert_eq!(
+        plan::group_units(&sources, 3),
+        vec![vec![0], vec![1], vec![2]]
+    );
+    let groups = plan::group_units(&sources, 5);
+    assert_eq!(groups, vec![vec![0], vec![1], vec![2]]);
+    // A file that clashes with its run joins the first other unit it fits, in order.
+    let sources = [
+        source(100, &["a"]),
+        source(100, &[]),
+        source(100, &[]),
+        source(100, &["b"]),
+        source(100, &[]),
+        source(100, &["b"]),
+    ];
+    assert_eq!(
+        plan::group_units(&sources, 2),
+        vec![vec![0, 1, 2, 5], vec![3, 4]]
+    );
+}
+
 #[test]
 fn unit_text_includes_each_file_with_forward_slashes() {
     let text = plan::unit_text(&["/a/b.cpp".to_string(), "C:\\src\\c.cpp".to_string()]);
