@@ -184,6 +184,33 @@ TEST(TreeTest, OpaqueGroupsKeepTheirTokensUntilTheirChildrenAreHandedOut) {
   EXPECT_EQ(group(Delimiter::Brace, list(ident("x"))).kept_tokens(), nullptr);
 }
 
+// A tree held in a static is copied by any thread: its kept tokens are shared from the
+// start, down to the contents of the groups in them, so copying it (and changing the copy)
+// writes nothing into it.
+TEST(TreeTest, KeptTokensAreSharedFromTheStart) {
+  // Built by moves, so that every stream is its own before `opaque` wraps it.
+  TokenStream inner;
+  inner.push_back(TokenTree::ident("b", Span()));
+  TokenStream outer;
+  outer.push_back(TokenTree::ident("a", Span()));
+  outer.push_back(TokenTree::group(Delimiter::Bracket, std::move(inner), Span()));
+  const TokenTree tree = TokenTree::group(Delimiter::Parenthesis, std::move(outer), Span());
+  ASSERT_NE(tree.stream().capacity(), 0u);
+  ASSERT_NE(tree.stream()[1].stream().capacity(), 0u);
+
+  const Syntax statik = node(SyntaxKind::Attribute, list(punct('#'), Syntax::opaque(tree)));
+  const TokenStream& kept = *statik.children()[1].kept_tokens();
+  EXPECT_EQ(kept.capacity(), 0u);
+  EXPECT_EQ(kept[1].stream().capacity(), 0u);
+  EXPECT_EQ(statik.children()[1].children()[1].kept_tokens()->capacity(), 0u);
+
+  Syntax copy = statik;
+  copy.children_mut()[1].children_mut().pop_back();
+  EXPECT_EQ(to_string(print(copy)), "# (a)");
+  EXPECT_EQ(to_string(print(statik)), "# (a [b])");
+  EXPECT_EQ(kept.data(), tree.stream().data());
+}
+
 TEST(TreeTest, DeepGroupsPrint) {
   Syntax nested = ident("x");
   for (int i = 0; i < 1000; ++i) nested = group(Delimiter::Parenthesis, list(std::move(nested)));
