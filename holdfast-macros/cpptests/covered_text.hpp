@@ -46,7 +46,7 @@ class CoveredText {
     std::string out;
     for (const syntax::ErrorMessage& m : error.messages()) {
       if (!out.empty()) out += "\n";
-      out += m.text + " | " + covered(m.start, m.end);
+      out += std::string(m.text) + " | " + covered(m.start, m.end);
     }
     return out;
   }

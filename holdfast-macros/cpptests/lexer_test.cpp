@@ -19,7 +19,7 @@ namespace {
 // The canonical dump on one line, or "ERROR <message>".
 std::string flat_dump(std::string_view text) {
   auto lexed = lex_source(text);
-  if (!lexed) return "ERROR " + lexed.error().messages().front().text;
+  if (!lexed) return "ERROR " + std::string(lexed.error().messages().front().text);
   std::string dump = canonical_dump(lexed.value().tokens), out;
   std::size_t begin = 0;
   while (begin < dump.size()) {

@@ -144,7 +144,7 @@ void expect_trees(const TreeCase (&cases)[N],
 template <class F>
 std::string tree_of_tokens(const syntax::TokenStream& tokens, F&& parse) {
   auto result = parse_all(tokens, parse);
-  if (!result.ok()) return "error " + result.error().messages().front().text;
+  if (!result.ok()) return "error " + std::string(result.error().messages().front().text);
   return shorten_atoms(syntax::debug_tree(result.value()));
 }
 

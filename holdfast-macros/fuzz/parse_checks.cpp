@@ -74,7 +74,8 @@ void check_visit(const char* entry, Syntax& tree, const TokenStream& input) {
   count_into(print(tree), expected);
   CountingVisitor visitor;
   Result<void> walked = visitor.visit(tree);
-  if (!walked.ok()) fail(entry, "the walk failed: " + walked.error().messages()[0].text, input);
+  if (!walked.ok())
+    fail(entry, "the walk failed: " + std::string(walked.error().messages()[0].text), input);
   if (visitor.counts.tokens != expected.tokens || visitor.counts.groups != expected.groups) {
     fail(entry,
          "the walk offered " + std::to_string(visitor.counts.tokens) + " tokens and " +

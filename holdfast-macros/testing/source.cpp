@@ -8,8 +8,9 @@ namespace holdfast::testing {
 Source::Source(std::string_view text) {
   syntax::Result<syntax::LexedSource> lexed = syntax::lex_source(text);
   if (!lexed.ok()) {
-    std::fprintf(stderr, "test fixture does not lex: %s\n",
-                 lexed.error().messages()[0].text.c_str());
+    const std::string_view message = lexed.error().messages()[0].text;
+    std::fprintf(stderr, "test fixture does not lex: %.*s\n", static_cast<int>(message.size()),
+                 message.data());
     std::abort();
   }
   lexed_ = std::move(lexed).value();
@@ -25,7 +26,8 @@ std::string Source::describe(const syntax::Error& error) const {
   std::string out;
   for (const syntax::ErrorMessage& m : error.messages()) {
     if (!out.empty()) out += "\n";
-    out += where(m.start) + "-" + where(m.end) + ": " + m.text;
+    out += where(m.start) + "-" + where(m.end) + ": ";
+    out += m.text;
   }
   return out;
 }

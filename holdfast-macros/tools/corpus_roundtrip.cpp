@@ -33,13 +33,13 @@ std::string where(const LexedSource& lexed, Span span) {
 // The first problem with the file, or an empty string when it round-trips.
 std::string round_trip(const std::string& text) {
   Result<LexedSource> lexed = lex_source(text);
-  if (!lexed.ok()) return "lexer: " + lexed.error().messages()[0].text;
+  if (!lexed.ok()) return "lexer: " + std::string(lexed.error().messages()[0].text);
   const LexedSource& source = lexed.value();
   Parser parser(source.tokens);
   Result<Syntax> file = parse_file(parser);
   if (!file.ok()) {
     const ErrorMessage& m = file.error().messages()[0];
-    return where(source, m.start) + ": " + m.text;
+    return where(source, m.start) + ": " + std::string(m.text);
   }
   TokenStream printed = print(file.value());
   if (auto d = holdfast::testing::first_difference(source.tokens, printed)) {

@@ -7,17 +7,17 @@
 
 namespace holdfast::syntax {
 
-Error Error::at(Span span, std::string message) { return spanning(span, span, std::move(message)); }
+Error Error::at(Span span, std::string_view message) { return spanning(span, span, message); }
 
-Error Error::spanning(Span start, Span end, std::string message) {
+Error Error::spanning(Span start, Span end, std::string_view message) {
   Error e;
-  e.messages_.push_back(ErrorMessage{std::move(message), start, end});
+  e.messages_.push_back(ErrorMessage{current_arena().intern(message), start, end});
   return e;
 }
 
-Error Error::covering(const TokenStream& tokens, std::string message) {
-  if (tokens.empty()) return at(Span::call_site(), std::move(message));
-  return spanning(tokens.front().span(), tokens.back().span(), std::move(message));
+Error Error::covering(const TokenStream& tokens, std::string_view message) {
+  if (tokens.empty()) return at(Span::call_site(), message);
+  return spanning(tokens.front().span(), tokens.back().span(), message);
 }
 
 std::string string_literal(std::string_view text) {

@@ -2,16 +2,18 @@
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
 
 namespace holdfast::syntax {
 
-// One message with the range it underlines: from the start span to the end span.
+// One message with the range it underlines: from the start span to the end span. Like
+// every record of an expansion, its text is in the arena (see arena.hpp), so an error has
+// nothing to destroy and every `Result` of a record neither.
 struct ErrorMessage {
-  std::string text;
+  std::string_view text;
   Span start;
   Span end;
 };
@@ -19,21 +21,21 @@ struct ErrorMessage {
 class Error {
  public:
   // An error at one span.
-  static Error at(Span span, std::string message);
+  static Error at(Span span, std::string_view message);
   // An error underlining from `start` to `end`.
-  static Error spanning(Span start, Span end, std::string message);
+  static Error spanning(Span start, Span end, std::string_view message);
   // An error covering tokens: from the first token's span to the last one's; the
   // call-site span when there are none.
-  static Error covering(const TokenStream& tokens, std::string message);
+  static Error covering(const TokenStream& tokens, std::string_view message);
 
-  const std::vector<ErrorMessage>& messages() const { return messages_; }
+  const ArenaVec<ErrorMessage>& messages() const { return messages_; }
 
   // One `::core::compile_error!{ "message" }` per message: the path carries the start
   // span, the braces and the literal the end span, so the compiler underlines the range.
   TokenStream to_compile_error() const;
 
  private:
-  std::vector<ErrorMessage> messages_;
+  ArenaVec<ErrorMessage> messages_;
 };
 
 // The text of a Rust string literal that holds `text`.

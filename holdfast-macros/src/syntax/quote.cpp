@@ -62,7 +62,8 @@ std::uint32_t narrow_index(std::size_t n) {
 TokenStream lex_template(std::string_view text) {
   Result<TokenStream> tokens = lex_with_span(text, Span::call_site());
   if (!tokens) {
-    template_error("the template does not lex: " + tokens.error().messages().front().text);
+    template_error("the template does not lex: " +
+                   std::string(tokens.error().messages().front().text));
   }
   return std::move(tokens).value();
 }

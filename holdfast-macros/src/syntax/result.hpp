@@ -17,58 +17,92 @@
 
 namespace holdfast::syntax {
 
+namespace detail {
+
+// The value or the error, and which. For a value with nothing to destroy (every record of
+// the arena), the storage has no destructor either, so neither has the Result: the many
+// Results the parser passes up leave no clean-up code behind.
+template <class T, bool = std::is_trivially_destructible_v<T>>
+struct ResultSlot {
+  ResultSlot() {}
+  ~ResultSlot() {
+    if (ok) {
+      value.~T();
+    } else {
+      error.~Error();
+    }
+  }
+  union {
+    T value;
+    Error error;
+  };
+  bool ok = false;
+};
+
+template <class T>
+struct ResultSlot<T, true> {
+  ResultSlot() {}
+  union {
+    T value;
+    Error error;
+  };
+  bool ok = false;
+};
+
+static_assert(std::is_trivially_destructible_v<Error>);
+
+}  // namespace detail
+
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : ok_(true) { new (&value_) T(std::move(value)); }
-  Result(Error error) : ok_(false) { new (&error_) Error(std::move(error)); }
-  Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>) : ok_(other.ok_) {
-    if (ok_) {
-      new (&value_) T(std::move(other.value_));
+  Result(T value) { emplace_value(std::move(value)); }
+  Result(Error error) { emplace_error(std::move(error)); }
+  Result(Result&& other) noexcept(std::is_nothrow_move_constructible_v<T>) {
+    if (other.ok()) {
+      emplace_value(std::move(other.s_.value));
     } else {
-      new (&error_) Error(std::move(other.error_));
+      emplace_error(std::move(other.s_.error));
     }
   }
-  Result(const Result& other) : ok_(other.ok_) {
-    if (ok_) {
-      new (&value_) T(other.value_);
+  Result(const Result& other) {
+    if (other.ok()) {
+      emplace_value(other.s_.value);
     } else {
-      new (&error_) Error(other.error_);
+      emplace_error(other.s_.error);
     }
   }
   Result& operator=(Result other) {
     if (this != &other) {
-      destroy();
+      this->~Result();
       new (this) Result(std::move(other));
     }
     return *this;
   }
-  ~Result() { destroy(); }
 
-  bool ok() const { return ok_; }
-  explicit operator bool() const { return ok_; }
+  bool ok() const { return s_.ok; }
+  explicit operator bool() const { return s_.ok; }
 
-  T& value() & { return value_; }
-  const T& value() const& { return value_; }
-  T&& value() && { return std::move(value_); }
-  Error& error() & { return error_; }
-  const Error& error() const& { return error_; }
-  Error&& error() && { return std::move(error_); }
+  T& value() & { return s_.value; }
+  const T& value() const& { return s_.value; }
+  T&& value() && { return std::move(s_.value); }
+  Error& error() & { return s_.error; }
+  const Error& error() const& { return s_.error; }
+  Error&& error() && { return std::move(s_.error); }
 
  private:
-  void destroy() {
-    if (ok_) {
-      value_.~T();
-    } else {
-      error_.~Error();
-    }
+  template <class V>
+  void emplace_value(V&& value) {
+    new (&s_.value) T(std::forward<V>(value));
+    s_.ok = true;
+  }
+  template <class E>
+  void emplace_error(E&& error) {
+    new (&s_.error) Error(std::forward<E>(error));
+    s_.ok = false;
   }
 
-  union {
-    T value_;
-    Error error_;
-  };
-  bool ok_;
+  detail::ResultSlot<T> s_;
 };
 
 template <>

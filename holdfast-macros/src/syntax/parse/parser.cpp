@@ -6,10 +6,11 @@
 namespace holdfast::syntax {
 
 Parser::Parser(const TokenStream& stream, Span end_span)
-    : Parser(stream, end_span, std::make_shared<ParseContext>()) {}
+    : Parser(stream, end_span,
+             new (current_arena().allocate(sizeof(ParseContext))) ParseContext()) {}
 
-Parser::Parser(const TokenStream& stream, Span end_span, std::shared_ptr<ParseContext> context)
-    : context_(std::move(context)), stream_(&stream), end_span_(end_span) {}
+Parser::Parser(const TokenStream& stream, Span end_span, ParseContext* context)
+    : context_(context), stream_(&stream), end_span_(end_span) {}
 
 const TokenTree* Parser::peek(std::size_t n) const {
   std::size_t i = pos_ + n;

@@ -5,13 +5,13 @@
 // a copy is a fork for looking ahead, and assigning the fork back commits it.
 //
 // The parsers of one parse (the top-level one, its copies, the parsers of the groups
-// entered from them) share a ParseContext by ownership, so any of them may outlive the
-// one it was made from, be moved or be stored. What they borrow is the token stream: it
-// must outlive every parser that walks it.
+// entered from them) share a ParseContext, which lives in the current arena (see
+// arena.hpp), so any of them may outlive the one it was made from, be moved or be stored
+// for as long as the arena lives. What they borrow is the token stream: it must outlive
+// every parser that walks it.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -108,27 +108,25 @@ class Parser {
 
   // --- nesting -----------------------------------------------------------------------
   // Counts one level of nesting in the parse context for as long as it lives; `ok()` is
-  // false past the limit. It holds the context too, whatever becomes of the parser.
+  // false past the limit.
   class [[nodiscard]] Nesting {
    public:
-    explicit Nesting(std::shared_ptr<ParseContext> context) : context_(std::move(context)) {
-      ++context_->depth;
-    }
+    explicit Nesting(ParseContext* context) : context_(context) { ++context_->depth; }
     ~Nesting() { --context_->depth; }
     Nesting(const Nesting&) = delete;
     Nesting& operator=(const Nesting&) = delete;
     bool ok() const { return context_->depth <= kMaxNestingDepth; }
 
    private:
-    std::shared_ptr<ParseContext> context_;
+    ParseContext* context_;
   };
   Nesting nest() { return Nesting(context_); }
   Error error_too_deep() const;
 
  private:
-  Parser(const TokenStream& stream, Span end_span, std::shared_ptr<ParseContext> context);
+  Parser(const TokenStream& stream, Span end_span, ParseContext* context);
 
-  std::shared_ptr<ParseContext> context_;
+  ParseContext* context_;
   const TokenStream* stream_;
   std::size_t pos_ = 0;
   Span end_span_;
