@@ -366,6 +366,27 @@ TEST(ParseItems, NoneDelimitedFragments) {
   }
 }
 
+// A where clause ends where the function's body starts, also when the body is a
+// `$b:block` fragment, which arrives as a none-delimited group: no predicate starts with a
+// brace, while a `$t:ty` fragment still starts one.
+TEST(ParseItems, WhereClausesEndAtABlockFragment) {
+  const Case cases[] = {
+      {"fn f<T>() where T: Copy, NONE({ x })",
+       "(Fn (Visibility) fn (Name f) (Generics < (TypeParam (Name T)) >) () (WhereClause where "
+       "(TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound (Path (PathSegment "
+       "Copy))))) ,) (Block «(Block {(ExprStmt x)})»))"},
+      {"fn f<T>() where T: Copy NONE({})",
+       "(Fn (Visibility) fn (Name f) (Generics < (TypeParam (Name T)) >) () (WhereClause where "
+       "(TypePredicate (TypePath (Path (PathSegment T))) : (Bounds (TraitBound (Path (PathSegment "
+       "Copy)))))) (Block «(Block {})»))"},
+      {"fn f<T>() where NONE(T): Copy, NONE(NONE({}))",
+       "(Fn (Visibility) fn (Name f) (Generics < (TypeParam (Name T)) >) () (WhereClause where "
+       "(TypePredicate (TypeGroup «(TypePath (Path (PathSegment T)))») : (Bounds (TraitBound "
+       "(Path (PathSegment Copy))))) ,) (Block «(Block «(Block {})»)»))"},
+  };
+  testing::expect_fragment_trees(cases, parse_item);
+}
+
 // A `$lt:lifetime` fragment where an item declares, bounds or applies a lifetime.
 TEST(ParseItems, LifetimeFragments) {
   const Case cases[] = {

@@ -3,6 +3,7 @@
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/macros.hpp"
 #include "syntax/parse/paths.hpp"
+#include "syntax/parse/statements.hpp"
 #include "syntax/parse/types.hpp"
 
 namespace holdfast::syntax {
@@ -76,9 +77,10 @@ Result<Syntax> parse_generic_param_list(Parser& p) {
   return Syntax::node(SyntaxKind::Generics, std::move(children));
 }
 
-// A where clause ends at the item's body, its `;`, or the `=` of a type alias.
+// A where clause ends at the item's body (a `$b:block` fragment's too: no predicate starts
+// with a brace), its `;`, or the `=` of a type alias.
 bool peek_predicate_start(const Parser& p) {
-  if (p.at_end() || p.peek_group(Delimiter::Brace)) return false;
+  if (p.at_end() || peek_block(p)) return false;
   return !p.peek_punct(";") && !p.peek_punct("=");
 }
 

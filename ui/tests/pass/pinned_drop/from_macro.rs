@@ -44,7 +44,38 @@ with_item! {
     }
 }
 
+// A `$body:block` fragment as the body, after a where clause that the generated inner
+// function repeats with its trailing comma.
+static BLOCK_DROPS: std::sync::atomic::AtomicU32 = std::sync::atomic::AtomicU32::new(0);
+
+macro_rules! with_body {
+    ($body:block) => {
+        #[pinned_drop]
+        impl<T> PinnedDrop for Bounded<T>
+        where
+            T: Copy,
+        {
+            fn drop(self: Pin<&mut Self>) $body
+        }
+    };
+}
+
+#[holdfast(PinnedDrop)]
+pub struct Bounded<T>
+where
+    T: Copy,
+{
+    #[pin]
+    value: T,
+}
+
+with_body!({
+    BLOCK_DROPS.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
+});
+
 fn main() {
+    drop(Bounded { value: 1u8 });
+    assert_eq!(BLOCK_DROPS.load(std::sync::atomic::Ordering::Relaxed), 1);
     let drops = Cell::new(0);
     drop(Fragments {
         value: 1,
