@@ -88,11 +88,10 @@ std::string_view Arena::intern(std::string_view text) {
 
 Arena& current_arena() { return current ? *current : permanent_arena(); }
 
-ArenaScope::ArenaScope() : previous_(current) { current = &arena_; }
-ArenaScope::~ArenaScope() { current = previous_; }
+CurrentArena::CurrentArena(Arena& arena) : previous_(current) { current = &arena; }
+CurrentArena::~CurrentArena() { current = previous_; }
 
-PermanentArena::PermanentArena() : previous_(current) { current = &permanent_arena(); }
-PermanentArena::~PermanentArena() { current = previous_; }
+PermanentArena::PermanentArena() : current_(permanent_arena()) {}
 
 void arena_index_out_of_range(std::size_t index, std::size_t size) {
   internal_error("index " + std::to_string(index) + " out of range for a list of " +

@@ -73,19 +73,28 @@ class Arena {
 // The arena records are made in on this thread now.
 Arena& current_arena();
 
+// Makes `arena` the thread's current arena for as long as it lives, then the one before.
+class [[nodiscard]] CurrentArena {
+ public:
+  explicit CurrentArena(Arena& arena);
+  ~CurrentArena();
+  CurrentArena(const CurrentArena&) = delete;
+  CurrentArena& operator=(const CurrentArena&) = delete;
+
+ private:
+  Arena* previous_;
+};
+
 // A fresh arena, current for as long as the scope lives; everything made in it is freed
 // when the scope ends, so nothing made in it may outlive the scope.
 class [[nodiscard]] ArenaScope {
  public:
-  ArenaScope();
-  ~ArenaScope();
-  ArenaScope(const ArenaScope&) = delete;
-  ArenaScope& operator=(const ArenaScope&) = delete;
+  ArenaScope() : current_(arena_) {}
   Arena& arena() { return arena_; }
 
  private:
-  Arena arena_;
-  Arena* previous_;
+  Arena arena_;  // declared first: made before it is current, freed after
+  CurrentArena current_;
 };
 
 // Makes this thread's permanent arena current for as long as it lives: for records that
@@ -93,12 +102,9 @@ class [[nodiscard]] ArenaScope {
 class [[nodiscard]] PermanentArena {
  public:
   PermanentArena();
-  ~PermanentArena();
-  PermanentArena(const PermanentArena&) = delete;
-  PermanentArena& operator=(const PermanentArena&) = delete;
 
  private:
-  Arena* previous_;
+  CurrentArena current_;
 };
 
 // A growable array of records in the current arena: the subset of `std::vector` that the

@@ -54,9 +54,11 @@ Syntax Syntax::opaque(const TokenTree& tree) {
   SyntaxList children;
   children.reserve(tree.stream().size());
   for (const TokenTree& t : tree.stream()) children.push_back(opaque(t));
-  Syntax s = group(tree, std::move(children));
-  s.header_ = tree;
+  Syntax s;
+  s.kind_ = SyntaxKind::Group;
+  s.header_ = tree;  // origin and contents too: the kept tokens
   s.keeps_tokens_ = true;
+  s.children_ = std::move(children);
   return s;
 }
 

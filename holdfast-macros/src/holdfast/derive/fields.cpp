@@ -41,23 +41,13 @@ struct FieldStreams {
 // `*mut (dyn Sync + 'static)` as a field, but `'pin` inside `&'pin mut (..)`. A macro
 // call may expand to one. Any `dyn` or `!` counts; more is harmless, just longer.
 bool may_hold_defaulted_object_lifetime(const Syntax& type) {
+  // The elements hold every token, a macro call's unparsed groups included.
   syntax::ArenaVec<const Syntax*> pending{&type};
-  syntax::ArenaVec<const TokenStream*> streams;
-  auto is_sign = [](const TokenTree& t) { return t.is_ident("dyn") || t.is_punct('!'); };
   while (!pending.empty()) {
     const Syntax& element = *pending.back();
     pending.pop_back();
-    if (is_sign(element.token())) return true;
-    if (element.token().is_group()) streams.push_back(&element.token().stream());
+    if (element.is_ident("dyn") || element.is_punct('!')) return true;
     for (const Syntax& child : element.children()) pending.push_back(&child);
-  }
-  while (!streams.empty()) {
-    const TokenStream& stream = *streams.back();
-    streams.pop_back();
-    for (const TokenTree& tree : stream) {
-      if (is_sign(tree)) return true;
-      if (tree.is_group()) streams.push_back(&tree.stream());
-    }
   }
   return false;
 }
