@@ -77,7 +77,7 @@ TokenStream numbers(int n) {
   return out;
 }
 
-std::string text_of(const TokenStream& s) { return to_string(s); }
+std::string text_of(const TokenStream& s) { return std::string(to_string(s)); }
 
 // Every way of changing a stream, done to a copy and to the original in turn: the other one
 // keeps what it had.

@@ -32,8 +32,8 @@ std::string describe(const CoveredText& source, const Args& args) {
       break;
   }
   auto name = [&](std::string_view label, const syntax::TokenTree& ident) {
-    out += " " + std::string(label) + "=" + ident.to_string() + "(" + source.covered(ident.span()) +
-           ")";
+    out += " " + std::string(label) + "=" + std::string(ident.to_string()) + "(" +
+           source.covered(ident.span()) + ")";
   };
   if (args.project_name) name("project", *args.project_name);
   if (args.project_ref_name) name("project_ref", *args.project_ref_name);
@@ -42,10 +42,10 @@ std::string describe(const CoveredText& source, const Args& args) {
   EXPECT_EQ(replace.ident() != nullptr, replace.kind() == ProjReplace::Kind::GivenName);
   if (replace.span()) {
     out += " project_replace";
-    if (replace.ident()) out += "=" + replace.ident()->to_string();
+    if (replace.ident()) out += "=" + std::string(replace.ident()->to_string());
     out += "(" + source.covered(*replace.span()) + ")";
   }
-  if (args.crate_path) out += " crate=" + syntax::to_string(*args.crate_path);
+  if (args.crate_path) out += " crate=" + std::string(syntax::to_string(*args.crate_path));
   return out;
 }
 

@@ -272,7 +272,7 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
   std::string seen;
   for (ast::Meta m : ast::Children<ast::Meta>(metas.data(), metas.data() + metas.size())) {
     seen += m.path().segments().front().ident().text();
-    if (m.args()) seen += "(" + to_string(print(*m.args()).front().stream()) + ")";
+    if (m.args()) seen += "(" + std::string(to_string(print(*m.args()).front().stream())) + ")";
     if (m.value()) seen += "=" + text_of(*m.value());
     seen += ";";
   }

@@ -105,12 +105,12 @@ inline std::string spans_of(const syntax::TokenStream& tokens, const Source& sou
   for (const syntax::TokenTree& t : tokens) {
     if (!out.empty()) out += ' ';
     if (t.is_group()) {
-      std::string open = syntax::TokenTree::group(t.delimiter(), {}, t.span()).to_string();
+      std::string open(syntax::TokenTree::group(t.delimiter(), {}, t.span()).to_string());
       std::string inner = spans_of(t.stream(), source, marked);
       out += open.substr(0, open.size() / 2) + mark(t.span_open()) + " " + inner + " " +
              open.substr(open.size() / 2) + mark(t.span_close());
     } else {
-      out += t.to_string() + mark(t.span());
+      out += std::string(t.to_string()) + mark(t.span());
     }
   }
   return out;

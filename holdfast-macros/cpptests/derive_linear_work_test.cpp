@@ -179,7 +179,7 @@ class CountedAllocations {
     syntax::Result<syntax::ArenaVec<TokenStream>> streams = decode_input(input);
     if (!streams.ok()) return ::testing::AssertionFailure() << "input does not decode";
     out = derive::parse_derive(streams.value().front());
-    if (out.ok() && encode_output(out.value()).empty()) {
+    if (out.ok() && encode_output(out.value()).size() == 0) {
       return ::testing::AssertionFailure() << "nothing encoded";
     }
     cost.allocations = counted.calls;

@@ -18,7 +18,7 @@ using testing::Source;
 std::string expand(std::string_view args, std::string_view item) {
   Source a(args), i(item);
   auto out = front_end::parse_attribute(a.tokens(), i.take_tokens());
-  return out.ok() ? syntax::to_string(out.value()) : i.describe(out.error());
+  return out.ok() ? std::string(syntax::to_string(out.value())) : i.describe(out.error());
 }
 
 TEST(FrontEndTest, RewritesStructsAndEnumsForTheDerive) {

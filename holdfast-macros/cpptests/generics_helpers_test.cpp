@@ -35,7 +35,7 @@ Parsed parse_struct_generics(std::string_view text) {
   return {item.generics().syntax(), item.where_clause().syntax()};
 }
 
-std::string printed(const Syntax& tree) { return to_string(print(tree)); }
+std::string printed(const Syntax& tree) { return std::string(to_string(print(tree))); }
 
 TEST(GenericsHelpers, SplitForImpl) {
   struct Case {

@@ -20,7 +20,7 @@ namespace {
 std::string flat_dump(std::string_view text) {
   auto lexed = lex_source(text);
   if (!lexed) return "ERROR " + std::string(lexed.error().messages().front().text);
-  std::string dump = canonical_dump(lexed.value().tokens), out;
+  std::string dump(canonical_dump(lexed.value().tokens)), out;
   std::size_t begin = 0;
   while (begin < dump.size()) {
     std::size_t end = dump.find('\n', begin);
@@ -275,7 +275,7 @@ SourcePosition position(const LexedSource& source, Span span) {
 }
 
 std::string where(const LexedSource& source, const TokenTree& tree) {
-  return to_string(position(source, tree.span()));
+  return std::string(to_string(position(source, tree.span())));
 }
 
 TEST(LexerPositionTest, TokensStartWhereTheirTextStarts) {
@@ -410,14 +410,16 @@ TEST(LexerDepthTest, AcceptsTheLimitAndRejectsOneMore) {
   for (int depth = 1; depth < kMaxNestingDepth; ++depth) tree = &tree->stream().at(0);
   EXPECT_TRUE(tree->stream().at(0).is_ident("x"));
 
-  EXPECT_EQ(flat_dump(nested(kMaxNestingDepth + 1, "[", "x", "]")),
-            "ERROR 1:" + std::to_string(kMaxNestingDepth) + ": " + nesting_limit_message());
+  EXPECT_EQ(
+      flat_dump(nested(kMaxNestingDepth + 1, "[", "x", "]")),
+      "ERROR 1:" + std::to_string(kMaxNestingDepth) + ": " + std::string(nesting_limit_message()));
 }
 
 TEST(LexerDepthTest, DocCommentAttributeCountsAsALevel) {
   EXPECT_TRUE(lex_source(nested(kMaxNestingDepth - 1, "{", "/// d\n", "}")).ok());
-  EXPECT_EQ(flat_dump(nested(kMaxNestingDepth, "{", "/// d\n", "}")),
-            "ERROR 1:" + std::to_string(kMaxNestingDepth) + ": " + nesting_limit_message());
+  EXPECT_EQ(
+      flat_dump(nested(kMaxNestingDepth, "{", "/// d\n", "}")),
+      "ERROR 1:" + std::to_string(kMaxNestingDepth) + ": " + std::string(nesting_limit_message()));
 }
 
 TEST(LexerDepthTest, HugeNestingIsAnErrorNotACrash) {

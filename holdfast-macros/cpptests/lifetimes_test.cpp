@@ -76,9 +76,7 @@ TEST(DetermineLifetimeName, AvoidsEveryLifetimeDeclaredInTheItem) {
   for (const Case& c : cases) {
     Syntax item = parsed_item(c.item);
     std::string before = printed(item);
-    std::string name = "'pin";
-    determine_lifetime_name(name, item);
-    EXPECT_EQ(name, c.name) << c.item;
+    EXPECT_EQ(determine_lifetime_name("'pin", item), c.name) << c.item;
     EXPECT_EQ(printed(item), before) << c.item;
   }
 }
@@ -86,9 +84,7 @@ TEST(DetermineLifetimeName, AvoidsEveryLifetimeDeclaredInTheItem) {
 TEST(DetermineLifetimeName, SearchesOnlyBelowTheNodeItIsGiven) {
   Syntax item = parsed_item("struct S<T> { cb: for<'pin> fn(&'pin u8), t: T }");
   Syntax generics = ast::Struct(item).generics().syntax();
-  std::string name = "'pin";
-  determine_lifetime_name(name, generics);
-  EXPECT_EQ(name, "'pin");
+  EXPECT_EQ(determine_lifetime_name("'pin", generics), "'pin");
 }
 
 TEST(MakeLifetime, IsAJointApostropheAndTheName) {

@@ -473,7 +473,7 @@ TEST(ParseExpressions, ViewsReadTheParsedShapes) {
   ast::ClosureExpr cl(c.value());
   EXPECT_TRUE(cl.is_move());
   EXPECT_FALSE(cl.is_async());
-  std::vector<ast::ClosureParam> params(cl.params().begin(), cl.params().end());
+  std::vector<ast::ClosureParam> params = testing::collect(cl.params());
   ASSERT_EQ(params.size(), 2u);
   EXPECT_EQ(debug_tree(params[1].pattern()), "(IdentPat b)");
   EXPECT_FALSE(params[0].ty());
@@ -501,7 +501,7 @@ TEST(ParseExpressions, ViewsReadTheParsedShapes) {
   ASSERT_TRUE(s.ok());
   ast::StructExpr strukt(s.value());
   EXPECT_TRUE(strukt.path().is_ident("Point"));
-  std::vector<ast::StructExprField> fields(strukt.fields().begin(), strukt.fields().end());
+  std::vector<ast::StructExprField> fields = testing::collect(strukt.fields());
   ASSERT_EQ(fields.size(), 2u);
   EXPECT_EQ(fields[0].name().text(), "x");
   EXPECT_FALSE(fields[0].value());
@@ -548,7 +548,7 @@ TEST(ParseExpressions, ViewsReadTheParsedShapes) {
   ASSERT_TRUE(a.ok());
   ast::MatchExpr match(a.value());
   EXPECT_EQ(to_string(print(match.scrutinee().syntax())), "x");
-  std::vector<ast::MatchArm> list(match.arms().begin(), match.arms().end());
+  std::vector<ast::MatchArm> list = testing::collect(match.arms());
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(to_string(print(list[0].pattern())), "A");
   ASSERT_TRUE(list[0].guard());
@@ -561,8 +561,7 @@ TEST(ParseExpressions, ViewsReadTheParsedShapes) {
   Source never("match x { Some(!), B | ! if c }");
   auto n = testing::parse_all(never.tokens(), parse_expr);
   ASSERT_TRUE(n.ok());
-  std::vector<ast::MatchArm> never_arms(ast::MatchExpr(n.value()).arms().begin(),
-                                        ast::MatchExpr(n.value()).arms().end());
+  std::vector<ast::MatchArm> never_arms = testing::collect(ast::MatchExpr(n.value()).arms());
   ASSERT_EQ(never_arms.size(), 2u);
   EXPECT_FALSE(never_arms[0].body());
   EXPECT_FALSE(never_arms[1].body());

@@ -26,7 +26,7 @@ using testing::expect_trees;
 
 // The printed text of an element or view, for accessor checks.
 std::string text_of(const Syntax* element) {
-  return element ? to_string(print(*element)) : "<null>";
+  return element ? std::string(to_string(print(*element))) : "<null>";
 }
 std::string text_of(const ast::View& view) { return text_of(&view.syntax()); }
 template <class V>
@@ -496,7 +496,7 @@ TEST(ParseItems, StructAndEnumViews) {
   auto list = fields->fields();
   ASSERT_EQ(list.size(), 2u);
   const ast::Field a = *list.first();
-  const ast::Field b = *std::next(list.begin());
+  const ast::Field b = *++list.begin();
   EXPECT_EQ(a.attrs().size(), 1u);
   EXPECT_EQ(text_of(a.visibility()), "pub (crate)");
   EXPECT_EQ(text_of(a.name()), "a");

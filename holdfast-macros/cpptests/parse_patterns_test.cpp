@@ -189,7 +189,7 @@ TEST(ParsePatterns, ViewsReadTheParsedShapes) {
   ASSERT_TRUE(s.ok());
   ast::StructPat struct_pat(s.value());
   EXPECT_TRUE(struct_pat.path().is_ident("S"));
-  std::vector<ast::StructPatField> fields(struct_pat.fields().begin(), struct_pat.fields().end());
+  std::vector<ast::StructPatField> fields = testing::collect(struct_pat.fields());
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[0].name().text(), "a");
   EXPECT_EQ(fields[1].name().text(), "b");
@@ -216,7 +216,7 @@ TEST(ParsePatterns, ViewsReadTheParsedShapes) {
   ast::TupleStructPat call_like(t.value());
   EXPECT_EQ(to_string(print(call_like.path().syntax())), "m :: V");
   std::string elements;
-  for (ast::Pat e : call_like.elements()) elements += debug_tree(e.syntax()) + " ";
+  for (ast::Pat e : call_like.elements()) elements += std::string(debug_tree(e.syntax())) + " ";
   EXPECT_EQ(elements, "(IdentPat a) (RestPat . .) (IdentPat z) ");
 
   Source slice("[first, rest @ ..]");

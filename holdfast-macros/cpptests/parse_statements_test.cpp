@@ -180,7 +180,7 @@ TEST(ParseStatements, TailAndStatementViews) {
   ASSERT_TRUE(block.ok());
   ast::Block b(block.value());
   EXPECT_EQ(b.inner_attrs().size(), 1u);
-  std::vector<ast::Stmt> stmts(b.statements().begin(), b.statements().end());
+  std::vector<ast::Stmt> stmts = testing::collect(b.statements());
   ASSERT_EQ(stmts.size(), 3u);
   EXPECT_TRUE(ast::ExprStmt(stmts[1].syntax()).has_semicolon());
   EXPECT_EQ(to_string(print(ast::ExprStmt(stmts[1].syntax()).expr().syntax())), "f (x)");
@@ -208,8 +208,7 @@ TEST(ParseStatements, TailAndStatementViews) {
   Source mac("{ #[a] m!{} n!(); }");
   auto m = testing::parse_all(mac.tokens(), parse_block);
   ASSERT_TRUE(m.ok());
-  std::vector<ast::Stmt> macros(ast::Block(m.value()).statements().begin(),
-                                ast::Block(m.value()).statements().end());
+  std::vector<ast::Stmt> macros = testing::collect(ast::Block(m.value()).statements());
   ASSERT_EQ(macros.size(), 2u);
   ast::MacroStmt braces(macros[0].syntax());
   EXPECT_EQ(to_string(print(braces.call().syntax())), "m ! {}");

@@ -8,12 +8,22 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "syntax/parse/parser.hpp"
 #include "testing/shape_check.hpp"
 #include "testing/source.hpp"
 
 namespace holdfast::testing {
+
+// The views of a child range, in order. View iterators are minimal forward iterators,
+// without the standard iterator traits, so standard containers do not take them directly.
+template <class Range>
+auto collect(const Range& range) {
+  std::vector<std::decay_t<decltype(*range.begin())>> out;
+  for (auto view : range) out.push_back(view);
+  return out;
+}
 
 // Tokens as text with one space between any two, whatever their spacing (a lifetime's `'`
 // stays glued to its name), so that output compares with Rust written by hand.
@@ -22,7 +32,7 @@ inline std::string text_of(const syntax::TokenStream& tokens) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const syntax::TokenTree& t = tokens[i];
     if (t.is_group()) {
-      std::string open = syntax::TokenTree::group(t.delimiter(), {}, t.span()).to_string();
+      std::string open(syntax::TokenTree::group(t.delimiter(), {}, t.span()).to_string());
       out += open.substr(0, open.size() / 2) + text_of(t.stream()) + open.substr(open.size() / 2);
     } else {
       out += t.to_string();
@@ -124,7 +134,7 @@ std::string tree_of(std::string_view text, F&& parse) {
   Source source(text);
   auto result = parse_all(source.tokens(), parse);
   if (!result.ok()) return "error " + source.describe(result.error());
-  return shorten_atoms(syntax::debug_tree(result.value()));
+  return shorten_atoms(std::string(syntax::debug_tree(result.value())));
 }
 
 // A row of a table of parses: Rust text and what tree_of shows for it.
@@ -145,7 +155,7 @@ template <class F>
 std::string tree_of_tokens(const syntax::TokenStream& tokens, F&& parse) {
   auto result = parse_all(tokens, parse);
   if (!result.ok()) return "error " + std::string(result.error().messages().front().text);
-  return shorten_atoms(syntax::debug_tree(result.value()));
+  return shorten_atoms(std::string(syntax::debug_tree(result.value())));
 }
 
 // Checks every row of `cases`, Rust text with `NONE(...)` groups (see mark_none_groups),

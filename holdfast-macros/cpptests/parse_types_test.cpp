@@ -252,7 +252,7 @@ TEST(ParseTypes, Views) {
   EXPECT_EQ(ref.lifetime()->text(), "'a");
   const ast::Type tuple = *ref.element();
   std::vector<std::string> elements;
-  for (ast::Type t : tuple.tuple_elements()) elements.push_back(to_string(print(t.syntax())));
+  for (ast::Type t : tuple.tuple_elements()) elements.emplace_back(to_string(print(t.syntax())));
   EXPECT_EQ(elements, (std::vector<std::string>{"A", "B"}));
   EXPECT_TRUE(ast::Type(parse_all(lex("()"), parse_type).value()).tuple_elements().empty());
 

@@ -384,7 +384,7 @@ TEST(PinnedDropAttribute, RefusedBlocksGiveTheErrorAndAPlaceholder) {
       "::holdfast::__private::PinnedDrop for Foo<T> where T: Debug { unsafe fn "
       "drop(self: ::holdfast::__private::Pin<&mut Self>) {} }";
   auto error = [](std::string_view message) {
-    return "::core::compile_error! { " + syntax::string_literal(message) + " }";
+    return "::core::compile_error! { " + std::string(syntax::string_literal(message)) + " }";
   };
   struct Case {
     std::string_view args, item;

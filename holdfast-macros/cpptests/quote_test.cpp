@@ -50,7 +50,7 @@ std::string internal_error_of(const std::function<void()>& run) {
   try {
     run();
   } catch (const InternalError& e) {
-    return e.message();
+    return std::string(e.message());
   }
   return "no internal error";
 }
@@ -299,7 +299,7 @@ TEST(QuoteTest, TheDeepestAcceptedInputQuotesAndPrints) {
   auto expr = parse_expr(p);
   ASSERT_TRUE(expr.ok());
   TokenStream out = at("fn f() -> u8 { #e }", {{"e", expr.value()}});
-  std::string printed = to_string(out);
+  std::string printed(to_string(out));
   EXPECT_EQ(printed, "fn f () -> u8 {" + text + "}");
   // The interpolated tokens keep their spans down to the innermost one.
   const TokenTree* inner = &out.back().stream().front();

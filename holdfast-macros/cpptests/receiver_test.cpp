@@ -69,7 +69,7 @@ class Fixture {
     for (const TokenTree& t : stream) {
       if (!out.empty()) out += ' ';
       if (!t.is_group()) {
-        out += t.to_string() + where(t.span());
+        out += std::string(t.to_string()) + where(t.span());
         continue;
       }
       out += std::string(syntax::open_text(t.delimiter())) + where(t.span_open());

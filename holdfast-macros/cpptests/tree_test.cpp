@@ -131,7 +131,7 @@ TEST(TreeTest, DeepChainsPrintCopyAndDestroyWithoutRecursing) {
     ASSERT_EQ(out.size(), 2u * kDeep + 1);
     EXPECT_EQ(chain.first_span(), Span::from_index(1));
     EXPECT_EQ(chain.last_span(), Span::from_index(2));
-    std::string dump = debug_tree(chain);
+    std::string dump(debug_tree(chain));
     // Each level adds `(Path ` and ` + x)`, or `(Path x = ` and `)`, around `x0`.
     EXPECT_EQ(dump.size(), 11u * kDeep + 2);
     Syntax copy = chain;
@@ -214,7 +214,7 @@ TEST(TreeTest, KeptTokensAreSharedFromTheStart) {
 TEST(TreeTest, DeepGroupsPrint) {
   Syntax nested = ident("x");
   for (int i = 0; i < 1000; ++i) nested = group(Delimiter::Parenthesis, list(std::move(nested)));
-  std::string text = to_string(print(nested));
+  std::string text(to_string(print(nested)));
   EXPECT_EQ(text, std::string(1000, '(') + "x" + std::string(1000, ')'));
 }
 

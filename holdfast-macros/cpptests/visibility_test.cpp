@@ -44,7 +44,7 @@ TEST(DetermineVisibility, BarePubBecomesCrateVisibleAtThePub) {
     TokenStream printed = syntax::print(vis);
     EXPECT_EQ(syntax::to_string(printed), "pub (crate)");
     syntax::Span pub = tokens[0].is_group() ? tokens[0].stream()[0].span() : tokens[0].span();
-    expect_spans(printed, pub, syntax::to_string(tokens));
+    expect_spans(printed, pub, std::string(syntax::to_string(tokens)));
     // The tree the parser gives for `pub(crate)`, so the views read it as a restriction.
     EXPECT_EQ(syntax::debug_tree(vis), syntax::debug_tree(parsed_visibility(printed)));
     EXPECT_EQ(syntax::ast::Visibility(vis).bare_pub(), nullptr);
@@ -62,7 +62,7 @@ TEST(DetermineVisibility, EveryOtherVisibilityIsCopied) {
   }
   cases.push_back({testing::none_group(lex("pub(crate)"))});
   for (const TokenStream& tokens : cases) {
-    std::string text = syntax::to_string(tokens);
+    std::string text(syntax::to_string(tokens));
     Syntax vis = determine_visibility(parsed_visibility(tokens));
     TokenStream printed = syntax::print(vis);
     EXPECT_EQ(syntax::to_string(printed), syntax::to_string(tokens)) << text;

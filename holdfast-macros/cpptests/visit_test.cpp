@@ -27,14 +27,14 @@ Syntax parse_or_fail(std::string_view text, Result<Syntax> (*parse)(Parser&)) {
   return std::move(tree).value();
 }
 
-std::string printed(const Syntax& tree) { return to_string(print(tree)); }
+std::string printed(const Syntax& tree) { return std::string(to_string(print(tree))); }
 
 // What a walk over `stream` in source order meets: each leaf token's text, and each
 // group's opening delimiter before its contents.
 void flatten(const TokenStream& stream, std::vector<std::string>& out) {
   for (const TokenTree& t : stream) {
     if (!t.is_group()) {
-      out.push_back(t.to_string());
+      out.emplace_back(t.to_string());
       continue;
     }
     out.emplace_back(open_text(t.delimiter()));
@@ -62,7 +62,7 @@ class RecordAndRename : public VisitMut {
   std::vector<std::string> met;
 
   Result<void> visit_token(Syntax& token) override {
-    met.push_back(token.token().to_string());
+    met.emplace_back(token.token().to_string());
     const TokenTree& t = token.token();
     if (t.is_ident())
       token.set_token(TokenTree::ident(std::string(t.text()) + "_", t.span(), t.raw()));

@@ -211,7 +211,7 @@ std::string internal_error_message(const std::string& bytes) {
   try {
     (void)decode_input(bytes);
   } catch (const InternalError& e) {
-    return e.message();
+    return std::string(e.message());
   }
   return "(decoded)";
 }
@@ -287,7 +287,7 @@ TEST(EncodeTest, RebuiltTokensPrintAsTheyWereSent) {
   for (const TokenStream& c : cases) {
     TokenStream decoded = decode_one(c);
     clear_origins(decoded);
-    EXPECT_EQ(dump_output(encode_output(decoded)), to_string(c));
+    EXPECT_EQ(dump_output(encode_output(decoded).view()), to_string(c));
   }
 }
 
@@ -299,12 +299,12 @@ TEST(EncodeTest, RebuiltTokensCarryTheirSpans) {
       TokenTree::group(Delimiter::Brace, {TokenTree::ident("b", Span{0, 9}, true)},
                        Span::from_index(3), Span::from_index(4), Span::from_index(5)),
   };
-  EXPECT_EQ(dump_output(encode_output(out), true), "a@0 +@4 1@7/0 {@3 r#b@0/9}");
+  EXPECT_EQ(dump_output(encode_output(out).view(), true), "a@0 +@4 1@7/0 {@3 r#b@0/9}");
 }
 
 TEST(EncodeTest, UnchangedInputIsOneReferencePerTopLevelTree) {
   TokenStream decoded = decode_one(sample());
-  EXPECT_EQ(dump_output(encode_output(decoded)), "#0 #1 #2 #13 #14 #15 #16");
+  EXPECT_EQ(dump_output(encode_output(decoded).view()), "#0 #1 #2 #13 #14 #15 #16");
 }
 
 struct GroupCase {
@@ -350,21 +350,21 @@ TEST(EncodeTest, GroupIsReferencedWholeOnlyWhenItsContentsAreItsInputContents) {
   for (const GroupCase& c : cases) {
     TokenStream s = group_fixture();
     c.edit(s);
-    EXPECT_EQ(dump_output(encode_output(s)), c.expected) << c.name;
+    EXPECT_EQ(dump_output(encode_output(s).view()), c.expected) << c.name;
   }
 }
 
 TEST(EncodeTest, LastReferenceMovesAndEarlierOnesCopy) {
   TokenStream s = group_fixture();
   TokenStream out = {s[1], s[0], s[1], s[0]};
-  EXPECT_EQ(dump_output(encode_output(out)), "#1+ #0+ #1 #0");
+  EXPECT_EQ(dump_output(encode_output(out).view()), "#1+ #0+ #1 #0");
 }
 
 TEST(EncodeTest, TreeWhoseSpanIsNeededLaterIsCopied) {
   TokenStream s = group_fixture();
   TokenStream out = {s[0], s[1], TokenTree::ident("z", tree_span_close(1)),
                      TokenTree::ident("w", Span::call_site().located_at(tree_span(0)))};
-  EXPECT_EQ(dump_output(encode_output(out), true), "#0+ #1+ z@6 w@1/0");
+  EXPECT_EQ(dump_output(encode_output(out).view(), true), "#0+ #1+ z@6 w@1/0");
 }
 
 // ---- Source-text runs ----------------------------------------------------------------------
@@ -528,7 +528,7 @@ TEST(EncodeTest, CallSiteTokensGoOutAsSourceTextThatLexesBackToThem) {
        Out().run("a").group(Delimiter::None).run("b 'c").end().run("d")},
   };
   for (const Case& c : cases) {
-    std::string bytes = encode_output(c.tokens);
+    std::string bytes(encode_output(c.tokens).view());
     EXPECT_EQ(bytes, c.expected.b.str()) << c.name;
     EXPECT_EQ(syntax::canonical_dump(rebuild_output(bytes)), syntax::canonical_dump(c.tokens))
         << c.name;
@@ -537,7 +537,7 @@ TEST(EncodeTest, CallSiteTokensGoOutAsSourceTextThatLexesBackToThem) {
 }
 
 TEST(EncodeTest, OutputIsVersioned) {
-  std::string bytes = encode_output({});
+  std::string bytes(encode_output({}).view());
   EXPECT_EQ(bytes, Bytes().u32(kWireVersion).str());
   bytes[0] = static_cast<char>(bytes[0] + 1);
   EXPECT_THROW(dump_output(bytes), InternalError);
@@ -602,7 +602,7 @@ TEST(EntryTest, TooDeepInputBecomesACompileErrorNotAFailure) {
   for (const char* token : {":", ":", "core", ":", ":", "compile_error", "!", "{"}) {
     expected += token + at + " ";
   }
-  expected += syntax::string_literal(syntax::nesting_limit_message()) + at + "}";
+  expected += std::string(syntax::string_literal(syntax::nesting_limit_message())) + at + "}";
   EXPECT_EQ(dump_output(result.bytes, true), expected);
 }
 

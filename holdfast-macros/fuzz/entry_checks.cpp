@@ -34,7 +34,8 @@ const char* entry_name(Entry entry) {
 
 [[noreturn]] void fail(Entry entry, const std::string& what, const EntryInput& input) {
   std::fprintf(stderr, "%s: %s\narguments: %s\nitem: %s\n", entry_name(entry), what.c_str(),
-               to_string(input.args).c_str(), to_string(input.item).c_str());
+               std::string(to_string(input.args)).c_str(),
+               std::string(to_string(input.item)).c_str());
   std::abort();
 }
 
@@ -447,7 +448,7 @@ std::size_t check_compile_errors(Entry entry, const TokenStream& out, const Entr
     const TokenStream& message = out[i + kCompileErrorTokens - 1].stream();
     if (message.size() != 1 || !message[0].is_literal() || message[0].text().size() < 3 ||
         message[0].text().front() != '"') {
-      fail(entry, "a compile error without a message: " + to_string(out), input);
+      fail(entry, "a compile error without a message: " + std::string(to_string(out)), input);
     }
     i += kCompileErrorTokens;
     ++count;
@@ -458,10 +459,10 @@ std::size_t check_compile_errors(Entry entry, const TokenStream& out, const Entr
   SyntaxKind kind = SyntaxKind::Impl;
   if (!rest.empty() && (entry != Entry::PinnedDrop || !parses_as_one_item(rest, &kind) ||
                         kind != SyntaxKind::Impl)) {
-    fail(entry, "compile errors with more output: " + to_string(out), input);
+    fail(entry, "compile errors with more output: " + std::string(to_string(out)), input);
   }
   if (!parses_as_items(out))
-    fail(entry, "compile errors that do not parse: " + to_string(out), input);
+    fail(entry, "compile errors that do not parse: " + std::string(to_string(out)), input);
   return count;
 }
 
@@ -486,19 +487,23 @@ TokenStream check_attribute_output(const TokenStream& out, const TokenStream& ar
   if (!attrs.ok()) fail(entry, "accepted an item whose attributes do not parse", input);
   const std::size_t k = print(attrs.value()).size();
   if (out.size() != item.size() + 4)
-    fail(entry, "output is not the item and two attributes: " + to_string(out), input);
+    fail(entry, "output is not the item and two attributes: " + std::string(to_string(out)), input);
   if (!same(slice(item, 0, k), slice(out, 0, k)) ||
       !same(slice(item, k, item.size()), slice(out, k + 4, out.size()))) {
-    fail(entry, "the item is not re-emitted as it came: " + to_string(out), input);
+    fail(entry, "the item is not re-emitted as it came: " + std::string(to_string(out)), input);
   }
   auto attribute = [&](std::size_t at, std::string_view name) -> const TokenStream& {
     if (!out[at].is_punct('#') || !out[at + 1].is_group(Delimiter::Bracket)) {
-      fail(entry, "no attribute where `#[" + std::string(name) + "]` should be: " + to_string(out),
+      fail(entry,
+           "no attribute where `#[" + std::string(name) +
+               "]` should be: " + std::string(to_string(out)),
            input);
     }
     const TokenStream& body = out[at + 1].stream();
     if (body.size() != 2 || !body[0].is_ident(name) || !body[1].is_group(Delimiter::Parenthesis)) {
-      fail(entry, "not a `#[" + std::string(name) + "(...)]` attribute: " + to_string(out), input);
+      fail(entry,
+           "not a `#[" + std::string(name) + "(...)]` attribute: " + std::string(to_string(out)),
+           input);
     }
     return body[1].stream();
   };
@@ -509,11 +514,13 @@ TokenStream check_attribute_output(const TokenStream& out, const TokenStream& ar
   for (std::size_t j = 0; tail && j < std::size(kTail); ++j) {
     tail = is_text(derived[derived.size() - std::size(kTail) + j], kTail[j]);
   }
-  if (!tail) fail(entry, "the derive attribute names another derive: " + to_string(out), input);
+  if (!tail)
+    fail(entry, "the derive attribute names another derive: " + std::string(to_string(out)), input);
   const TokenStream& pin = attribute(k + 2, "pin");
   if (pin.size() != 2 || !pin[0].is_ident("__private") ||
       !pin[1].is_group(Delimiter::Parenthesis) || !same(args, pin[1].stream())) {
-    fail(entry, "the arguments are not in `#[pin(__private(...))]`: " + to_string(out), input);
+    fail(entry, "the arguments are not in `#[pin(__private(...))]`: " + std::string(to_string(out)),
+         input);
   }
   TokenStream derive_input = out;
   derive_input.erase(derive_input.begin() + static_cast<std::ptrdiff_t>(k),
@@ -575,19 +582,19 @@ Expansion expand_checked(Entry entry, const EntryInput& input) {
     case Entry::Holdfast:
       expansion.derive_input = check_attribute_output(out, args, item, input);
       if (item_parses && !parses_as_one_item(out)) {
-        fail(entry, "the output does not parse as one item: " + to_string(out), input);
+        fail(entry, "the output does not parse as one item: " + std::string(to_string(out)), input);
       }
       break;
     case Entry::PinnedDrop: {
       SyntaxKind kind = SyntaxKind::Impl;
       if (item_parses && (!parses_as_one_item(out, &kind) || kind != SyntaxKind::Impl)) {
-        fail(entry, "the output does not parse as one impl: " + to_string(out), input);
+        fail(entry, "the output does not parse as one impl: " + std::string(to_string(out)), input);
       }
       break;
     }
     case Entry::Derive:
       if (item_parses && !parses_as_items(out)) {
-        fail(entry, "the output does not parse as items: " + to_string(out), input);
+        fail(entry, "the output does not parse as items: " + std::string(to_string(out)), input);
       }
       break;
   }

@@ -116,11 +116,11 @@ int main(int argc, char** argv) {
           reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
       if (canonical_dump(decoded) != canonical_dump(tokens) && !has_long_text(tokens)) {
         std::fprintf(stderr, "%s: an item does not decode to itself:\n%s\n", entry.path().c_str(),
-                     to_string(tokens).c_str());
+                     std::string(to_string(tokens)).c_str());
         return 1;
       }
       write_seed(tokens_dir, bytes);
-      write_seed(source_dir, to_string(tokens) + "\n");
+      write_seed(source_dir, std::string(to_string(tokens)) + "\n");
       ++sources;
       std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(bytes)));
       TokenStream fragments;

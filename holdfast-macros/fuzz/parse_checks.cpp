@@ -20,7 +20,8 @@ using namespace syntax;
 namespace {
 
 [[noreturn]] void fail(const char* entry, const std::string& what, const TokenStream& input) {
-  std::fprintf(stderr, "%s: %s\ninput: %s\n", entry, what.c_str(), to_string(input).c_str());
+  std::fprintf(stderr, "%s: %s\ninput: %s\n", entry, what.c_str(),
+               std::string(to_string(input)).c_str());
   std::abort();
 }
 

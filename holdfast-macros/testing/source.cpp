@@ -19,7 +19,7 @@ Source::Source(std::string_view text) {
 std::string Source::where(syntax::Span span) const {
   if (span.location == 0) return "call site";
   auto position = syntax::position_of(lexed_, span);
-  return position ? syntax::to_string(*position) : "?";
+  return position ? std::string(syntax::to_string(*position)) : "?";
 }
 
 std::string Source::describe(const syntax::Error& error) const {

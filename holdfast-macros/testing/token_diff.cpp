@@ -9,7 +9,7 @@ using syntax::TokenTree;
 namespace {
 
 std::string describe(const TokenTree& t) {
-  if (!t.is_group()) return "`" + t.to_string() + "`";
+  if (!t.is_group()) return "`" + std::string(t.to_string()) + "`";
   return "`" + std::string(syntax::open_text(t.delimiter())) + "...`";
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 std::string where(const LexedSource& lexed, Span span) {
   auto position = position_of(lexed, span);
-  return position ? to_string(*position) : "end";
+  return position ? std::string(to_string(*position)) : "end";
 }
 
 // The first problem with the file, or an empty string when it round-trips.

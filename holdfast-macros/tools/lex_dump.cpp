@@ -22,8 +22,8 @@ using holdfast::syntax::lex_source;
 std::string dump_of(const std::string& text, bool positions) {
   auto lexed = lex_source(text);
   if (!lexed) return "ERROR " + std::string(lexed.error().messages().front().text) + "\n";
-  return positions ? canonical_dump_with_positions(lexed.value())
-                   : canonical_dump(lexed.value().tokens);
+  return std::string(positions ? canonical_dump_with_positions(lexed.value())
+                               : canonical_dump(lexed.value().tokens));
 }
 
 int dump_list(const std::string& list_path, const std::string& out_dir, bool positions) {

@@ -1,17 +1,17 @@
 #include "bridge/entry.hpp"
 
+#include <cstdlib>
+#include <cstring>
 #include <exception>
-#include <memory>
 #include <new>
-#include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "bridge/wire.hpp"
 #include "holdfast/mod.hpp"
 #include "pinned_drop/mod.hpp"
 #include "syntax/internal_error.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::bridge {
 namespace {
@@ -20,8 +20,8 @@ using syntax::TokenStream;
 
 void expect_stream_count(const syntax::ArenaVec<TokenStream>& streams, std::size_t count) {
   if (streams.size() != count) {
-    internal_error("macro expected " + std::to_string(count) + " token streams, the bridge sent " +
-                   std::to_string(streams.size()));
+    internal_error(syntax::cat(
+        {"macro expected ", count, " token streams, the bridge sent ", streams.size()}));
   }
 }
 
@@ -37,10 +37,10 @@ TokenStream dispatch(std::uint32_t kind, syntax::ArenaVec<TokenStream> streams) 
       expect_stream_count(streams, 1);
       return holdfast::internal_derive(std::move(streams[0]));
   }
-  internal_error("unknown macro kind " + std::to_string(kind));
+  internal_error(syntax::cat({"unknown macro kind ", kind}));
 }
 
-std::string expand(std::uint32_t kind, std::string_view input) {
+OutputBytes expand(std::uint32_t kind, std::string_view input) {
   // Every token and tree of the call lives in this arena and goes with it; the output
   // leaves as bytes.
   syntax::ArenaScope arena;
@@ -50,11 +50,18 @@ std::string expand(std::uint32_t kind, std::string_view input) {
   return encode_output(output);
 }
 
-void hand_over(std::string bytes, HoldfastOutput* output) {
-  auto owned = std::make_unique<std::string>(std::move(bytes));
-  output->data = reinterpret_cast<const std::uint8_t*>(owned->data());
-  output->length = owned->size();
-  output->owner = owned.release();
+void hand_over(OutputBytes bytes, HoldfastOutput* output) {
+  output->length = bytes.size();
+  char* data = bytes.release();
+  output->data = reinterpret_cast<const std::uint8_t*>(data);
+  output->owner = data;
+}
+
+OutputBytes copy_of(std::string_view text) {
+  char* data = static_cast<char*>(std::malloc(text.empty() ? 1 : text.size()));
+  if (!data) throw std::bad_alloc();
+  if (!text.empty()) std::memcpy(data, text.data(), text.size());
+  return OutputBytes(data, text.size());
 }
 
 // Used when not even the message can be allocated.
@@ -63,7 +70,7 @@ static_assert(kNoMemoryMessage.substr(0, kInternalErrorPrefix.size()) == kIntern
 
 int fail(std::string_view message, HoldfastOutput* output) noexcept {
   try {
-    hand_over(std::string(message), output);
+    hand_over(copy_of(message), output);
   } catch (...) {
     output->data = reinterpret_cast<const std::uint8_t*>(kNoMemoryMessage.data());
     output->length = kNoMemoryMessage.size();
@@ -88,18 +95,11 @@ extern "C" int holdfast_expand(std::uint32_t kind, const std::uint8_t* input,
   } catch (const std::bad_alloc&) {
     return fail(kNoMemoryMessage, output);
   } catch (const std::exception& e) {
-    std::string message = holdfast::InternalError("uncaught C++ exception: ").message();
-    try {
-      message += e.what();
-    } catch (...) {
-    }
-    return fail(message, output);
+    return fail(holdfast::InternalError("uncaught C++ exception: ", e.what()).message(), output);
   } catch (...) {
     return fail(holdfast::InternalError("uncaught C++ exception of unknown type").message(),
                 output);
   }
 }
 
-extern "C" void holdfast_free_output(void* owner) noexcept {
-  std::unique_ptr<std::string> released(static_cast<std::string*>(owner));
-}
+extern "C" void holdfast_free_output(void* owner) noexcept { std::free(owner); }

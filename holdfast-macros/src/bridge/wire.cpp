@@ -2,20 +2,25 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::bridge {
 
+using syntax::cat;
 using syntax::Delimiter;
 using syntax::Error;
 using syntax::Result;
 using syntax::Spacing;
 using syntax::Span;
+using syntax::TextBuilder;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -77,6 +82,11 @@ class Reader {
 // Writes into a buffer it grows by doubling, each record with a few stores.
 class Writer {
  public:
+  Writer() = default;
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { std::free(bytes_); }
+
   void u8(std::uint8_t value) { *room(1) = static_cast<char>(value); }
   void tag(Tag tag) { u8(static_cast<std::uint8_t>(tag)); }
 
@@ -105,12 +115,14 @@ class Writer {
 
   std::size_t size() const { return size_; }
   void reserve(std::size_t n) {
-    if (n > bytes_.size()) bytes_.resize(n);
+    if (n > capacity_) grow_to(n);
   }
   void truncate(std::size_t size) { size_ = size; }
-  std::string take() {
-    bytes_.resize(size_);
-    return std::move(bytes_);
+  OutputBytes take() {
+    OutputBytes taken(bytes_, size_);
+    bytes_ = nullptr;
+    capacity_ = size_ = 0;
+    return taken;
   }
 
  private:
@@ -118,27 +130,35 @@ class Writer {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
   }
   char* room(std::size_t n) {
-    if (bytes_.size() - size_ < n) bytes_.resize(std::max(2 * bytes_.size(), size_ + n));
-    char* at = &bytes_[size_];
+    if (capacity_ - size_ < n) grow_to(std::max(2 * capacity_, size_ + n));
+    char* at = bytes_ + size_;
     size_ += n;
     return at;
   }
 
-  std::string bytes_;  // its size is the room; `size_` bytes of it are written
+  void grow_to(std::size_t capacity) {
+    void* grown = std::realloc(bytes_, capacity);
+    if (!grown) throw std::bad_alloc();
+    bytes_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+  }
+
+  char* bytes_ = nullptr;  // `capacity_` bytes, of which `size_` are written
+  std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };
 
 void check_version(std::uint32_t version) {
   if (version != kWireVersion) {
-    internal_error("token bridge version mismatch (Rust side " + std::to_string(version) +
-                   ", C++ side " + std::to_string(kWireVersion) + ")");
+    internal_error(cat(
+        {"token bridge version mismatch (Rust side ", version, ", C++ side ", kWireVersion, ")"}));
   }
 }
 
 Tag read_tag(Reader& in) {
   std::uint8_t tag = in.u8();
   if (tag > static_cast<std::uint8_t>(Tag::SourceRun)) {
-    internal_error("unknown record tag " + std::to_string(tag) + " in token buffer");
+    internal_error(cat({"unknown record tag ", tag, " in token buffer"}));
   }
   return static_cast<Tag>(tag);
 }
@@ -188,7 +208,7 @@ class InputDecoder {
   // meets the depth limit instead of the end of the C++ stack.
   Result<TokenStream> decode_stream() {
     TokenStream top;
-    std::vector<OpenGroup> open;
+    syntax::ArenaVec<OpenGroup> open;
     for (;;) {
       Tag tag = read_tag(in_);
       if (tag == Tag::End) {
@@ -209,7 +229,7 @@ class InputDecoder {
     }
   }
 
-  static TokenStream& innermost(TokenStream& top, std::vector<OpenGroup>& open) {
+  static TokenStream& innermost(TokenStream& top, syntax::ArenaVec<OpenGroup>& open) {
     return open.empty() ? top : open.back().children;
   }
 
@@ -232,7 +252,7 @@ class InputDecoder {
       case Tag::Ident: {
         bool raw = read_flag(in_);
         std::string_view text = in_.text();
-        return TokenTree::ident(std::string(text), tree_span(number_next_tree()), raw);
+        return TokenTree::ident(text, tree_span(number_next_tree()), raw);
       }
       case Tag::Punct: {
         char ch = static_cast<char>(in_.u8());
@@ -241,7 +261,7 @@ class InputDecoder {
       }
       case Tag::Literal: {
         std::string_view text = in_.text();
-        return TokenTree::literal(std::string(text), tree_span(number_next_tree()));
+        return TokenTree::literal(text, tree_span(number_next_tree()));
       }
       default: internal_error("record tag not allowed in input token buffer");
     }
@@ -295,7 +315,7 @@ bool in_call_site_run(const TokenStream& stream, std::size_t index) {
 
 class OutputEncoder {
  public:
-  std::string encode(const TokenStream& output) {
+  OutputBytes encode(const TokenStream& output) {
     find_text_groups(output);
     // Most trees take a few bytes of text or one short record: one allocation up front
     // rather than a dozen as the buffer grows.
@@ -633,9 +653,9 @@ class OutputReader {
 
 // ---- Dumping the output -----------------------------------------------------------------
 
-std::string span_text(Span span) {
-  if (span.location == span.resolution) return "@" + std::to_string(span.location);
-  return "@" + std::to_string(span.location) + "/" + std::to_string(span.resolution);
+std::string_view span_text(Span span) {
+  if (span.location == span.resolution) return cat({"@", span.location});
+  return cat({"@", span.location, "/", span.resolution});
 }
 
 }  // namespace
@@ -648,23 +668,38 @@ Result<syntax::ArenaVec<TokenStream>> decode_input(std::string_view bytes) {
   return InputDecoder(bytes).decode();
 }
 
-std::string encode_output(const TokenStream& output) { return OutputEncoder().encode(output); }
+OutputBytes& OutputBytes::operator=(OutputBytes&& other) noexcept {
+  if (this != &other) {
+    std::free(data_);
+    size_ = other.size_;
+    data_ = other.release();
+  }
+  return *this;
+}
+
+OutputBytes::~OutputBytes() { std::free(data_); }
+
+OutputBytes encode_output(const TokenStream& output) { return OutputEncoder().encode(output); }
 
 // A run's tokens as `dump_output` prints records, nesting walked with a stack.
 template <class Leaf, class Start>
-void dump_lexed(const TokenStream& tokens, Leaf& leaf, Start& start_token, std::string& out,
+void dump_lexed(const TokenStream& tokens, Leaf& leaf, Start& start_token, TextBuilder& out,
                 bool& space_before, bool with_spans) {
-  std::vector<std::pair<const TokenTree*, std::size_t>> open;
+  struct Open {
+    const TokenTree* group;
+    std::size_t next;  // in the enclosing stream, after the group
+  };
+  syntax::ArenaVec<Open> open;
   const TokenStream* stream = &tokens;
   std::size_t next = 0;
   for (;;) {
     if (next == stream->size()) {
       if (open.empty()) return;
-      out += syntax::close_text(open.back().first->delimiter());
+      out.append(syntax::close_text(open.back().group->delimiter()));
       space_before = true;
-      next = open.back().second;
+      next = open.back().next;
       open.pop_back();
-      stream = open.empty() ? &tokens : &open.back().first->stream();
+      stream = open.empty() ? &tokens : &open.back().group->stream();
       continue;
     }
     const TokenTree& token = (*stream)[next++];
@@ -673,27 +708,27 @@ void dump_lexed(const TokenStream& tokens, Leaf& leaf, Start& start_token, std::
       continue;
     }
     start_token();
-    out += syntax::open_text(token.delimiter());
-    if (with_spans) out += span_text(token.span());
+    out.append(syntax::open_text(token.delimiter()));
+    if (with_spans) out.append(span_text(token.span()));
     space_before = with_spans;
-    open.emplace_back(&token, next);
+    open.push_back(Open{&token, next});
     stream = &token.stream();
     next = 0;
   }
 }
 
-std::string dump_output(std::string_view bytes, bool with_spans) {
-  std::string out;
-  std::vector<Delimiter> open;
+std::string_view dump_output(std::string_view bytes, bool with_spans) {
+  TextBuilder out;
+  syntax::ArenaVec<Delimiter> open;
   bool space_before = false;
   auto start_token = [&]() {
-    if (space_before) out += ' ';
+    if (space_before) out.append(' ');
     space_before = true;
   };
   auto leaf = [&](std::string_view text, bool joint, Span span) {
     start_token();
-    out += text;
-    if (with_spans) out += span_text(span);
+    out.append(text);
+    if (with_spans) out.append(span_text(span));
     if (joint && !with_spans) space_before = false;
   };
   OutputReader reader(bytes);
@@ -702,27 +737,25 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
     switch (record.tag) {
       case Tag::Group:
         start_token();
-        out += syntax::open_text(record.delimiter);
-        if (with_spans) out += span_text(record.span);
+        out.append(syntax::open_text(record.delimiter));
+        if (with_spans) out.append(span_text(record.span));
         open.push_back(record.delimiter);
         space_before = with_spans;
         break;
       case Tag::End:
         if (open.empty()) internal_error("`End` outside any group in output");
-        out += syntax::close_text(open.back());
+        out.append(syntax::close_text(open.back()));
         open.pop_back();
         space_before = true;
         break;
-      case Tag::Ident:
-        leaf((record.flag ? "r#" : "") + std::string(record.text), false, record.span);
-        break;
-      case Tag::Punct: leaf(std::string(1, record.ch), record.flag, record.span); break;
+      case Tag::Ident: leaf(cat({record.flag ? "r#" : "", record.text}), false, record.span); break;
+      case Tag::Punct: leaf(cat({record.ch}), record.flag, record.span); break;
       case Tag::Literal: leaf(record.text, false, record.span); break;
       case Tag::CopyInput:
       case Tag::MoveInput:
         start_token();
-        out += "#" + std::to_string(record.tree);
-        if (record.tag == Tag::CopyInput) out += '+';
+        out.append({"#", record.tree});
+        if (record.tag == Tag::CopyInput) out.append('+');
         break;
       case Tag::SourceRun: {
         Result<TokenStream> tokens = syntax::lex_with_span(record.text, Span::call_site());
@@ -733,7 +766,7 @@ std::string dump_output(std::string_view bytes, bool with_spans) {
     }
   }
   if (!open.empty()) internal_error("unclosed group in output");
-  return out;
+  return out.view();
 }
 
 }  // namespace holdfast::bridge

@@ -5,10 +5,9 @@
 // and WIRE_VERSION there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/result.hpp"
 #include "syntax/span.hpp"
@@ -48,16 +47,48 @@ syntax::Span tree_span_close(std::uint32_t tree);
 // kMaxNestingDepth is the user's, so it is an error value at the first group too deep.
 syntax::Result<syntax::ArenaVec<syntax::TokenStream>> decode_input(std::string_view bytes);
 
+// Bytes that outlive the expansion's arena: the output buffer, which the Rust side reads
+// until it hands the buffer back. They are the C library's (`std::malloc`), since the
+// pointer crosses the C ABI; `release` gives them up.
+class OutputBytes {
+ public:
+  OutputBytes() = default;
+  OutputBytes(char* data, std::size_t size) : data_(data), size_(size) {}
+  OutputBytes(OutputBytes&& other) noexcept : data_(other.data_), size_(other.size_) {
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+  OutputBytes& operator=(OutputBytes&& other) noexcept;
+  OutputBytes(const OutputBytes&) = delete;
+  OutputBytes& operator=(const OutputBytes&) = delete;
+  ~OutputBytes();
+
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_, size_}; }
+  // The caller frees the bytes with `std::free`.
+  char* release() {
+    size_ = 0;
+    char* data = data_;
+    data_ = nullptr;
+    return data;
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // The output buffer for `output`. A leaf that has an origin, and a group whose printed
 // contents are exactly its input contents, are written as a reference to the input tree;
 // the last reference to an input tree moves it, earlier ones copy it.
-std::string encode_output(const syntax::TokenStream& output);
+OutputBytes encode_output(const syntax::TokenStream& output);
 
 // An output buffer as text, for tests and tools. Tokens are printed like
 // `syntax::to_string`; a copied input tree is `#k+`, a moved one `#k`; a source-text run
 // is lexed and printed token by token, like rebuilt tokens. With spans, every
 // written token is followed by `@n` (a span of the Rust side's table) or
 // `@location/resolution`, and tokens are always separated by spaces.
-std::string dump_output(std::string_view bytes, bool with_spans = false);
+std::string_view dump_output(std::string_view bytes, bool with_spans = false);
 
 }  // namespace holdfast::bridge

@@ -1,13 +1,12 @@
 #include "holdfast/args.hpp"
 
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "syntax/ast/common.hpp"
 #include "syntax/internal_error.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/spans.hpp"
+#include "syntax/text.hpp"
 #include "utils/attrs.hpp"
 
 namespace holdfast {
@@ -64,7 +63,7 @@ TokenTree take(Parser& p) {
   return t;
 }
 
-std::string quoted(const TokenTree& word) { return "`" + word.to_string() + "`"; }
+std::string_view quoted(const TokenTree& word) { return syntax::cat({"`", word.to_string(), "`"}); }
 
 // What the loop remembers before the checks that look at the whole list.
 struct Seen {
@@ -105,7 +104,7 @@ Result<void> parse_project_replace(Parser& p, const TokenTree& word, Seen& seen)
 
 // A once-only argument word.
 Result<void> remember(std::optional<Span>& slot, const TokenTree& word) {
-  if (slot) return Error::covering({word}, "duplicate " + quoted(word) + " argument");
+  if (slot) return Error::covering({word}, syntax::cat({"duplicate ", quoted(word), " argument"}));
   slot = word.span();
   return {};
 }
@@ -125,7 +124,7 @@ Result<void> parse_named(Parser& p, Seen& seen) {
     return Error::covering(
         {word}, "`Replace` argument was removed, use `project_replace` argument instead");
   }
-  return Error::covering({word}, "unexpected argument: " + word.to_string());
+  return Error::covering({word}, syntax::cat({"unexpected argument: ", word.to_string()}));
 }
 
 // Names are compared as identifiers: `r#A` is `A`.
@@ -134,9 +133,8 @@ bool same_name(const std::optional<TokenTree>& a, const std::optional<TokenTree>
 }
 
 Error already_specified(const TokenTree& name, std::string_view by) {
-  return Error::covering({name}, "name `" + std::string(name.text()) +
-                                     "` is already specified by `" + std::string(by) +
-                                     "` argument");
+  return Error::covering({name}, syntax::cat({"name `", name.text(), "` is already specified by `",
+                                              by, "` argument"}));
 }
 
 Result<Args> check_and_build(Seen seen) {
@@ -206,19 +204,21 @@ Result<Args> parse_arg_list(Parser& p) {
 }
 
 Result<Value> parse_value(Parser& p, const TokenTree& word, bool has_prev) {
-  std::string text = word.to_string();
+  const std::string_view text = word.to_string();
   if (p.at_end()) {
-    return Error::covering({word}, "expected `" + text + " = <identifier>`, found `" + text + "`");
+    return Error::covering(
+        {word}, syntax::cat({"expected `", text, " = <identifier>`, found `", text, "`"}));
   }
   syntax::SyntaxList eq;
   HF_CHECK(p.expect_punct("=", eq));
   if (p.at_end()) {
-    return Error::covering({word, eq.front().token()},
-                           "expected `" + text + " = <identifier>`, found `" + text + " =`");
+    return Error::covering(
+        {word, eq.front().token()},
+        syntax::cat({"expected `", text, " = <identifier>`, found `", text, " =`"}));
   }
   HF_TRY(TokenTree name, expect_declared_ident(p));
   TokenStream tokens = {word, name};
-  if (has_prev) return Error::covering(tokens, "duplicate `" + text + "` argument");
+  if (has_prev) return Error::covering(tokens, syntax::cat({"duplicate `", text, "` argument"}));
   return Value{std::move(name), std::move(tokens)};
 }
 
@@ -307,7 +307,8 @@ Result<std::optional<TokenStream>> parse_pinned_drop_args(const TokenStream& arg
   }
   if (!p.at_end()) {
     TokenStream rest = p.take_rest();
-    return Error::covering(rest, "unexpected argument: `" + syntax::to_string(rest) + "`");
+    return Error::covering(rest,
+                           syntax::cat({"unexpected argument: `", syntax::to_string(rest), "`"}));
   }
   return crate_path;
 }

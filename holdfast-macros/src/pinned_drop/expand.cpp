@@ -1,7 +1,6 @@
 #include "pinned_drop/expand.hpp"
 
 #include <utility>
-#include <vector>
 
 #include "pinned_drop/validate.hpp"
 #include "syntax/ast/generics.hpp"

@@ -1,7 +1,6 @@
 #include "pinned_drop/mod.hpp"
 
 #include <optional>
-#include <string>
 #include <utility>
 
 #include "holdfast/args.hpp"

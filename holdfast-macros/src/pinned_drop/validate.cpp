@@ -1,10 +1,8 @@
 #include "pinned_drop/validate.hpp"
 
-#include <string>
-#include <vector>
-
 #include "syntax/ast/items.hpp"
 #include "syntax/internal_error.hpp"
+#include "syntax/text.hpp"
 #include "utils/attrs.hpp"
 
 namespace holdfast::pinned_drop {
@@ -21,9 +19,9 @@ constexpr const char* kNotPinnedDropImpl =
     "#[pinned_drop] may only be used on implementation for the `PinnedDrop` trait";
 constexpr const char* kBadReceiver = "method `drop` must take an argument `self: Pin<&mut Self>`";
 
-std::string name_text(const Syntax& item) {
+std::string_view name_text(const Syntax& item) {
   auto name = ast::Item(item).name();
-  return name ? syntax::to_string(syntax::print(name->syntax())) : std::string();
+  return name ? syntax::to_string(syntax::print(name->syntax())) : std::string_view();
 }
 
 const Syntax* find_attribute(const Syntax& item, std::string_view name) {
@@ -93,11 +91,11 @@ Error unsupported_item(const Syntax& item) {
 Result<void> validate_item(const Syntax& item, std::size_t index) {
   switch (ast::Item(item).inner_kind()) {
     case SyntaxKind::Const:
-      return syntax::error_covering(
-          item, "const `" + name_text(item) + "` is not a member of trait `PinnedDrop`");
+      return syntax::error_covering(item, syntax::cat({"const `", name_text(item),
+                                                       "` is not a member of trait `PinnedDrop`"}));
     case SyntaxKind::TypeAlias:
-      return syntax::error_covering(
-          item, "type `" + name_text(item) + "` is not a member of trait `PinnedDrop`");
+      return syntax::error_covering(item, syntax::cat({"type `", name_text(item),
+                                                       "` is not a member of trait `PinnedDrop`"}));
     case SyntaxKind::Fn:
       if (!method_fn(item).body()) return unsupported_item(item);
       HF_CHECK(validate_sig(item));
@@ -133,7 +131,8 @@ Result<void> validate_sig(const Syntax& method) {
   const ast::Name name = fn.name();
   if (!name.ident().is_ident("drop")) {
     return syntax::error_covering(
-        name.syntax(), "method `" + name_text(method) + "` is not a member of trait `PinnedDrop`");
+        name.syntax(),
+        syntax::cat({"method `", name_text(method), "` is not a member of trait `PinnedDrop`"}));
   }
   if (auto type = fn.return_type()) {
     if (!is_unit_type(*type)) {

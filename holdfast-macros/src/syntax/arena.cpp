@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 
 #include "syntax/internal_error.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax {
 
@@ -94,8 +94,7 @@ CurrentArena::~CurrentArena() { current = previous_; }
 PermanentArena::PermanentArena() : current_(permanent_arena()) {}
 
 void arena_index_out_of_range(std::size_t index, std::size_t size) {
-  internal_error("index " + std::to_string(index) + " out of range for a list of " +
-                 std::to_string(size));
+  internal_error(cat({"index ", index, " out of range for a list of ", size}));
 }
 
 }  // namespace holdfast::syntax

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <iterator>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -239,6 +238,28 @@ class ArenaVec {
     rotate_tail(at, old_size);
     return data_ + at;
   }
+  // Moves every element of `from` in before `pos`.
+  T* splice(const T* pos, ArenaVec&& from) {
+    std::size_t at = static_cast<std::size_t>(pos - data_);
+    if (size_ == 0) {
+      *this = std::move(from);
+      return data_;
+    }
+    std::size_t old_size = size_;
+    reserve_for(from.size_);
+    // Shared elements are copied: moving them would change them for the other sharers.
+    const bool shared = from.cap_ == 0;
+    for (std::size_t i = 0; i < from.size_; ++i) {
+      if (shared) {
+        push_back(static_cast<const T&>(from.data_[i]));
+      } else {
+        push_back(std::move(from.data_[i]));
+      }
+    }
+    from.clear();
+    rotate_tail(at, old_size);
+    return data_ + at;
+  }
   T* insert(const T* pos, T value) {
     std::size_t at = static_cast<std::size_t>(pos - data_);
     std::size_t old_size = size_;
@@ -262,13 +283,14 @@ class ArenaVec {
  private:
   template <class It>
   void append(It first, It last) {
-    if constexpr (std::is_base_of_v<std::forward_iterator_tag,
-                                    typename std::iterator_traits<It>::iterator_category>) {
-      // Grown geometrically, not to the exact size: appending in a loop stays linear.
-      const std::size_t needed = size_ + static_cast<std::size_t>(std::distance(first, last));
-      if (needed > cap_) grow_to(next_capacity(needed));
-    }
+    if constexpr (std::is_pointer_v<It>) reserve_for(static_cast<std::size_t>(last - first));
     for (; first != last; ++first) push_back(*first);
+  }
+  // Room for `added` more elements, grown geometrically, not to the exact size: appending
+  // in a loop stays linear.
+  void reserve_for(std::size_t added) {
+    const std::size_t needed = size_ + added;
+    if (needed > cap_) grow_to(next_capacity(needed));
   }
   // Moves the elements from `old_size` on to `at`, shifting those in between after them.
   void rotate_tail(std::size_t at, std::size_t old_size) {

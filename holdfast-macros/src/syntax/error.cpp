@@ -1,9 +1,9 @@
 #include "syntax/error.hpp"
 
-#include <cstdio>
 #include <utility>
 
 #include "syntax/quote.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax {
 
@@ -20,28 +20,28 @@ Error Error::covering(const TokenStream& tokens, std::string_view message) {
   return spanning(tokens.front().span(), tokens.back().span(), message);
 }
 
-std::string string_literal(std::string_view text) {
-  std::string out = "\"";
+std::string_view string_literal(std::string_view text) {
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  TextBuilder out;
+  out.append('"');
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\n': out.append("\\n"); break;
+      case '\r': out.append("\\r"); break;
+      case '\t': out.append("\\t"); break;
+      case '\0': out.append("\\0"); break;
       default:
         if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02x", c);
-          out += buf;
+          out.append({"\\x", kHexDigits[c >> 4], kHexDigits[c & 0xF]});
         } else {
-          out += static_cast<char>(c);
+          out.append(static_cast<char>(c));
         }
     }
   }
-  out += '"';
-  return out;
+  out.append('"');
+  return out.view();
 }
 
 TokenStream Error::to_compile_error() const {

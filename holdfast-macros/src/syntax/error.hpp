@@ -1,7 +1,6 @@
 // The error value every fallible step returns, and its form as compile errors.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "syntax/span.hpp"
@@ -39,6 +38,6 @@ class Error {
 };
 
 // The text of a Rust string literal that holds `text`.
-std::string string_literal(std::string_view text);
+std::string_view string_literal(std::string_view text);
 
 }  // namespace holdfast::syntax

@@ -4,8 +4,6 @@
 // built from the input's own tokens (spans kept) plus the tokens it must add.
 #pragma once
 
-#include <vector>
-
 #include "syntax/tree.hpp"
 
 namespace holdfast::syntax {

@@ -5,9 +5,8 @@
 // Every layer raises them, so they live at the bottom, below the syntax tree.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
-#include <utility>
 
 namespace holdfast {
 
@@ -20,15 +19,19 @@ inline constexpr std::string_view kUnreachable = "entered unreachable code";
 
 // Deliberately not derived from std::exception: a `catch (const std::exception&)` anywhere
 // in the core must not swallow it. Only the entry catches it.
+//
+// The message is held in the error itself: it is caught after the expansion's arena, where
+// the text was made, is gone. A longer one is cut short.
 class InternalError {
  public:
   // `what` describes the broken invariant; the message adds the common prefix.
-  explicit InternalError(std::string_view what)
-      : message_(std::string(kInternalErrorPrefix) + std::string(what)) {}
-  const std::string& message() const { return message_; }
+  explicit InternalError(std::string_view what, std::string_view more = {});
+  std::string_view message() const { return {message_, length_}; }
 
  private:
-  std::string message_;
+  static constexpr std::size_t kCapacity = 512;
+  char message_[kCapacity];
+  std::size_t length_ = 0;
 };
 
 [[noreturn]] void internal_error(std::string_view what);

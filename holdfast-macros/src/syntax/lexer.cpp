@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "syntax/limits.hpp"
+#include "syntax/text.hpp"
 #include "syntax/unicode.hpp"
 
 namespace holdfast::syntax {
@@ -68,7 +69,7 @@ bool can_be_raw(std::string_view name) {
 
 namespace {
 
-void append_unicode_escape(std::string& out, char32_t c) {
+void append_unicode_escape(TextBuilder& out, char32_t c) {
   static constexpr char kDigits[] = "0123456789abcdef";
   char buffer[8];
   int n = 0;
@@ -76,43 +77,42 @@ void append_unicode_escape(std::string& out, char32_t c) {
     buffer[n++] = kDigits[c & 0xF];
     c >>= 4;
   } while (c != 0);
-  out += "\\u{";
-  while (n > 0) out += buffer[--n];
-  out += '}';
+  out.append("\\u{");
+  while (n > 0) out.append(buffer[--n]);
+  out.append('}');
 }
 
 // `c` as rustc shows a character in its messages.
-std::string escaped_char(char32_t c) {
-  if (c >= 0x20 && c <= 0x7E) return std::string(1, static_cast<char>(c));
+std::string_view escaped_char(char32_t c) {
+  if (c >= 0x20 && c <= 0x7E) return cat({static_cast<char>(c)});
   switch (c) {
     case '\t': return "\\t";
     case '\r': return "\\r";
     case '\n': return "\\n";
     default: {
-      std::string out;
+      TextBuilder out;
       append_unicode_escape(out, c);
-      return out;
+      return out.view();
     }
   }
 }
 
 // `text` escaped by `char::escape_debug`, character by character: rustc's form for the
 // string of a doc comment's attribute.
-std::string debug_escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+std::string_view debug_escaped(std::string_view text) {
+  TextBuilder out;
   std::size_t i = 0;
   while (i < text.size()) {
     unicode::Decoded d = unicode::decode_utf8(text, i);
     char32_t c = d.code_point;
     switch (c) {
-      case 0: out += "\\0"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\'': out += "\\'"; break;
+      case 0: out.append("\\0"); break;
+      case '\t': out.append("\\t"); break;
+      case '\r': out.append("\\r"); break;
+      case '\n': out.append("\\n"); break;
+      case '\\': out.append("\\\\"); break;
+      case '"': out.append("\\\""); break;
+      case '\'': out.append("\\'"); break;
       default:
         if (c < 0x80 ? (c < 0x20 || c == 0x7F) : unicode::needs_debug_escape(c)) {
           append_unicode_escape(out, c);
@@ -122,7 +122,7 @@ std::string debug_escaped(std::string_view text) {
     }
     i += d.length;
   }
-  return out;
+  return out.view();
 }
 
 // The position after `text` when it starts at `from` (`text` is well-formed UTF-8).
@@ -192,12 +192,12 @@ class Lexer {
     if (frames_.size() > 1) {
       const Frame& open = frames_.back();
       return error_at(open.open_offset,
-                      "unclosed delimiter: `" + std::string(open_text(open.delimiter)) + "`");
+                      cat({"unclosed delimiter: `", open_text(open.delimiter), "`"}));
     }
     return std::move(frames_.front().tokens);
   }
 
-  std::vector<SourcePosition> take_positions() { return std::move(positions_); }
+  ArenaVec<SourcePosition> take_positions() { return std::move(positions_); }
 
   // The offset where lexing starts: after a shebang line, if the text starts with one.
   // `#!` followed by `[` (after whitespace and plain comments) is an inner attribute.
@@ -276,9 +276,9 @@ class Lexer {
     return Span::from_index(static_cast<std::uint32_t>(positions_.size()));
   }
 
-  Error error_at(std::size_t offset, const std::string& message) {
+  Error error_at(std::size_t offset, std::string_view message) {
     Span span = fixed_span_ ? *fixed_span_ : Span::call_site();
-    return Error::at(span, to_string(position_at(offset)) + ": " + message);
+    return Error::at(span, cat({to_string(position_at(offset)), ": ", message}));
   }
 
   void push(TokenTree tree) { frames_.back().tokens.push_back(std::move(tree)); }
@@ -389,7 +389,7 @@ class Lexer {
     if (is_ascii_digit(c)) return lex_number();
     if (is_id_start(c)) return lex_identifier();
     if (is_operator_char(c)) return lex_punct();
-    return error_at(start, "unknown start of token: " + escaped_char(c));
+    return error_at(start, cat({"unknown start of token: ", escaped_char(c)}));
   }
 
   Result<void> open_group(Delimiter delimiter) {
@@ -400,11 +400,11 @@ class Lexer {
   }
 
   Result<void> close_group(Delimiter delimiter) {
-    std::string closing(close_text(delimiter));
+    const std::string_view closing = close_text(delimiter);
     if (frames_.size() == 1)
-      return error_at(pos_, "unexpected closing delimiter: `" + closing + "`");
+      return error_at(pos_, cat({"unexpected closing delimiter: `", closing, "`"}));
     if (frames_.back().delimiter != delimiter)
-      return error_at(pos_, "mismatched closing delimiter: `" + closing + "`");
+      return error_at(pos_, cat({"mismatched closing delimiter: `", closing, "`"}));
     Span close = span_at(pos_);
     Frame frame = std::move(frames_.back());
     frames_.pop_back();
@@ -433,7 +433,7 @@ class Lexer {
     TokenStream attribute;
     attribute.push_back(TokenTree::ident("doc", span));
     attribute.push_back(TokenTree::punct('=', Spacing::Alone, span));
-    attribute.push_back(TokenTree::literal('"' + debug_escaped(content) + '"', span));
+    attribute.push_back(TokenTree::literal(cat({'"', debug_escaped(content), '"'}), span));
     push(TokenTree::group(Delimiter::Bracket, std::move(attribute), span));
     pos_ = comment.end;
     return {};
@@ -462,8 +462,8 @@ class Lexer {
     // Edition 2021 reserves every `prefix#`, `prefix"` and `prefix'` it does not know.
     char32_t next = at(end);
     if (next == '#' || next == '"' || next == '\'')
-      return error_at(start, "prefix `" + std::string(name) + "` is unknown");
-    push(TokenTree::ident(std::string(name), span_at(start)));
+      return error_at(start, cat({"prefix `", name, "` is unknown"}));
+    push(TokenTree::ident(name, span_at(start)));
     pos_ = end;
     return {};
   }
@@ -472,9 +472,8 @@ class Lexer {
     std::size_t start = pos_;
     std::size_t end = identifier_end(start + 2);
     std::string_view name = slice(start + 2, end);
-    if (!can_be_raw(name))
-      return error_at(start, "`" + std::string(name) + "` cannot be a raw identifier");
-    push(TokenTree::ident(std::string(name), span_at(start), true));
+    if (!can_be_raw(name)) return error_at(start, cat({"`", name, "` cannot be a raw identifier"}));
+    push(TokenTree::ident(name, span_at(start), true));
     pos_ = end;
     return {};
   }
@@ -495,17 +494,17 @@ class Lexer {
     std::size_t end = identifier_end(ident_begin);
     std::string_view name = slice(ident_begin, end);
     if (raw && !can_be_raw(name))
-      return error_at(start, "`" + std::string(name) + "` cannot be a raw lifetime");
+      return error_at(start, cat({"`", name, "` cannot be a raw lifetime"}));
     if (!raw) {
       if (at(end) == '\'')
         return error_at(start, "character literal may only contain one codepoint");
       if (is_ascii_digit(first)) return error_at(start, "lifetimes cannot start with a number");
-      if (at(end) == '#') return error_at(start, "prefix `'" + std::string(name) + "` is unknown");
+      if (at(end) == '#') return error_at(start, cat({"prefix `'", name, "` is unknown"}));
     }
     // rustc gives both halves the whole lifetime's span.
     Span span = span_at(start);
     push(TokenTree::punct('\'', Spacing::Joint, span));
-    push(TokenTree::ident(std::string(name), span, raw));
+    push(TokenTree::ident(name, span, raw));
     pos_ = end;
     return {};
   }
@@ -537,7 +536,7 @@ class Lexer {
   }
 
   void push_literal(std::size_t start, std::size_t end) {
-    push(TokenTree::literal(std::string(slice(start, end)), span_at(start)));
+    push(TokenTree::literal(slice(start, end), span_at(start)));
     pos_ = end;
   }
 
@@ -545,7 +544,7 @@ class Lexer {
   Result<void> lex_quoted(std::size_t content_begin, QuotedKind kind) {
     QuotedRules rules = rules_of(kind);
     std::optional<std::size_t> end = quoted_end(content_begin, rules.quote);
-    if (!end) return error_at(pos_, std::string("unterminated ") + rules.noun);
+    if (!end) return error_at(pos_, cat({"unterminated ", rules.noun}));
     HF_CHECK(check_quoted_content(content_begin, *end - 1, rules));
     push_literal(pos_, suffix_end(*end));
     return {};
@@ -571,14 +570,14 @@ class Lexer {
           (c == static_cast<char32_t>(rules.quote) || c == '\n' || c == '\r' || c == '\t')) {
         const char* what = rules.ascii_only ? "byte" : "character";
         return error_at(char_start,
-                        std::string(what) + " constant must be escaped: `" + escaped_char(c) + "`");
+                        cat({what, " constant must be escaped: `", escaped_char(c), "`"}));
       }
       if (c == '\r')
         return error_at(char_start, "bare CR not allowed in string, use `\\r` instead");
       if (rules.ascii_only && c >= 0x80)
         return error_at(char_start,
-                        std::string("non-ASCII character in ") +
-                            (rules.single_char ? "byte literal" : "byte string literal"));
+                        cat({"non-ASCII character in ",
+                             rules.single_char ? "byte literal" : "byte string literal"}));
       if (rules.nul_forbidden && c == 0)
         return error_at(char_start, "null characters in C string literals are not supported");
       ++count;
@@ -610,8 +609,8 @@ class Lexer {
           if (i >= end) return error_at(start, "numeric character escape is too short");
           int h = hex_value(at(i));
           if (h < 0)
-            return error_at(start, "invalid character in numeric character escape: `" +
-                                       escaped_char(at(i)) + "`");
+            return error_at(start, cat({"invalid character in numeric character escape: `",
+                                        escaped_char(at(i)), "`"}));
           v = v * 16 + static_cast<char32_t>(h);
         }
         if (!rules.ascii_only && !rules.nul_forbidden && v > 0x7F)
@@ -636,7 +635,7 @@ class Lexer {
         break;
       default: break;
     }
-    return error_at(start, "unknown character escape: `" + escaped_char(c) + "`");
+    return error_at(start, cat({"unknown character escape: `", escaped_char(c), "`"}));
   }
 
   // `\u{...}`: one to six hex digits (underscores allowed after the first) naming a
@@ -656,7 +655,8 @@ class Lexer {
       if (c == '_') continue;
       int h = hex_value(c);
       if (h < 0)
-        return error_at(start, "invalid character in unicode escape: `" + escaped_char(c) + "`");
+        return error_at(start,
+                        cat({"invalid character in unicode escape: `", escaped_char(c), "`"}));
       if (++digits > 6) return error_at(start, "overlong unicode escape");
       value = value * 16 + static_cast<char32_t>(h);
     }
@@ -673,14 +673,14 @@ class Lexer {
     std::size_t hashes = i - r_end;
     if (hashes > kMaxRawStringHashes)
       return error_at(start,
-                      "too many `#` symbols: raw strings may be delimited by up to 255 `#` "
-                      "symbols, but found " +
-                          std::to_string(hashes));
+                      cat({"too many `#` symbols: raw strings may be delimited by up to 255 `#` "
+                           "symbols, but found ",
+                           hashes}));
     if (at(i) == kEnd) return error_at(start, "unterminated raw string");
     if (at(i) != '"')
-      return error_at(start,
-                      "found invalid character; only `#` is allowed in raw string delimitation: " +
-                          escaped_char(at(i)));
+      return error_at(start, cat({"found invalid character; only `#` is allowed in raw string "
+                                  "delimitation: ",
+                                  escaped_char(at(i))}));
     std::size_t content_begin = i + 1;
     std::size_t search = content_begin;
     while (true) {
@@ -752,14 +752,14 @@ class Lexer {
     if (!has_digits) return error_at(start, "no valid digits found for number");
     if (is_float && base != 10) {
       const char* name = base == 16 ? "hexadecimal" : base == 8 ? "octal" : "binary";
-      return error_at(start, std::string(name) + " float literal is not supported");
+      return error_at(start, cat({name, " float literal is not supported"}));
     }
     if (empty_exponent) return error_at(start, "expected at least one digit in exponent");
     if (base == 2 || base == 8) {
       for (std::size_t d = start + 2; d < digits_end; ++d) {
         char c = text_[d];
         if (c != '_' && c - '0' >= base)
-          return error_at(d, "invalid digit for a base " + std::to_string(base) + " literal");
+          return error_at(d, cat({"invalid digit for a base ", base, " literal"}));
       }
     }
     push_literal(start, end);
@@ -777,33 +777,33 @@ class Lexer {
   std::string_view text_;
   std::size_t pos_;
   std::optional<Span> fixed_span_;
-  std::vector<Frame> frames_;
-  std::vector<SourcePosition> positions_;
+  ArenaVec<Frame> frames_;
+  ArenaVec<SourcePosition> positions_;
   std::size_t scan_offset_ = 0;
   SourcePosition scan_position_{1, 0};
 };
 
 // What rustc does to a source file before lexing it: drops a byte order mark and turns
-// CRLF line ends into LF. `storage` receives the text when it had to change.
-std::string_view normalized(std::string_view text, std::string& storage) {
+// CRLF line ends into LF (in a copy in the arena, when there are any).
+std::string_view normalized(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (text.find("\r\n") == std::string_view::npos) return text;
-  storage.reserve(text.size());
+  char* out = static_cast<char*>(current_arena().allocate(text.size()));
+  std::size_t length = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) storage += text[i];
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out[length++] = text[i];
   }
-  return storage;
+  return {out, length};
 }
 
 Result<TokenStream> lex(std::string_view input, std::optional<Span> fixed_span,
-                        std::vector<SourcePosition>* positions) {
-  std::string storage;
-  std::string_view text = normalized(input, storage);
+                        ArenaVec<SourcePosition>* positions) {
+  std::string_view text = normalized(input);
   std::size_t invalid = unicode::find_invalid_utf8(text);
   if (invalid != std::string_view::npos) {
     Span span = fixed_span ? *fixed_span : Span::call_site();
     SourcePosition where = advanced(SourcePosition{1, 0}, text.substr(0, invalid));
-    return Error::at(span, to_string(where) + ": invalid UTF-8");
+    return Error::at(span, cat({to_string(where), ": invalid UTF-8"}));
   }
   Lexer lexer(text, Lexer::shebang_length(text), fixed_span);
   HF_TRY(TokenStream tokens, lexer.run());
@@ -828,73 +828,67 @@ std::optional<SourcePosition> position_of(const LexedSource& source, Span span) 
   return source.positions[span.location - 1];
 }
 
-std::string to_string(SourcePosition position) {
-  return std::to_string(position.line) + ":" + std::to_string(position.column);
+std::string_view to_string(SourcePosition position) {
+  return cat({position.line, ":", position.column});
 }
 
 namespace {
 
-void append_position(std::string& out, const LexedSource* source, Span span) {
+void append_position(TextBuilder& out, const LexedSource* source, Span span) {
   if (!source) return;
   std::optional<SourcePosition> position = position_of(*source, span);
-  out += " @";
-  out += position ? to_string(*position) : "?";
+  out.append({" @", position ? to_string(*position) : "?"});
 }
 
-void append_dump_line(std::string& out, std::size_t depth, const TokenTree& tree,
+void append_indent(TextBuilder& out, std::size_t depth) {
+  for (std::size_t i = 0; i < depth; ++i) out.append("  ");
+}
+
+void append_dump_line(TextBuilder& out, std::size_t depth, const TokenTree& tree,
                       const LexedSource* source) {
-  out.append(2 * depth, ' ');
+  append_indent(out, depth);
   switch (tree.kind()) {
-    case TokenKind::Group:
-      out += "Group ";
-      out += open_text(tree.delimiter());
-      break;
-    case TokenKind::Ident:
-      out += tree.raw() ? "Ident r#" : "Ident ";
-      out += tree.text();
-      break;
+    case TokenKind::Group: out.append({"Group ", open_text(tree.delimiter())}); break;
+    case TokenKind::Ident: out.append({tree.raw() ? "Ident r#" : "Ident ", tree.text()}); break;
     case TokenKind::Punct:
-      out += "Punct ";
-      out += tree.punct_char();
-      out += tree.joint() ? " Joint" : " Alone";
+      out.append({"Punct ", tree.punct_char(), tree.joint() ? " Joint" : " Alone"});
       break;
     case TokenKind::Literal:
-      out += "Literal ";
+      out.append("Literal ");
       for (char c : tree.text()) {
         if (c == '\\')
-          out += "\\\\";
+          out.append("\\\\");
         else if (c == '\n')
-          out += "\\n";
+          out.append("\\n");
         else if (c == '\r')
-          out += "\\r";
+          out.append("\\r");
         else
-          out += c;
+          out.append(c);
       }
       break;
   }
   append_position(out, source, tree.span());
-  out += '\n';
+  out.append('\n');
 }
 
 // Iterative, so that no nesting depth can exhaust the stack.
-std::string dump(const TokenStream& tokens, const LexedSource* source) {
+std::string_view dump(const TokenStream& tokens, const LexedSource* source) {
   struct Level {
     const TokenStream* stream;
     std::size_t next;
     const TokenTree* group;  // whose contents this level is; null at the top
   };
-  std::string out;
-  std::vector<Level> levels{{&tokens, 0, nullptr}};
+  TextBuilder out;
+  ArenaVec<Level> levels{{&tokens, 0, nullptr}};
   while (!levels.empty()) {
     Level& level = levels.back();
     std::size_t depth = levels.size() - 1;
     if (level.next == level.stream->size()) {
       if (level.group) {
-        out.append(2 * (depth - 1), ' ');
-        out += "End ";
-        out += close_text(level.group->delimiter());
+        append_indent(out, depth - 1);
+        out.append({"End ", close_text(level.group->delimiter())});
         append_position(out, source, level.group->span_close());
-        out += '\n';
+        out.append('\n');
       }
       levels.pop_back();
       continue;
@@ -903,14 +897,14 @@ std::string dump(const TokenStream& tokens, const LexedSource* source) {
     append_dump_line(out, depth, tree, source);
     if (tree.is_group()) levels.push_back(Level{&tree.stream(), 0, &tree});
   }
-  return out;
+  return out.view();
 }
 
 }  // namespace
 
-std::string canonical_dump(const TokenStream& tokens) { return dump(tokens, nullptr); }
+std::string_view canonical_dump(const TokenStream& tokens) { return dump(tokens, nullptr); }
 
-std::string canonical_dump_with_positions(const LexedSource& source) {
+std::string_view canonical_dump_with_positions(const LexedSource& source) {
   return dump(source.tokens, &source);
 }
 

@@ -8,9 +8,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/result.hpp"
 #include "syntax/token.hpp"
@@ -32,7 +30,7 @@ struct SourcePosition {
 // identifier share one span.
 struct LexedSource {
   TokenStream tokens;
-  std::vector<SourcePosition> positions;
+  ArenaVec<SourcePosition> positions;
 };
 
 // False for the names rustc refuses after `r#`.
@@ -44,16 +42,16 @@ Result<TokenStream> lex_with_span(std::string_view text, Span span);
 // Where a span of `source` points; nothing for the call-site span or a foreign index.
 std::optional<SourcePosition> position_of(const LexedSource& source, Span span);
 // "line:column", the form the lexer's messages start with.
-std::string to_string(SourcePosition position);
+std::string_view to_string(SourcePosition position);
 
 // One line per token, nesting shown by two spaces per level:
 //   Group (            End )
 //   Ident r#foo        Punct # Joint        Literal "a\"b"
 // Backslash, newline and carriage return in a literal are written `\\`, `\n`, `\r`, so a
 // token never spans lines. tools/lexer-oracle prints rustc's tokens the same way.
-std::string canonical_dump(const TokenStream& tokens);
+std::string_view canonical_dump(const TokenStream& tokens);
 // The same with every line ending in " @line:column": the token's position, or the closing
 // delimiter's on a group's `End` line.
-std::string canonical_dump_with_positions(const LexedSource& source);
+std::string_view canonical_dump_with_positions(const LexedSource& source);
 
 }  // namespace holdfast::syntax

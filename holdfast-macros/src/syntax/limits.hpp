@@ -1,7 +1,9 @@
 // Limits that keep hostile or generated input from exhausting the compiler's stack.
 #pragma once
 
-#include <string>
+#include <string_view>
+
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax {
 
@@ -9,9 +11,9 @@ namespace holdfast::syntax {
 // every recursive walk (decoder, lexer, parser, printer) refuses deeper input with an error.
 inline constexpr int kMaxNestingDepth = 256;
 
-inline std::string nesting_limit_message() {
-  return "input nested too deeply: holdfast accepts at most " + std::to_string(kMaxNestingDepth) +
-         " levels of nesting";
+inline std::string_view nesting_limit_message() {
+  return cat({"input nested too deeply: holdfast accepts at most ", kMaxNestingDepth,
+              " levels of nesting"});
 }
 
 }  // namespace holdfast::syntax

@@ -1,13 +1,13 @@
 #include "syntax/quote.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "syntax/error.hpp"
 #include "syntax/internal_error.hpp"
 #include "syntax/lexer.hpp"
 #include "syntax/parse/parser.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax {
 
@@ -29,13 +29,11 @@ QuoteValue each_token(const TokenStream& tokens) {
 
 namespace {
 
-constexpr std::size_t kNotRepeating = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNotRepeating = static_cast<std::size_t>(-1);
 
-[[noreturn]] void template_error(std::string_view what) {
-  internal_error("quote: " + std::string(what));
-}
+[[noreturn]] void template_error(std::string_view what) { internal_error(cat({"quote: ", what})); }
 
-std::string hole_text(std::string_view name) { return "`#" + std::string(name) + "`"; }
+std::string_view hole_text(std::string_view name) { return cat({"`#", name, "`"}); }
 
 // `#name` or `#(` starts at `i`.
 bool is_hole(const TokenStream& tokens, std::size_t i) {
@@ -53,7 +51,7 @@ void reserve_more(TokenStream& out, std::size_t more) {
 }
 
 std::uint32_t narrow_index(std::size_t n) {
-  if (n > std::numeric_limits<std::uint32_t>::max()) template_error("the template is too long");
+  if (n > 0xFFFFFFFFu) template_error("the template is too long");
   return static_cast<std::uint32_t>(n);
 }
 
@@ -62,8 +60,7 @@ std::uint32_t narrow_index(std::size_t n) {
 TokenStream lex_template(std::string_view text) {
   Result<TokenStream> tokens = lex_with_span(text, Span::call_site());
   if (!tokens) {
-    template_error("the template does not lex: " +
-                   std::string(tokens.error().messages().front().text));
+    template_error(cat({"the template does not lex: ", tokens.error().messages().front().text}));
   }
   return std::move(tokens).value();
 }
@@ -190,13 +187,13 @@ class Template::Compiler {
     return t_.ops_.size() - 1;
   }
 
-  static constexpr std::size_t kNoRun = std::numeric_limits<std::size_t>::max();
+  static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
 
   std::uint32_t slot_of(std::string_view name) {
     for (std::size_t k = 0; k < t_.slots_.size(); ++k) {
       if (t_.slots_[k].name == name) return narrow_index(k);
     }
-    t_.slots_.push_back(Slot{std::string(name), false});
+    t_.slots_.push_back(Slot{current_arena().intern(name), false});
     return narrow_index(t_.slots_.size() - 1);
   }
 
@@ -210,8 +207,11 @@ class Template::Expansion {
  public:
   Expansion(const Template& t, QuoteArgs args, const Span* respan) : t_(t), respan_(respan) {
     check_distinct(args);
-    if (t.slots_.size() > kInlineSlots) heap_values_.resize(t.slots_.size());
-    values_ = heap_values_.empty() ? inline_values_ : heap_values_.data();
+    values_ = inline_values_;
+    if (t.slots_.size() > kInlineSlots) {
+      values_ = static_cast<const QuoteValue**>(
+          current_arena().allocate(t.slots_.size() * sizeof(const QuoteValue*)));
+    }
     for (std::size_t k = 0; k < t.slots_.size(); ++k) values_[k] = nullptr;
     const QuoteArg* unknown = nullptr;
     for (const QuoteArg& arg : args) {
@@ -223,12 +223,14 @@ class Template::Expansion {
       values_[k] = &arg.value;
     }
     for (std::size_t k = 0; k < t.slots_.size(); ++k) {
-      if (!values_[k]) template_error("no argument for " + hole_text(t.slots_[k].name));
+      if (!values_[k]) template_error(cat({"no argument for ", hole_text(t.slots_[k].name)}));
     }
-    if (unknown) template_error("argument " + hole_text(unknown->name) + " is not in the template");
+    if (unknown) {
+      template_error(cat({"argument ", hole_text(unknown->name), " is not in the template"}));
+    }
     for (std::size_t k = 0; k < t.slots_.size(); ++k) {
       if (values_[k]->is_list() && t.slots_[k].outside_repetition) {
-        template_error(hole_text(t.slots_[k].name) + " is a list, outside a repetition");
+        template_error(cat({hole_text(t.slots_[k].name), " is a list, outside a repetition"}));
       }
     }
   }
@@ -242,7 +244,8 @@ class Template::Expansion {
   static void check_distinct(QuoteArgs args) {
     for (auto a = args.begin(); a != args.end(); ++a) {
       for (auto b = args.begin(); b != a; ++b) {
-        if (a->name == b->name) template_error("argument " + hole_text(a->name) + " given twice");
+        if (a->name == b->name)
+          template_error(cat({"argument ", hole_text(a->name), " given twice"}));
       }
     }
   }
@@ -315,8 +318,8 @@ class Template::Expansion {
       if (!value.is_list()) continue;
       if (length != kNotRepeating && length != value.size()) {
         template_error(
-            "lists of different lengths in one repetition: " + hole_text(t_.slots_[slot].name) +
-            " has " + std::to_string(value.size()) + " items, another " + std::to_string(length));
+            cat({"lists of different lengths in one repetition: ", hole_text(t_.slots_[slot].name),
+                 " has ", value.size(), " items, another ", length}));
       }
       length = value.size();
     }
@@ -330,7 +333,6 @@ class Template::Expansion {
   const Template& t_;
   const Span* respan_;
   const QuoteValue* inline_values_[kInlineSlots];
-  std::vector<const QuoteValue*> heap_values_;
   const QuoteValue** values_;
 };
 
@@ -363,18 +365,16 @@ TokenStream Template::at(Span span, QuoteArgs args) const {
   return out;
 }
 
-TokenTree make_ident(std::string text, Span span) {
+TokenTree make_ident(std::string_view text, Span span) {
   bool raw = is_keyword(text) && can_be_raw(text);
-  return TokenTree::ident(std::move(text), span, raw);
+  return TokenTree::ident(text, span, raw);
 }
 
 TokenTree format_ident(std::string_view prefix, const TokenTree& name, std::string_view suffix) {
-  if (!name.is_ident())
-    internal_error("format_ident: `" + name.to_string() + "` is not an identifier");
-  std::string text;
-  text.reserve(prefix.size() + name.text().size() + suffix.size());
-  text.append(prefix).append(name.text()).append(suffix);
-  return make_ident(std::move(text), name.span());
+  if (!name.is_ident()) {
+    internal_error(cat({"format_ident: `", name.to_string(), "` is not an identifier"}));
+  }
+  return make_ident(cat({prefix, name.text(), suffix}), name.span());
 }
 
 TokenTree string_literal_token(std::string_view text, Span span) {
@@ -382,7 +382,7 @@ TokenTree string_literal_token(std::string_view text, Span span) {
 }
 
 TokenTree index_literal(std::size_t n, Span span) {
-  return TokenTree::literal(std::to_string(n), span);
+  return TokenTree::literal(TextPiece(n).view(), span);
 }
 
 }  // namespace holdfast::syntax

@@ -25,9 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
@@ -153,7 +151,7 @@ class Template {
     std::uint32_t slots_first, slots_last;
   };
   struct Slot {
-    std::string name;
+    std::string_view name;
     bool outside_repetition = false;  // used where a list has no item to give
   };
 
@@ -161,17 +159,17 @@ class Template {
 
   // Template tokens, spacing already set: alone before a hole, and for separators.
   TokenStream tokens_;
-  std::vector<Op> ops_;
-  std::vector<GroupOp> groups_;
-  std::vector<RepetitionOp> repetitions_;
-  std::vector<std::uint32_t> repeated_slots_;
-  std::vector<Slot> slots_;  // in order of first use
+  ArenaVec<Op> ops_;
+  ArenaVec<GroupOp> groups_;
+  ArenaVec<RepetitionOp> repetitions_;
+  ArenaVec<std::uint32_t> repeated_slots_;
+  ArenaVec<Slot> slots_;  // in order of first use
   std::size_t top_level_size_ = 0;
 };
 
 // --- tokens for holes ------------------------------------------------------------------
 // An identifier, raw when it is a keyword that can be raw (`r#type`, but `self`).
-TokenTree make_ident(std::string text, Span span);
+TokenTree make_ident(std::string_view text, Span span);
 // `prefix` + the identifier's name + `suffix` at the identifier's span, without its `r#`
 // (`__` + `r#Foo` + `Projection` is `__FooProjection`), raw only if the result needs it.
 TokenTree format_ident(std::string_view prefix, const TokenTree& name, std::string_view suffix);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "syntax/text.hpp"
+
 namespace holdfast::syntax {
 
 namespace {
@@ -104,44 +106,44 @@ std::string_view close_text(Delimiter d) {
 
 namespace {
 
-void append(std::string& out, const TokenStream& stream);
+void append(TextBuilder& out, const TokenStream& stream);
 
-void append(std::string& out, const TokenTree& tree) {
+void append(TextBuilder& out, const TokenTree& tree) {
   switch (tree.kind()) {
     case TokenKind::Group:
-      out += open_text(tree.delimiter());
+      out.append(open_text(tree.delimiter()));
       append(out, tree.stream());
-      out += close_text(tree.delimiter());
+      out.append(close_text(tree.delimiter()));
       return;
     case TokenKind::Ident:
-      if (tree.raw()) out += "r#";
-      out += tree.text();
+      if (tree.raw()) out.append("r#");
+      out.append(tree.text());
       return;
     case TokenKind::Punct:
-    case TokenKind::Literal: out += tree.text(); return;
+    case TokenKind::Literal: out.append(tree.text()); return;
   }
 }
 
-void append(std::string& out, const TokenStream& stream) {
+void append(TextBuilder& out, const TokenStream& stream) {
   for (std::size_t i = 0; i < stream.size(); ++i) {
     append(out, stream[i]);
     bool glued = stream[i].is_punct() && stream[i].joint();
-    if (!glued && i + 1 < stream.size()) out += ' ';
+    if (!glued && i + 1 < stream.size()) out.append(' ');
   }
 }
 
 }  // namespace
 
-std::string TokenTree::to_string() const {
-  std::string out;
+std::string_view TokenTree::to_string() const {
+  TextBuilder out;
   append(out, *this);
-  return out;
+  return out.view();
 }
 
-std::string to_string(const TokenStream& stream) {
-  std::string out;
+std::string_view to_string(const TokenStream& stream) {
+  TextBuilder out;
   append(out, stream);
-  return out;
+  return out.view();
 }
 
 }  // namespace holdfast::syntax

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "syntax/arena.hpp"
@@ -81,7 +80,7 @@ class TokenTree {
 
   // The token as Rust source: `r#ident`, `'` and so on; a group prints its delimiters and
   // contents. Used for messages and test output.
-  std::string to_string() const;
+  std::string_view to_string() const;
 
  private:
   TokenTree() = default;
@@ -101,7 +100,7 @@ class TokenTree {
 
 // Tokens as Rust source text, separated by single spaces except after joint punctuation.
 // A none-delimited group prints its contents between `«` and `»`, so that tests see it.
-std::string to_string(const TokenStream& stream);
+std::string_view to_string(const TokenStream& stream);
 
 // Marks the stream and every group's contents in it as shared, so that copying them writes
 // nothing: for tokens that statics hold and any thread may copy (see ArenaVec).

@@ -222,31 +222,30 @@ TokenStream print(const SyntaxList& elements) {
   return out;
 }
 
-Error error_covering(const Syntax& element, std::string message) {
+Error error_covering(const Syntax& element, std::string_view message) {
   auto first = element.first_span();
-  if (!first) return Error::at(Span::call_site(), std::move(message));
-  return Error::spanning(*first, *element.last_span(), std::move(message));
+  if (!first) return Error::at(Span::call_site(), message);
+  return Error::spanning(*first, *element.last_span(), message);
 }
 
 namespace {
 
-void open_debug(std::string& out, const Syntax& e) {
+void open_debug(TextBuilder& out, const Syntax& e) {
   if (e.is_group()) {
-    out += open_text(e.token().delimiter());
+    out.append(open_text(e.token().delimiter()));
   } else {
-    out += '(';
-    out += kind_name(e.kind());
+    out.append({'(', kind_name(e.kind())});
   }
 }
 
-void close_debug(std::string& out, const Syntax& e) {
-  out += e.is_group() ? close_text(e.token().delimiter()) : std::string_view(")");
+void close_debug(TextBuilder& out, const Syntax& e) {
+  out.append(e.is_group() ? close_text(e.token().delimiter()) : std::string_view(")"));
 }
 
 }  // namespace
 
-std::string debug_tree(const Syntax& element) {
-  std::string out;
+std::string_view debug_tree(const Syntax& element) {
+  TextBuilder out;
   if (element.is_token()) return element.token().to_string();
   struct Frame {
     const Syntax* element;
@@ -263,16 +262,16 @@ std::string debug_tree(const Syntax& element) {
       continue;
     }
     // A node's kind is followed by a space; a group's first child is not.
-    if (!(parent.is_group() && f.next == 0)) out += ' ';
+    if (!(parent.is_group() && f.next == 0)) out.append(' ');
     const Syntax& c = parent.children()[f.next++];
     if (c.is_token()) {
-      out += c.token().to_string();
+      out.append(c.token().to_string());
       continue;
     }
     open_debug(out, c);
     stack.push_back({&c, 0});
   }
-  return out;
+  return out.view();
 }
 
 }  // namespace holdfast::syntax

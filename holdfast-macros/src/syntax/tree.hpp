@@ -10,11 +10,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/error.hpp"
+#include "syntax/text.hpp"
 #include "syntax/token.hpp"
 
 namespace holdfast::syntax {
@@ -163,10 +162,10 @@ TokenStream print(const SyntaxList& elements);
 
 // An error covering the element: its first token's span to its last token's span, the
 // call-site span when it has no tokens.
-Error error_covering(const Syntax& element, std::string message);
+Error error_covering(const Syntax& element, std::string_view message);
 
 // The tree's structure as text, for tests: `(Kind child child)`, tokens as their text,
 // groups as their delimiters, e.g. `(BinaryExpr (PathExpr (Path (PathSegment a))) + …)`.
-std::string debug_tree(const Syntax& element);
+std::string_view debug_tree(const Syntax& element);
 
 }  // namespace holdfast::syntax

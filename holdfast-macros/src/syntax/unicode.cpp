@@ -1,7 +1,6 @@
 #include "syntax/unicode.hpp"
 
 #include <algorithm>
-#include <iterator>
 
 namespace holdfast::syntax::unicode {
 namespace {
@@ -24,9 +23,9 @@ constexpr CodeRange kDebugEscape[] = {
 template <std::size_t N>
 bool in_table(const CodeRange (&table)[N], char32_t c) {
   const CodeRange* it =
-      std::upper_bound(std::begin(table), std::end(table), c,
+      std::upper_bound(table, table + N, c,
                        [](char32_t value, const CodeRange& range) { return value < range.first; });
-  return it != std::begin(table) && c <= std::prev(it)->last;
+  return it != table && c <= it[-1].last;
 }
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }

@@ -1,7 +1,6 @@
 #include "syntax/visit.hpp"
 
 #include <utility>
-#include <vector>
 
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"

@@ -1,8 +1,7 @@
 #include "utils/attrs.hpp"
 
-#include <string>
-
 #include "syntax/ast/common.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast {
 
@@ -33,7 +32,7 @@ Result<std::optional<std::size_t>> SliceExt::position_exact(std::string_view nam
     const Syntax& attr = attrs_[i];
     if (!attribute_is(attr, name)) continue;
     if (prev) {
-      return syntax::error_covering(attr, "duplicate #[" + std::string(name) + "] attribute");
+      return syntax::error_covering(attr, syntax::cat({"duplicate #[", name, "] attribute"}));
     }
     prev = i;
     if (auto span = first_token_after_path(attr)) {

@@ -1,7 +1,8 @@
 #include "utils/fresh_names.hpp"
 
-#include <functional>
 #include <utility>
+
+#include "syntax/text.hpp"
 
 namespace holdfast {
 
@@ -70,13 +71,18 @@ std::optional<syntax::Span> InputNames::first_span(std::string_view name) const 
   return found->span;
 }
 
-std::string InputNames::fresh(std::string base) const {
-  while (contains(base)) base += '_';
-  return base;
+std::string_view InputNames::fresh(std::string_view base) const {
+  if (!contains(base)) return base;
+  syntax::TextBuilder name;
+  name.append(base);
+  do {
+    name.append('_');
+  } while (contains(name.view()));
+  return name.view();
 }
 
-syntax::TokenTree InputNames::fresh_ident(std::string base, syntax::Span span) const {
-  return syntax::TokenTree::ident(fresh(std::move(base)), span);
+syntax::TokenTree InputNames::fresh_ident(std::string_view base, syntax::Span span) const {
+  return syntax::TokenTree::ident(fresh(base), span);
 }
 
 }  // namespace holdfast

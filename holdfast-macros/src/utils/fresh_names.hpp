@@ -8,7 +8,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "syntax/span.hpp"
@@ -26,9 +25,9 @@ class InputNames {
   // The span of the first identifier spelled `name`, if the input has one.
   std::optional<syntax::Span> first_span(std::string_view name) const;
   // `base`, with `_` appended until the input spells no identifier so.
-  std::string fresh(std::string base) const;
+  std::string_view fresh(std::string_view base) const;
   // An identifier of `fresh(base)` at `span`.
-  syntax::TokenTree fresh_ident(std::string base, syntax::Span span) const;
+  syntax::TokenTree fresh_ident(std::string_view base, syntax::Span span) const;
 
  private:
   struct Entry {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "syntax/ast/generics.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/internal_error.hpp"
 #include "syntax/parse/generics.hpp"
+#include "syntax/text.hpp"
 #include "syntax/visit.hpp"
 
 namespace holdfast {
@@ -22,37 +22,43 @@ namespace {
 // The declared lifetimes (parameters, `for<...>` binders) below a node, as text: `'a`.
 class CollectLifetimes : public syntax::VisitMut {
  public:
-  std::vector<std::string> lifetimes;
+  syntax::ArenaVec<std::string_view> lifetimes;
 
   // Declared with the hook's own return type, whichever form the visitor gives its hooks.
   auto visit_LifetimeParam(Syntax& param)
       -> decltype(VisitMut::visit_LifetimeParam(param)) override {
     // A Lifetime node is `'` and the identifier; the text leaves out any `r#`, so that
     // `'r#pin` and `'pin` are one name, as they are to the compiler.
-    lifetimes.push_back("'" + std::string(syntax::ast::GenericParam(param).ident().text()));
+    lifetimes.push_back(syntax::cat({"'", syntax::ast::GenericParam(param).ident().text()}));
     return syntax::Descent::Skip;
   }
 };
 
-bool some_begins_with(const std::vector<std::string>& names, const std::string& prefix) {
-  return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-    return name.compare(0, prefix.size(), prefix) == 0;
+bool some_begins_with(const syntax::ArenaVec<std::string_view>& names, std::string_view prefix) {
+  return std::any_of(names.begin(), names.end(), [&](std::string_view name) {
+    return name.substr(0, prefix.size()) == prefix;
   });
 }
 
 }  // namespace
 
-void determine_lifetime_name(std::string& name, Syntax& item) {
+std::string_view determine_lifetime_name(std::string_view name, Syntax& item) {
   CollectLifetimes collect;
   // No hook opens a walk of its own, so the walk cannot be refused.
   if (!collect.visit(item).ok()) internal_error(kUnreachable);
-  while (some_begins_with(collect.lifetimes, name)) name += '_';
+  if (!some_begins_with(collect.lifetimes, name)) return name;
+  syntax::TextBuilder lengthened;
+  lengthened.append(name);
+  do {
+    lengthened.append('_');
+  } while (some_begins_with(collect.lifetimes, lengthened.view()));
+  return lengthened.view();
 }
 
 Syntax make_lifetime(std::string_view text, Span span) {
   syntax::SyntaxList children;
   children.push_back(Syntax::punct('\'', syntax::Spacing::Joint, span));
-  children.push_back(Syntax::token(TokenTree::ident(std::string(text.substr(1)), span)));
+  children.push_back(Syntax::token(TokenTree::ident(text.substr(1), span)));
   return Syntax::node(SyntaxKind::Lifetime, std::move(children));
 }
 

@@ -3,7 +3,6 @@
 // type to it.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "syntax/token.hpp"
@@ -19,7 +18,7 @@ namespace holdfast {
 // that are only used (`T: 'a`, `&'static u8`) do not count. `item` is the struct or enum
 // item (any node works: only what is below it is searched); the walk changes nothing, it
 // takes the tree mutably only because the visitor does.
-void determine_lifetime_name(std::string& name, syntax::Syntax& item);
+std::string_view determine_lifetime_name(std::string_view name, syntax::Syntax& item);
 
 // A Lifetime node `'name` from text with the apostrophe ("'pin"), both tokens at `span`.
 syntax::Syntax make_lifetime(std::string_view text, syntax::Span span);

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
@@ -97,7 +96,7 @@ Syntax* macro_rules_body(Syntax& item) {
 
 bool prepend_underscore_to_self(TokenTree& ident, std::string_view receiver) {
   if (!ident.is_ident("self")) return false;
-  ident = TokenTree::ident(std::string(receiver), ident.span());
+  ident = TokenTree::ident(receiver, ident.span());
   return true;
 }
 

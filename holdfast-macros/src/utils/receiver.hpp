@@ -15,7 +15,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -75,7 +74,7 @@ class ReplaceReceiver : public syntax::VisitMut {
   void rewrite_macro_group(syntax::Syntax& group) const;
 
   const syntax::Syntax& self_ty_;
-  std::string receiver_;
+  std::string_view receiver_;  // text that outlives the visitor
 };
 
 // If `ident` is the identifier `self`, makes it `receiver` (`__self`) with the same span

@@ -1,7 +1,5 @@
 #include "utils/respan.hpp"
 
-#include <vector>
-
 namespace holdfast {
 
 using syntax::Syntax;

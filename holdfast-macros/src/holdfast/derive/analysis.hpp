@@ -2,8 +2,6 @@
 // types and the impl block with the projection methods are generated into the output.
 #pragma once
 
-#include <vector>
-
 #include "syntax/ast/items.hpp"
 #include "syntax/result.hpp"
 #include "syntax/token.hpp"

@@ -1,14 +1,13 @@
 #include "holdfast/derive/context.hpp"
 
 #include <array>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "syntax/ast/items.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
+#include "syntax/text.hpp"
 #include "utils/lifetimes.hpp"
 #include "utils/runtime_path.hpp"
 #include "utils/visibility.hpp"
@@ -27,7 +26,7 @@ namespace {
 TokenTree fresh_format_ident(const InputNames& names, std::string_view prefix,
                              const TokenTree& ident, std::string_view suffix) {
   TokenTree formatted = syntax::format_ident(prefix, ident, suffix);
-  return names.fresh_ident(std::string(formatted.text()), formatted.span());
+  return names.fresh_ident(formatted.text(), formatted.span());
 }
 
 // The projection names the arguments give, in the order `project`, `project_ref`,
@@ -42,8 +41,8 @@ std::array<const TokenTree*, 3> given_names(const Args& args) {
 Result<void> check_not_item_name(const Args& args, const TokenTree& ident) {
   for (const TokenTree* name : given_names(args)) {
     if (name && name->text() == ident.text()) {
-      return Error::at(name->span(), "name `" + std::string(name->text()) +
-                                         "` is the same as the original type name");
+      return Error::at(name->span(), syntax::cat({"name `", name->text(),
+                                                  "` is the same as the original type name"}));
     }
   }
   return {};
@@ -60,14 +59,15 @@ Result<void> check_not_parameter_name(const Args& args, const Syntax& generics,
   for (const Syntax* param : params) {
     const TokenTree& param_name = syntax::ast::GenericParam(*param).ident();
     if (param_name.text() == ident.text()) {
-      return Error::at(param_name.span(), "generic parameter `" + std::string(param_name.text()) +
-                                              "` has the same name as the original type");
+      return Error::at(param_name.span(),
+                       syntax::cat({"generic parameter `", param_name.text(),
+                                    "` has the same name as the original type"}));
     }
     for (const TokenTree* name : names) {
       if (name && name->text() == param_name.text()) {
-        return Error::at(name->span(), "name `" + std::string(name->text()) +
-                                           "` is the same as a generic parameter of the "
-                                           "original type");
+        return Error::at(name->span(), syntax::cat({"name `", name->text(),
+                                                    "` is the same as a generic parameter of the "
+                                                    "original type"}));
       }
     }
   }
@@ -76,9 +76,7 @@ Result<void> check_not_parameter_name(const Args& args, const Syntax& generics,
 
 // `'pin`, or `'pin_`, `'pin__`, ... when the item declares a lifetime beginning with it.
 Syntax projection_lifetime(Syntax& item) {
-  std::string name = "'pin";
-  determine_lifetime_name(name, item);
-  return make_lifetime(name, Span::call_site());
+  return make_lifetime(determine_lifetime_name("'pin", item), Span::call_site());
 }
 
 }  // namespace
@@ -97,7 +95,7 @@ GeneratedNames::GeneratedNames(const InputNames& input, const TokenTree& item_na
 const TokenTree& GeneratedNames::binding(std::size_t index) {
   while (bindings_.size() <= index) {
     bindings_.push_back(
-        input.fresh_ident("__binding_" + std::to_string(bindings_.size()), Span::call_site()));
+        input.fresh_ident(syntax::cat({"__binding_", bindings_.size()}), Span::call_site()));
   }
   return bindings_[index];
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "holdfast/args.hpp"
 #include "syntax/generics_helpers.hpp"
@@ -75,10 +74,10 @@ struct GeneratedNames {
   // user's could turn into a pattern. Each is made once, however many variants use it.
   const syntax::TokenTree& binding(std::size_t index);
   // The bindings made so far: as many as the most fields of one struct or variant.
-  const std::vector<syntax::TokenTree>& bindings() const { return bindings_; }
+  const syntax::ArenaVec<syntax::TokenTree>& bindings() const { return bindings_; }
 
  private:
-  std::vector<syntax::TokenTree> bindings_;
+  syntax::ArenaVec<syntax::TokenTree> bindings_;
 };
 
 struct Context {

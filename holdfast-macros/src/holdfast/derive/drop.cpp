@@ -1,7 +1,5 @@
 #include "holdfast/derive/drop.hpp"
 
-#include <iterator>
-
 #include "holdfast/derive/context.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/quote.hpp"
@@ -95,8 +93,7 @@ TokenStream make_drop_impl(const Context& cx) {
   if (!cx.pinned_drop_span) return drop_guard(cx);
   TokenStream out = drop_calling_pinned_drop(cx, *cx.pinned_drop_span);
   TokenStream marker = pinned_drop_marker(cx);
-  out.insert(out.end(), std::make_move_iterator(marker.begin()),
-             std::make_move_iterator(marker.end()));
+  out.splice(out.end(), std::move(marker));
   return out;
 }
 

@@ -1,9 +1,7 @@
 #include "holdfast/derive/fields.hpp"
 
 #include <optional>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/methods.hpp"

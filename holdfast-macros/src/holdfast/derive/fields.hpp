@@ -3,8 +3,6 @@
 // field is pinned (it carries `#[pin]`), and that records the pinned fields' types.
 #pragma once
 
-#include <vector>
-
 #include "syntax/ast/items.hpp"
 #include "syntax/result.hpp"
 #include "syntax/token.hpp"

@@ -1,7 +1,6 @@
 #include "holdfast/derive/packed.hpp"
 
 #include <utility>
-#include <vector>
 
 #include "holdfast/derive/context.hpp"
 #include "syntax/ast/items.hpp"

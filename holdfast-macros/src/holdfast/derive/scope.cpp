@@ -1,7 +1,6 @@
 // The assembly of the derive's output: the projection types the user named, then one
 // anonymous `const` block holding everything else.
 #include <utility>
-#include <vector>
 
 #include "holdfast/derive/context.hpp"
 #include "holdfast/derive/drop.hpp"
@@ -16,21 +15,9 @@ using syntax::Template;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
-namespace {
-
-void extend_with(TokenStream& to, TokenStream tokens) {
-  if (to.empty()) {
-    to = std::move(tokens);
-  } else {
-    to.insert(to.end(), std::make_move_iterator(tokens.begin()),
-              std::make_move_iterator(tokens.end()));
-  }
-}
-
-}  // namespace
-
 void GenerateTokens::extend(bool outside, TokenStream tokens) {
-  extend_with(outside ? outside_scope : inside_scope, std::move(tokens));
+  TokenStream& to = outside ? outside_scope : inside_scope;
+  to.splice(to.end(), std::move(tokens));
 }
 
 // Inside the block the generated items cannot be named from the user's code, and the
@@ -75,10 +62,10 @@ TokenStream GenerateTokens::into_tokens(const Context& cx) && {
   static const Template kAlias("#[allow(unused_imports)] use #runtime as _holdfast;");
   static const Template kEnd(";");
   TokenStream block = kAlias({{"runtime", cx.runtime}});
-  extend_with(block, binding_shields(cx));
-  extend_with(block, std::move(inside_scope));
-  extend_with(block, make_unpin_impl(cx));
-  extend_with(block, make_drop_impl(cx));
+  block.splice(block.end(), binding_shields(cx));
+  block.splice(block.end(), std::move(inside_scope));
+  block.splice(block.end(), make_unpin_impl(cx));
+  block.splice(block.end(), make_drop_impl(cx));
 
   TokenStream out = std::move(outside_scope);
   kHead.into(out, {{"allowed_lints", scope_allowed_lints()}});

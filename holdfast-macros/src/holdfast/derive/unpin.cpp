@@ -1,8 +1,5 @@
 #include "holdfast/derive/unpin.hpp"
 
-#include <string>
-#include <vector>
-
 #include "holdfast/derive/context.hpp"
 #include "syntax/generics_helpers.hpp"
 #include "syntax/internal_error.hpp"

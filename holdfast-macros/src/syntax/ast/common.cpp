@@ -1,20 +1,19 @@
 #include "syntax/ast/common.hpp"
 
-#include <string>
 #include <utility>
 
 #include "syntax/internal_error.hpp"
 #include "syntax/kind_families.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax::ast {
 
 void misuse(std::string_view view, std::string_view what) {
-  internal_error("syntax tree: " + std::string(view) + " without " + std::string(what));
+  internal_error(cat({"syntax tree: ", view, " without ", what}));
 }
 
 void wrong_kind(std::string_view view, SyntaxKind actual) {
-  internal_error("syntax tree: a " + std::string(kind_name(actual)) + " node used as " +
-                 std::string(view));
+  internal_error(cat({"syntax tree: a ", kind_name(actual), " node used as ", view}));
 }
 
 const Syntax& View::required(SyntaxKind kind, std::string_view view, std::string_view what) const {
@@ -97,8 +96,8 @@ Syntax& first_ident_mut(Syntax& node, std::string_view view) {
 
 void set_ident_token(Syntax& node, TokenTree ident, std::string_view view) {
   if (!ident.is_ident())
-    internal_error("syntax tree: " + std::string(view) + " renamed to `" + ident.to_string() +
-                   "`, not an identifier");
+    internal_error(
+        cat({"syntax tree: ", view, " renamed to `", ident.to_string(), "`, not an identifier"}));
   first_ident_mut(node, view).set_token(std::move(ident));
 }
 
@@ -126,7 +125,7 @@ const TokenTree& Lifetime::ident() const {
   return first_ident(syntax(), "Lifetime");
 }
 
-std::string Lifetime::text() const { return "'" + std::string(ident().text()); }
+std::string_view Lifetime::text() const { return cat({"'", ident().text()}); }
 
 Optional<Visibility> Visibility::fragment() const {
   const Syntax* group = fragment_group(syntax());
@@ -386,8 +385,8 @@ SyntaxList PathMut::take_after_first_segment() const {
   const std::size_t after = first_segment_index(c) + 1;
   std::size_t i = after;
   while (i < c.size() && c[i].is_token()) ++i;  // the `::` after the first
-  SyntaxList rest(std::make_move_iterator(c.begin() + static_cast<std::ptrdiff_t>(i)),
-                  std::make_move_iterator(c.end()));
+  SyntaxList rest;
+  for (std::size_t k = i; k < c.size(); ++k) rest.push_back(std::move(c[k]));
   c.erase(c.begin() + static_cast<std::ptrdiff_t>(after), c.end());
   return rest;
 }
@@ -397,8 +396,7 @@ void PathMut::append_segments(SyntaxList segments, Span span) const {
   SyntaxList& c = syntax_mut().children_mut();
   c.push_back(Syntax::punct(':', Spacing::Joint, span));
   c.push_back(Syntax::punct(':', Spacing::Alone, span));
-  c.insert(c.end(), std::make_move_iterator(segments.begin()),
-           std::make_move_iterator(segments.end()));
+  c.splice(c.end(), std::move(segments));
 }
 
 void PathMut::replace(Syntax path) const {

@@ -3,11 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "syntax/ast/generated.hpp"
 #include "syntax/ast/view.hpp"
@@ -34,7 +32,7 @@ class Lifetime : public View {
   // The identifier after the apostrophe.
   const TokenTree& ident() const;
   // `'a`, as Rust text.
-  std::string text() const;
+  std::string_view text() const;
 };
 
 // `pub`, `pub(crate)`, `pub(in path)`, ..., or nothing; a `$v:vis` fragment is looked through.
@@ -168,7 +166,6 @@ class PathSegments {
  public:
   class iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
     using value_type = PathSegment;
     using difference_type = std::ptrdiff_t;
     using pointer = void;

@@ -1,6 +1,7 @@
 #include "syntax/ast/expressions.hpp"
 
 #include "syntax/kind_families.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax::ast {
 
@@ -69,12 +70,12 @@ Expr BinaryExpr::rhs() const {
   return as_expr(last_child(syntax(), "a right operand"), syntax(), "a right operand");
 }
 
-std::string BinaryExpr::op() const {
-  std::string op;
+std::string_view BinaryExpr::op() const {
+  TextBuilder op;
   for (const Syntax& part : parts(syntax())) {
-    if (part.is_token() && part.token().is_punct()) op += part.token().punct_char();
+    if (part.is_token() && part.token().is_punct()) op.append(part.token().punct_char());
   }
-  return op;
+  return op.view();
 }
 
 bool OperandExpr::can_cast(const Syntax& s) {

@@ -4,9 +4,7 @@
 
 #include <array>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/ast/blocks.hpp"
 #include "syntax/ast/common.hpp"
@@ -28,7 +26,7 @@ class BinaryExpr : public View {
   Expr lhs() const;
   Expr rhs() const;
   // The operator's text: `&&`, `=`, `+=`, ...
-  std::string op() const;
+  std::string_view op() const;
 };
 
 // The expressions with one operand: `-x`, `&mut x`, `box x`, `x?`, `x.await`, `x as T`,

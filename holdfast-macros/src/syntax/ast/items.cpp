@@ -260,7 +260,7 @@ void replace_leading_attrs(Syntax& node, SyntaxList attrs) {
   SyntaxList& c = node.children_mut();
   std::size_t old = leading_attrs(c).size();
   c.erase(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(old));
-  c.insert(c.begin(), std::make_move_iterator(attrs.begin()), std::make_move_iterator(attrs.end()));
+  c.splice(c.begin(), std::move(attrs));
 }
 
 void push_attr(Syntax& node, Syntax attr) {

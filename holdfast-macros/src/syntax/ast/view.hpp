@@ -35,7 +35,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -60,7 +59,6 @@ class Children {
  public:
   class iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
     using value_type = V;
     using difference_type = std::ptrdiff_t;
     using pointer = void;

@@ -9,6 +9,7 @@
 #include "syntax/parse/body_internal.hpp"
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/types.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax {
 
@@ -283,7 +284,7 @@ Result<Syntax> parse_dot_suffix(Parser& p, SyntaxList children) {
       }
       case DotNumber::Suffixed: return Error::at(t.span(), "suffixes on a tuple index are invalid");
       case DotNumber::Unsplittable:
-        return Error::at(t.span(), "unexpected token: `" + std::string(t.text()) + "`");
+        return Error::at(t.span(), cat({"unexpected token: `", t.text(), "`"}));
     }
   }
   if (p.peek_keyword("await")) {
@@ -382,8 +383,7 @@ Result<Syntax> parse_expr_prec(Parser& p, Prec min, ExprMode mode, SyntaxList at
 
 Syntax with_attrs(SyntaxList attrs, Syntax node) {
   SyntaxList& children = node.children_mut();
-  children.insert(children.begin(), std::make_move_iterator(attrs.begin()),
-                  std::make_move_iterator(attrs.end()));
+  children.splice(children.begin(), std::move(attrs));
   return node;
 }
 

@@ -9,6 +9,7 @@
 #include "syntax/parse/patterns.hpp"
 #include "syntax/parse/statements.hpp"
 #include "syntax/parse/types.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax::body {
 
@@ -303,8 +304,7 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "yield") return parse_jump(p, mode, SyntaxKind::YieldExpr);
   if (k == "become") return parse_jump(p, mode, SyntaxKind::BecomeExpr);
   if (k == "do" && p.peek_keyword("yeet", 1)) return parse_jump(p, mode, SyntaxKind::YeetExpr);
-  return Error::at(t.span(),
-                   "expected an expression, found keyword `" + std::string(t.text()) + "`");
+  return Error::at(t.span(), cat({"expected an expression, found keyword `", t.text(), "`"}));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // Control flow: `if`, `match`, loops, labeled blocks, `let` in conditions.
-#include <vector>
 
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/body_internal.hpp"
@@ -127,7 +126,7 @@ Result<Syntax> parse_label(Parser& p) {
 // link before it. The links are parsed in a loop and joined from the last one, so that a
 // long chain, which nests nothing in the source, is no nesting here either.
 Result<Syntax> parse_if(Parser& p) {
-  std::vector<SyntaxList> links;
+  ArenaVec<SyntaxList> links;
   for (bool more = true; more;) {
     SyntaxList children;
     p.bump_into(children);

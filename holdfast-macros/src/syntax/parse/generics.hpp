@@ -1,8 +1,6 @@
 // Generic parameters, higher-ranked lifetimes and where clauses.
 #pragma once
 
-#include <vector>
-
 #include "syntax/parse/parser.hpp"
 
 namespace holdfast::syntax {

@@ -1,8 +1,6 @@
 // Items and whole files.
 #pragma once
 
-#include <vector>
-
 #include "syntax/kind_families.hpp"
 #include "syntax/parse/parser.hpp"
 

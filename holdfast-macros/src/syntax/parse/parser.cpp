@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "syntax/text.hpp"
+
 namespace holdfast::syntax {
 
 Parser::Parser(const TokenStream& stream, Span end_span)
@@ -95,12 +97,12 @@ bool Parser::eat_keyword(std::string_view keyword, SyntaxList& out) {
 
 Result<void> Parser::expect_punct(std::string_view op, SyntaxList& out) {
   if (eat_punct(op, out)) return {};
-  return error_expected("`" + std::string(op) + "`");
+  return error_expected(cat({"`", op, "`"}));
 }
 
 Result<void> Parser::expect_keyword(std::string_view keyword, SyntaxList& out) {
   if (eat_keyword(keyword, out)) return {};
-  return error_expected("`" + std::string(keyword) + "`");
+  return error_expected(cat({"`", keyword, "`"}));
 }
 
 Result<void> Parser::expect_ident(SyntaxList& out) {
@@ -110,8 +112,7 @@ Result<void> Parser::expect_ident(SyntaxList& out) {
   }
   const TokenTree* t = peek();
   if (t && t->is_ident()) {
-    return Error::at(t->span(),
-                     "expected identifier, found keyword `" + std::string(t->text()) + "`");
+    return Error::at(t->span(), cat({"expected identifier, found keyword `", t->text(), "`"}));
   }
   return error_expected("identifier");
 }
@@ -136,9 +137,8 @@ Parser Parser::enter(const TokenTree& group) const {
 }
 
 Error Parser::error_expected(std::string_view what) const {
-  if (at_end())
-    return Error::at(end_span_, "unexpected end of input, expected " + std::string(what));
-  return Error::at(next_span(), "expected " + std::string(what));
+  if (at_end()) return Error::at(end_span_, cat({"unexpected end of input, expected ", what}));
+  return Error::at(next_span(), cat({"expected ", what}));
 }
 
 Error Parser::error_unexpected() const {

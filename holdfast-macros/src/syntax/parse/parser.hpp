@@ -12,12 +12,12 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <utility>
 
 #include "syntax/limits.hpp"
 #include "syntax/result.hpp"
+#include "syntax/text.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
 
@@ -144,8 +144,7 @@ bool is_keyword(std::string_view text);
 template <class F>
 Result<Syntax> Parser::parse_group(Delimiter delimiter, F&& contents) {
   if (!peek_group(delimiter)) {
-    std::string what = "`" + std::string(open_text(delimiter)) + "`";
-    return error_expected(what);
+    return error_expected(cat({"`", open_text(delimiter), "`"}));
   }
   HF_NEST(*this);
   const TokenTree& group = *peek();

@@ -2,8 +2,6 @@
 // `<T as Trait>::Item`, and the generic arguments inside them.
 #pragma once
 
-#include <vector>
-
 #include "syntax/parse/parser.hpp"
 
 namespace holdfast::syntax {

@@ -9,6 +9,7 @@
 #include "syntax/parse/paths.hpp"
 #include "syntax/parse/statements.hpp"
 #include "syntax/parse/types.hpp"
+#include "syntax/text.hpp"
 
 namespace holdfast::syntax {
 
@@ -307,8 +308,7 @@ Result<Syntax> parse_pattern_no_range(Parser& p) {
   if (peek_binding(p)) return parse_ident_pattern(p);
   if (peek_value_path_start(p)) return parse_path_pattern(p);
   if (t->is_ident() && !t->raw() && is_keyword(t->text())) {
-    return Error::at(t->span(),
-                     "expected a pattern, found keyword `" + std::string(t->text()) + "`");
+    return Error::at(t->span(), cat({"expected a pattern, found keyword `", t->text(), "`"}));
   }
   return p.error_expected("a pattern");
 }

@@ -1,8 +1,6 @@
 // Types and type parameter bounds.
 #pragma once
 
-#include <vector>
-
 #include "syntax/kind_families.hpp"
 #include "syntax/parse/parser.hpp"
 
