@@ -300,6 +300,9 @@ impl Drop for CoreOutput {
 
 // ---- Output -----------------------------------------------------------------------------
 
+/// Reads the output records. The shim runs unoptimised in users' builds, where each call
+/// and each range index costs; the reads index the byte slice directly, which compiles to a
+/// bounds check and a load.
 struct Reader<'a> {
     bytes: &'a [u8],
     position: usize,
@@ -310,22 +313,26 @@ impl<'a> Reader<'a> {
         self.position == self.bytes.len()
     }
 
-    fn take(&mut self, count: usize) -> &'a [u8] {
+    /// Checks that `count` more bytes are there; past this, an index cannot fail.
+    fn need(&self, count: usize) {
         if self.bytes.len() - self.position < count {
             internal_error("output buffer ends in the middle of a record");
         }
-        let taken = &self.bytes[self.position..self.position + count];
-        self.position += count;
-        taken
     }
 
     fn u8(&mut self) -> u8 {
-        self.take(1)[0]
+        self.need(1);
+        let byte = self.bytes[self.position];
+        self.position += 1;
+        byte
     }
 
     fn u32(&mut self) -> u32 {
-        let b = self.take(4);
-        u32::from_le_bytes([b[0], b[1], b[2], b[3]])
+        self.need(4);
+        let b = self.bytes;
+        let p = self.position;
+        self.position = p + 4;
+        b[p] as u32 | (b[p + 1] as u32) << 8 | (b[p + 2] as u32) << 16 | (b[p + 3] as u32) << 24
     }
 
     fn flag(&mut self) -> bool {
@@ -338,7 +345,10 @@ impl<'a> Reader<'a> {
 
     fn text(&mut self) -> &'a str {
         let length = self.u32() as usize;
-        match std::str::from_utf8(self.take(length)) {
+        self.need(length);
+        let start = self.position;
+        self.position += length;
+        match std::str::from_utf8(&self.bytes[start..self.position]) {
             Ok(text) => text,
             Err(_) => internal_error("token text is not UTF-8"),
         }
@@ -433,10 +443,14 @@ impl Inputs {
 struct OpenGroup {
     delimiter: Delimiter,
     span: Span,
-    contents: Contents,
+    /// Where the group's contents start in the stacks of [`Contents`].
+    start: (usize, usize),
 }
 
-/// A stream being built: single trees, and the streams of source-text runs between them.
+/// The streams being built, of the top level and of every open group, on two stacks: single
+/// trees, and the pieces of a stream (runs of trees, and the streams of source-text runs
+/// between them). The contents of the innermost stream are the ends of the stacks; one pair
+/// of vectors serves them all, so that a group costs no vectors of its own.
 #[derive(Default)]
 struct Contents {
     trees: Vec<TokenTree>,
@@ -444,29 +458,34 @@ struct Contents {
 }
 
 impl Contents {
+    fn start(&self) -> (usize, usize) {
+        (self.trees.len(), self.pieces.len())
+    }
+
     fn push(&mut self, tree: TokenTree) {
         self.trees.push(tree);
     }
 
-    fn push_stream(&mut self, stream: TokenStream) {
-        self.flush_trees();
+    fn push_stream(&mut self, start: (usize, usize), stream: TokenStream) {
+        self.flush_trees(start.0);
         self.pieces.push(stream);
     }
 
-    fn flush_trees(&mut self) {
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.pieces.push(trees.into_iter().collect());
+    fn flush_trees(&mut self, start: usize) {
+        if self.trees.len() > start {
+            let trees = self.trees.drain(start..).collect();
+            self.pieces.push(trees);
         }
     }
 
-    /// One call into the compiler for the trees, one more to join the pieces.
-    fn into_stream(mut self) -> TokenStream {
-        if self.pieces.is_empty() {
-            return self.trees.into_iter().collect();
+    /// Takes the stream that starts at `start` off the stacks: one call into the compiler
+    /// for its trees, one more to join the pieces.
+    fn take_stream(&mut self, start: (usize, usize)) -> TokenStream {
+        if self.pieces.len() == start.1 {
+            return self.trees.drain(start.0..).collect();
         }
-        self.flush_trees();
-        self.pieces.into_iter().collect()
+        self.flush_trees(start.0);
+        self.pieces.drain(start.1..).collect()
     }
 }
 
@@ -485,7 +504,7 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
         call_site: Span::call_site(),
         last_pair: None,
     };
-    let mut top = Contents::default();
+    let mut contents = Contents::default();
     let mut open: Vec<OpenGroup> = Vec::new();
     while !reader.at_end() {
         let tree = match reader.u8() {
@@ -495,7 +514,7 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
                 open.push(OpenGroup {
                     delimiter,
                     span,
-                    contents: Contents::default(),
+                    start: contents.start(),
                 });
                 continue;
             }
@@ -504,7 +523,7 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
                     Some(closed) => closed,
                     None => internal_error("`END` outside any group"),
                 };
-                let mut group = Group::new(closed.delimiter, closed.contents.into_stream());
+                let mut group = Group::new(closed.delimiter, contents.take_stream(closed.start));
                 group.set_span(closed.span);
                 TokenTree::Group(group)
             }
@@ -540,23 +559,18 @@ fn decode_output(bytes: &[u8], kept: Kept) -> TokenStream {
                     Ok(run) => run,
                     Err(_) => internal_error(&format!("`{}` does not lex", text)),
                 };
-                match open.last_mut() {
-                    Some(group) => group.contents.push_stream(run),
-                    None => top.push_stream(run),
-                }
+                let start = open.last().map_or((0, 0), |group| group.start);
+                contents.push_stream(start, run);
                 continue;
             }
             COPY_INPUT => inputs.copy(reader.u32()),
             MOVE_INPUT => inputs.take(reader.u32()),
             tag => internal_error(&format!("unknown record tag {}", tag)),
         };
-        match open.last_mut() {
-            Some(group) => group.contents.push(tree),
-            None => top.push(tree),
-        }
+        contents.push(tree);
     }
     if !open.is_empty() {
         internal_error("unclosed group at the end of the output");
     }
-    top.into_stream()
+    contents.take_stream((0, 0))
 }
