@@ -22,7 +22,7 @@ using namespace holdfast::syntax;
 
 namespace {
 
-std::size_t count_tokens(const TokenStream& stream) {
+std::size_t count_tokens(TokenSpan stream) {
   std::size_t n = 0;
   for (const TokenTree& t : stream) n += 1 + (t.is_group() ? count_tokens(t.stream()) : 0);
   return n;
@@ -49,7 +49,7 @@ const holdfast::syntax::ArenaVec<TokenStream>& corpus() {
   return files;
 }
 
-void parse_and_print(const TokenStream& tokens, benchmark::State& state) {
+void parse_and_print(TokenSpan tokens, benchmark::State& state) {
   Parser p(tokens);
   Result<Syntax> file = parse_file(p);
   if (!file.ok()) {
@@ -67,9 +67,9 @@ void BM_ParsePrintCorpus(benchmark::State& state) {
     return;
   }
   std::size_t tokens = 0;
-  for (const TokenStream& f : files) tokens += count_tokens(f);
+  for (TokenSpan f : files) tokens += count_tokens(f);
   for (auto _ : state) {
-    for (const TokenStream& f : files) parse_and_print(f, state);
+    for (TokenSpan f : files) parse_and_print(f, state);
   }
   state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens),
                                                   benchmark::Counter::kIsIterationInvariantRate);
@@ -81,7 +81,7 @@ BENCHMARK(BM_ParsePrintCorpus)->Unit(benchmark::kMillisecond);
 const SyntaxList& parsed_corpus() {
   static const SyntaxList trees = [] {
     SyntaxList out;
-    for (const TokenStream& f : corpus()) {
+    for (TokenSpan f : corpus()) {
       Parser p(f);
       Result<Syntax> file = parse_file(p);
       if (file.ok()) out.push_back(std::move(file).value());

@@ -71,7 +71,7 @@ void fill(const Holes& h, const Template& tmpl, const Span* span, TokenStream& o
   }
 }
 
-std::size_t count_tokens(const TokenStream& tokens) {
+std::size_t count_tokens(TokenSpan tokens) {
   std::size_t n = 0;
   for (const TokenTree& t : tokens) n += 1 + (t.is_group() ? count_tokens(t.stream()) : 0);
   return n;

@@ -77,7 +77,7 @@ TokenStream numbers(int n) {
   return out;
 }
 
-std::string text_of(const TokenStream& s) { return std::string(to_string(s)); }
+std::string text_of(TokenSpan s) { return std::string(to_string(s)); }
 
 // Every way of changing a stream, done to a copy and to the original in turn: the other one
 // keeps what it had.
@@ -95,7 +95,7 @@ TEST(ArenaVecTest, ChangingACopyOrTheOriginalLeavesTheOtherAlone) {
       {"erase", [&](TokenStream& s) { s.erase(s.begin() + 1); }},
       {"erase a range found through a const access",
        [&](TokenStream& s) {
-         const TokenStream& read = s;
+         TokenSpan read = s;
          s.erase(read.begin(), read.begin() + 2);
        }},
       {"insert", [&](TokenStream& s) { s.insert(s.begin(), x); }},
@@ -122,7 +122,7 @@ TEST(ArenaVecTest, ChangingACopyOrTheOriginalLeavesTheOtherAlone) {
       const std::string original_text = text_of(original), copy_text = text_of(copy);
       const Span first_span = original[0].span();
       TokenStream& changed = change_the_copy ? copy : original;
-      const TokenStream& kept = change_the_copy ? original : copy;
+      TokenSpan kept = change_the_copy ? original : copy;
       change(changed);
       EXPECT_EQ(text_of(kept), original_text) << name << (change_the_copy ? " on the copy" : "");
       EXPECT_EQ(kept[0].span(), first_span) << name;
@@ -139,13 +139,18 @@ TEST(ArenaVecTest, CopiesOfCopiesAndNestedGroupsStayApart) {
   TokenStream first = original;
   TokenStream second = first;
   // Down into the group's group of the second copy only.
-  second[1].stream_mut()[1].stream_mut().push_back(TokenTree::ident("z", Span()));
-  second[1].stream_mut().erase(second[1].stream().begin());
+  testing::edit_contents(second[1], [](TokenStream& group) {
+    testing::edit_contents(
+        group[1], [](TokenStream& inner) { inner.push_back(TokenTree::ident("z", Span())); });
+    group.erase(group.begin());
+  });
   EXPECT_EQ(to_string(original), "a (b [c d] e) f");
   EXPECT_EQ(to_string(first), "a (b [c d] e) f");
   EXPECT_EQ(to_string(second), "a ([c d z] e) f");
   // And the original changed afterwards leaves both copies as they were.
-  original[1].stream_mut()[1].stream_mut().clear();
+  testing::edit_contents(original[1], [](TokenStream& group) {
+    testing::edit_contents(group[1], [](TokenStream& inner) { inner.clear(); });
+  });
   EXPECT_EQ(to_string(first), "a (b [c d] e) f");
   EXPECT_EQ(to_string(second), "a ([c d z] e) f");
   EXPECT_EQ(to_string(original), "a (b [] e) f");

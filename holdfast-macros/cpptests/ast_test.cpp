@@ -30,7 +30,7 @@ Syntax item_of(std::string_view text) {
 }
 
 // Token text with spacing left out: `> :` and `>:` are the same tokens for the compiler.
-std::string token_text(const TokenStream& tokens) {
+std::string token_text(TokenSpan tokens) {
   std::string out;
   for (const TokenTree& t : tokens) {
     if (!out.empty()) out += ' ';
@@ -50,8 +50,7 @@ std::string text_of(std::string_view rust) { return token_text(lex(rust)); }
 const Span kSite = Span::call_site();
 
 // A node parsed by `parse` from a template, as expansion code builds the pieces it inserts.
-Syntax node(Result<Syntax> (*parse)(const TokenStream&), std::string_view text,
-            QuoteArgs args = {}) {
+Syntax node(Result<Syntax> (*parse)(TokenSpan), std::string_view text, QuoteArgs args = {}) {
   Result<Syntax> parsed = parse(Template(text)(args));
   EXPECT_TRUE(parsed.ok()) << text;
   return std::move(parsed).value();
@@ -279,7 +278,7 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
   EXPECT_EQ(seen, "C;packed(2);align=8;");
 
   struct ErrorCase {
-    Result<Syntax> (*parse)(const TokenStream&);
+    Result<Syntax> (*parse)(TokenSpan);
     std::string_view text, message;
   };
   const ErrorCase errors[] = {
@@ -301,7 +300,7 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
   // A parameter parses on its own: an error names and points at the user's token, not at
   // tokens of a declaration or list built around it.
   struct SpanCase {
-    Result<Syntax> (*parse)(const TokenStream&);
+    Result<Syntax> (*parse)(TokenSpan);
     std::string_view text;
     std::size_t token;  // index of the token the error points at
     std::string_view message;

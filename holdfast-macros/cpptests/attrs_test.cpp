@@ -62,8 +62,9 @@ TEST(SliceExtTest, LooksThroughMacroFragments) {
   };
   auto in_brackets = [](std::string_view outer, std::string_view meta, std::size_t index) {
     syntax::TokenStream tokens = testing::lex(outer);
-    syntax::TokenStream& inside = tokens.at(1).stream_mut();
-    inside.at(index) = testing::none_group(testing::lex(meta));
+    testing::edit_contents(tokens.at(1), [&](syntax::TokenStream& inside) {
+      inside.at(index) = testing::none_group(testing::lex(meta));
+    });
     return tokens;
   };
 

@@ -62,7 +62,7 @@ class CoveredText {
   }
 
   // Where each token ends: a group at its closing delimiter, a lifetime after its name.
-  void record_ends(const syntax::TokenStream& tokens) {
+  void record_ends(syntax::TokenSpan tokens) {
     for (const syntax::TokenTree& t : tokens) {
       std::size_t begin = offset_of(t.span());
       std::size_t end = begin + 1;

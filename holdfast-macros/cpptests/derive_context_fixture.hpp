@@ -94,8 +94,7 @@ class ContextFixture {
 // The tokens with the span each carries: `tok@S` at `marked`, `tok@c` at the call site,
 // `tok@line:col` elsewhere (tokens taken from the input). A group shows its delimiters'
 // spans: `(@S ... )@S`.
-inline std::string spans_of(const syntax::TokenStream& tokens, const Source& source,
-                            syntax::Span marked) {
+inline std::string spans_of(syntax::TokenSpan tokens, const Source& source, syntax::Span marked) {
   auto mark = [&](syntax::Span span) -> std::string {
     if (span == marked) return "@S";
     if (span.is_call_site()) return "@c";

@@ -50,6 +50,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace holdfast::bridge {
 namespace {
 
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -103,7 +104,7 @@ std::string wide_item(std::string_view prefix, Shape shape, Pins pins, std::size
 // ---- The C entry ------------------------------------------------------------------------
 
 // What the Rust side sends for these streams.
-void write_stream(std::string& out, const TokenStream& stream) {
+void write_stream(std::string& out, TokenSpan stream) {
   auto u8 = [&out](std::uint8_t v) { out.push_back(static_cast<char>(v)); };
   auto u32 = [&u8](std::size_t v) {
     for (int i = 0; i < 4; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -147,7 +148,7 @@ std::string input_bytes(const std::vector<std::string>& sources) {
   return out;
 }
 
-std::size_t count_trees(const TokenStream& tokens) {
+std::size_t count_trees(TokenSpan tokens) {
   std::size_t n = 0;
   for (const TokenTree& t : tokens) n += 1 + (t.is_group() ? count_trees(t.stream()) : 0);
   return n;
@@ -228,7 +229,7 @@ std::size_t output_tokens(std::string_view bytes, const std::vector<std::size_t>
 }
 
 // The number of tokens in each input tree, by its preorder number.
-void add_tree_sizes(const TokenStream& stream, std::vector<std::size_t>& sizes) {
+void add_tree_sizes(TokenSpan stream, std::vector<std::size_t>& sizes) {
   for (const TokenTree& t : stream) {
     if (sizes.size() <= t.origin()) sizes.resize(t.origin() + 1);
     sizes[t.origin()] = t.origin_end() - t.origin();
@@ -257,7 +258,7 @@ void add_tree_sizes(const TokenStream& stream, std::vector<std::size_t>& sizes) 
   }
   const syntax::Result<syntax::ArenaVec<TokenStream>> streams = decode_input(input);
   std::vector<std::size_t> tree_sizes;
-  for (const TokenStream& stream : streams.value()) add_tree_sizes(stream, tree_sizes);
+  for (TokenSpan stream : streams.value()) add_tree_sizes(stream, tree_sizes);
   cost.tokens = output_tokens(bytes, tree_sizes);
   return ::testing::AssertionSuccess();
 }

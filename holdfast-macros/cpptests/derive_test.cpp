@@ -15,6 +15,7 @@
 namespace holdfast::derive {
 namespace {
 
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using testing::Source;
 
@@ -22,7 +23,7 @@ using testing::Source;
 // whatever their spacing: generated punctuation and the same punctuation written in Rust
 // text differ in spacing only (`>` joint to `:` in `Foo<T>: 'pin`), which the compiler
 // does not care about. A balanced part of a stream is a substring of the whole.
-std::string flat(const TokenStream& stream) {
+std::string flat(TokenSpan stream) {
   std::string out;
   for (const syntax::TokenTree& t : stream) {
     if (!out.empty()) out += ' ';
@@ -58,7 +59,7 @@ TEST(DeriveTest, OutputIsTheScopeLintsOnOneConstBlock) {
   Source source("#[pin(__private())] struct Foo<T> { #[pin] a: T, b: u8 }");
   auto out = parse_derive(source.tokens());
   ASSERT_TRUE(out.ok()) << source.describe(out.error());
-  const TokenStream& s = out.value();
+  TokenSpan s = out.value();
   // `#` `[allow(...)]` `const` `_` `:` `()` `=` `{...}` `;`, and nothing around them.
   ASSERT_EQ(s.size(), 9u) << flat(s);
   EXPECT_EQ(flat(TokenStream(s.begin(), s.begin() + 2)), scope_lints());
@@ -329,10 +330,11 @@ TEST(DeriveTest, TypesWithDynOrNeverAreReferredToUnchanged) {
   for (const auto& [fragment, unchanged] : fragments) {
     syntax::TokenStream item =
         Source("#[pin(__private())] struct S { #[pin] p: TYPE }").take_tokens();
-    syntax::TokenStream& fields = item.back().stream_mut();
-    ASSERT_TRUE(fields.back().is_ident("TYPE"));
-    fields.back() = syntax::TokenTree::group(
+    ASSERT_TRUE(item.back().stream().back().is_ident("TYPE"));
+    const syntax::TokenTree group = syntax::TokenTree::group(
         syntax::Delimiter::None, Source(fragment).take_tokens(), syntax::Span::call_site());
+    testing::edit_contents(item.back(),
+                           [&](syntax::TokenStream& fields) { fields.back() = group; });
     auto out = parse_derive(item);
     ASSERT_TRUE(out.ok()) << fragment;
     EXPECT_EQ(flat(out.value()).find("Unchanged") != std::string::npos, unchanged) << fragment;
@@ -340,16 +342,15 @@ TEST(DeriveTest, TypesWithDynOrNeverAreReferredToUnchanged) {
 }
 
 // The stream holding the first identifier `name` (at any depth) and its index there.
-std::pair<const TokenStream*, std::size_t> find_ident(const TokenStream& stream,
-                                                      std::string_view name) {
+std::optional<std::pair<TokenSpan, std::size_t>> find_ident(TokenSpan stream,
+                                                            std::string_view name) {
   for (std::size_t i = 0; i < stream.size(); ++i) {
-    if (stream[i].is_ident(name)) return {&stream, i};
+    if (stream[i].is_ident(name)) return std::make_pair(stream, i);
     if (stream[i].is_group()) {
-      auto found = find_ident(stream[i].stream(), name);
-      if (found.first) return found;
+      if (auto found = find_ident(stream[i].stream(), name)) return found;
     }
   }
-  return {nullptr, 0};
+  return std::nullopt;
 }
 
 TEST(DeriveTest, ProjectReplaceSignatureTokensPointAtTheArgument) {
@@ -358,9 +359,9 @@ TEST(DeriveTest, ProjectReplaceSignatureTokensPointAtTheArgument) {
   Source source(item);
   auto out = parse_derive(source.tokens());
   ASSERT_TRUE(out.ok());
-  auto [stream, i] = find_ident(out.value(), "project_replace");
-  ASSERT_NE(stream, nullptr);
-  const TokenStream& s = *stream;
+  auto found = find_ident(out.value(), "project_replace");
+  ASSERT_TRUE(found);
+  const auto [s, i] = *found;
   const std::string argument = "1:" + std::to_string(item.find("project_replace"));
   // `pub(crate) fn project_replace(...) -> __FooProjectionOwned<T> { .. }`
   ASSERT_GE(i, 3u);

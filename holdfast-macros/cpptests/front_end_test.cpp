@@ -10,6 +10,7 @@ namespace holdfast {
 namespace {
 
 using syntax::Span;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 using testing::Source;
@@ -87,7 +88,7 @@ TEST(FrontEndTest, WrittenTokensCarryTheCallSiteAndUserTokensKeepTheirSpans) {
   Source args("project = P"), item("#[derive(Debug)] enum E {}");
   auto out = front_end::parse_attribute(args.tokens(), item.take_tokens());
   ASSERT_TRUE(out.ok());
-  const TokenStream& tokens = out.value();
+  TokenSpan tokens = out.value();
   ASSERT_EQ(tokens.size(), 9u);
   // The user's attribute, then the two written ones, then the item.
   EXPECT_EQ(item.where(tokens[0].span()), "1:0");
@@ -96,7 +97,7 @@ TEST(FrontEndTest, WrittenTokensCarryTheCallSiteAndUserTokensKeepTheirSpans) {
   }
   const TokenTree& pin_args = tokens[5].stream()[1];  // `pin` `(...)`
   ASSERT_TRUE(pin_args.is_group());
-  const TokenStream& private_args = pin_args.stream()[1].stream();  // `__private` `(...)`
+  TokenSpan private_args = pin_args.stream()[1].stream();  // `__private` `(...)`
   EXPECT_EQ(args.where(private_args[0].span()), "1:0");
   EXPECT_EQ(item.where(tokens[6].span()), "1:17");
 }

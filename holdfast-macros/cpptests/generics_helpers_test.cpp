@@ -80,7 +80,7 @@ TEST(GenericsHelpers, SplitKeepsSpansOfTheInput) {
 }
 
 // The difference between two streams (kinds, texts, spacing, spans), empty when they match.
-std::string token_difference(const TokenStream& expected, const TokenStream& actual) {
+std::string token_difference(TokenSpan expected, TokenSpan actual) {
   auto diff = testing::first_difference(expected, actual);
   return diff ? diff->what : std::string();
 }

@@ -282,14 +282,14 @@ TEST(LexerPositionTest, TokensStartWhereTheirTextStarts) {
   auto lexed = lex_source("fn main() {\n\tlet é = 'a';\n    x.0.1 'life\n}");
   ASSERT_TRUE(lexed.ok());
   const LexedSource& source = lexed.value();
-  const TokenStream& top = source.tokens;
+  TokenSpan top = source.tokens;
   ASSERT_EQ(top.size(), 4u);
   EXPECT_EQ(where(source, top[0]), "1:0");
   EXPECT_EQ(where(source, top[1]), "1:3");
   const TokenTree& body = top[3];
   EXPECT_EQ(where(source, body), "1:10");
   EXPECT_EQ(to_string(position(source, body.span_close())), "4:0");
-  const TokenStream& in = body.stream();
+  TokenSpan in = body.stream();
   ASSERT_EQ(in.size(), 10u) << canonical_dump(in);
   EXPECT_EQ(where(source, in[0]), "2:1");   // a tab is one character
   EXPECT_EQ(where(source, in[1]), "2:5");   // `é`
@@ -339,7 +339,7 @@ TEST(LexerSpanTest, DocCommentTokensShareTheCommentsSpan) {
   auto lexed = lex_source("x\n  //! hi\n");
   ASSERT_TRUE(lexed.ok());
   const LexedSource& source = lexed.value();
-  const TokenStream& t = source.tokens;
+  TokenSpan t = source.tokens;
   ASSERT_EQ(t.size(), 4u);
   Span doc = t[1].span();
   EXPECT_EQ(to_string(position(source, doc)), "2:2");
@@ -357,7 +357,7 @@ TEST(LexerSpanTest, PositionOfCallSiteOrForeignSpanIsUnknown) {
   EXPECT_TRUE(position_of(lexed.value(), Span::from_index(2)).has_value());
 }
 
-void expect_all_spans(const TokenStream& stream, Span span) {
+void expect_all_spans(TokenSpan stream, Span span) {
   for (const TokenTree& tree : stream) {
     EXPECT_EQ(tree.span(), span) << tree.to_string();
     if (tree.is_group()) {
@@ -432,8 +432,7 @@ TEST(LexerDepthTest, HugeNestingIsAnErrorNotACrash) {
 
 // Token starts are in source order: preorder positions, then a group's close after its
 // contents. Checks that, and that every span has a position.
-void expect_positions_in_order(const LexedSource& source, const TokenStream& stream,
-                               SourcePosition& last) {
+void expect_positions_in_order(const LexedSource& source, TokenSpan stream, SourcePosition& last) {
   auto later_or_same = [](SourcePosition a, SourcePosition b) {
     return a.line > b.line || (a.line == b.line && a.column >= b.column);
   };

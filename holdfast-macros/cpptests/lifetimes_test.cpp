@@ -29,7 +29,7 @@ Syntax parsed_item(std::string_view text) {
 }
 
 // Tokens as text, one space between any two (spacing is not compared), a lifetime whole.
-std::string spaced(const syntax::TokenStream& tokens) {
+std::string spaced(syntax::TokenSpan tokens) {
   std::string out;
   for (const syntax::TokenTree& t : tokens) {
     if (!out.empty() && out.back() != '\'') out += ' ';

@@ -131,10 +131,18 @@ TokenTree fragment(TokenStream contents) {
 
 void wrap(TokenStream& tokens, std::size_t i) { tokens[i] = fragment({tokens[i]}); }
 
-// The contents of the `#[...]` after the private attribute, and the first item inside
+// Edits the contents of the `#[...]` after the private attribute, or the first item inside
 // `repr(...)`.
-TokenStream& second_attribute(TokenStream& tokens) { return tokens[3].stream_mut(); }
-TokenStream& repr_list(TokenStream& tokens) { return second_attribute(tokens)[1].stream_mut(); }
+template <class F>
+void edit_second_attribute(TokenStream& tokens, F edit) {
+  testing::edit_contents(tokens[3], edit);
+}
+template <class F>
+void edit_repr_list(TokenStream& tokens, F edit) {
+  edit_second_attribute(tokens, [&](TokenStream& meta) { testing::edit_contents(meta[1], edit); });
+}
+void wrap_first(TokenStream& tokens) { wrap(tokens, 0); }
+void wrap_whole(TokenStream& tokens) { tokens = {fragment(tokens)}; }
 
 TEST(EnsureNotPacked, LooksThroughMacroFragments) {
   struct Case {
@@ -142,22 +150,17 @@ TEST(EnsureNotPacked, LooksThroughMacroFragments) {
     void (*edit)(TokenStream&);
   } cases[] = {
       // `#[$m]` with `$m:meta` = `repr(packed)`
-      {"whole meta",
-       [](TokenStream& t) {
-         TokenStream& meta = second_attribute(t);
-         meta = {fragment(meta)};
-       }},
+      {"whole meta", [](TokenStream& t) { edit_second_attribute(t, wrap_whole); }},
       // `#[repr($m)]` with `$m:meta` = `packed`
-      {"repr item", [](TokenStream& t) { wrap(repr_list(t), 0); }},
+      {"repr item", [](TokenStream& t) { edit_repr_list(t, wrap_first); }},
       // `#[$p(packed)]` with `$p:path` = `repr`
-      {"repr path", [](TokenStream& t) { wrap(second_attribute(t), 0); }},
+      {"repr path", [](TokenStream& t) { edit_second_attribute(t, wrap_first); }},
       // both at once, and the group nested twice
       {"nested",
        [](TokenStream& t) {
-         wrap(repr_list(t), 0);
-         wrap(repr_list(t), 0);
-         TokenStream& meta = second_attribute(t);
-         meta = {fragment(meta)};
+         edit_repr_list(t, wrap_first);
+         edit_repr_list(t, wrap_first);
+         edit_second_attribute(t, wrap_whole);
        }},
   };
   for (const Case& c : cases) {
@@ -166,10 +169,7 @@ TEST(EnsureNotPacked, LooksThroughMacroFragments) {
   }
   // `packed(2)` and `packed = 2` written through a fragment keep their own messages.
   ContextFixture value("#[pin(__private())] #[repr(packed = 2)] struct S { a: u8 }",
-                       [](TokenStream& t) {
-                         TokenStream& list = repr_list(t);
-                         list = {fragment(list)};
-                       });
+                       [](TokenStream& t) { edit_repr_list(t, wrap_whole); });
   EXPECT_EQ(checked(value), "1:27-1:36: #[repr(packed)] attribute should not be name-value pair");
 }
 

@@ -348,7 +348,8 @@ TEST(ParseItems, NoneDelimitedFragments) {
   {
     // `#[$m]` with `$m:meta` matching `derive(Debug)`.
     TokenStream input = lex("#[x] struct S;");
-    input[1].stream_mut()[0] = none_group(lex("derive(Debug)"));
+    testing::edit_contents(input[1],
+                           [](TokenStream& s) { s[0] = none_group(lex("derive(Debug)")); });
     auto r = parse_all(input, parse_item);
     ASSERT_TRUE(r.ok());
     const ast::Attribute attr = ast::Item(r.value()).attrs()[0];
@@ -358,7 +359,7 @@ TEST(ParseItems, NoneDelimitedFragments) {
   {
     // `$t:ty` fields.
     TokenStream input = lex("struct S(x, u8);");
-    input[2].stream_mut()[0] = none_group(lex("Vec<u8>"));
+    testing::edit_contents(input[2], [](TokenStream& s) { s[0] = none_group(lex("Vec<u8>")); });
     auto r = parse_all(input, parse_item);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(ast::Struct(r.value()).fields()->fields().first()->ty().kind(),

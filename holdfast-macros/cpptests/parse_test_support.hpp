@@ -27,7 +27,7 @@ auto collect(const Range& range) {
 
 // Tokens as text with one space between any two, whatever their spacing (a lifetime's `'`
 // stays glued to its name), so that output compares with Rust written by hand.
-inline std::string text_of(const syntax::TokenStream& tokens) {
+inline std::string text_of(syntax::TokenSpan tokens) {
   std::string out;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const syntax::TokenTree& t = tokens[i];
@@ -58,7 +58,7 @@ inline syntax::TokenTree none_group(syntax::TokenStream tokens) {
 
 // `NONE(...)` in `tokens`, at any depth, replaced by a none-delimited group holding the
 // parenthesised tokens: `NONE(a::b)::c` is a `$p:path` fragment followed by `::c`.
-inline syntax::TokenStream mark_none_groups(const syntax::TokenStream& tokens) {
+inline syntax::TokenStream mark_none_groups(syntax::TokenSpan tokens) {
   syntax::TokenStream out;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const syntax::TokenTree& t = tokens[i];
@@ -76,7 +76,7 @@ inline syntax::TokenStream mark_none_groups(const syntax::TokenStream& tokens) {
 }
 
 // Every token of `tokens`, a group counting as one besides its contents.
-inline std::size_t count_tokens(const syntax::TokenStream& tokens) {
+inline std::size_t count_tokens(syntax::TokenSpan tokens) {
   std::size_t n = 0;
   for (const syntax::TokenTree& t : tokens) n += 1 + (t.is_group() ? count_tokens(t.stream()) : 0);
   return n;
@@ -116,7 +116,7 @@ inline std::string shorten_atoms(std::string tree) {
 // Parses all of `tokens` with `parse`, failing on leftover tokens. A tree must print back
 // the tokens it was parsed from, and each of its nodes have its kind's declared shape.
 template <class F>
-syntax::Result<syntax::Syntax> parse_all(const syntax::TokenStream& tokens, F&& parse) {
+syntax::Result<syntax::Syntax> parse_all(syntax::TokenSpan tokens, F&& parse) {
   syntax::Parser p(tokens);
   HF_TRY(syntax::Syntax tree, parse(p));
   HF_CHECK(p.expect_end());
@@ -152,7 +152,7 @@ void expect_trees(const TreeCase (&cases)[N],
 
 // The same for tokens built by hand (none-delimited groups): errors without positions.
 template <class F>
-std::string tree_of_tokens(const syntax::TokenStream& tokens, F&& parse) {
+std::string tree_of_tokens(syntax::TokenSpan tokens, F&& parse) {
   auto result = parse_all(tokens, parse);
   if (!result.ok()) return "error " + std::string(result.error().messages().front().text);
   return shorten_atoms(std::string(syntax::debug_tree(result.value())));
@@ -177,8 +177,7 @@ void expect_fragment_trees(const TreeCase (&cases)[N], F&& parse) {
 // lexer allows; `NONE(...)` in `level` or `middle` is a none-delimited group.
 inline syntax::TokenStream nest_tokens(std::string_view level, std::string_view middle, int depth) {
   struct Splice {
-    static syntax::TokenStream fill(const syntax::TokenStream& tmpl,
-                                    const syntax::TokenStream& inner) {
+    static syntax::TokenStream fill(syntax::TokenSpan tmpl, syntax::TokenSpan inner) {
       syntax::TokenStream out;
       for (const syntax::TokenTree& t : tmpl) {
         if (t.is_ident("HOLE")) {

@@ -17,6 +17,7 @@ namespace holdfast::pinned_drop {
 namespace {
 
 using syntax::Span;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 using testing::CoveredText;
@@ -145,7 +146,7 @@ TEST(PinnedDropExpand, GeneratedNamesDifferFromTheBlocksIdentifiers) {
 // of an invisible group (as text_of prints them).
 std::string with_group(std::string_view expected, std::string_view fragment) {
   std::string text = normalised(expected), inner = normalised(fragment);
-  std::string group = text_of({testing::none_group({})});
+  std::string group = text_of(TokenStream{testing::none_group({})});
   std::size_t at = text.find(inner);
   if (at == std::string::npos) return "fragment not in the expected text";
   text.insert(at + inner.size(), group.substr(group.size() / 2));
@@ -180,7 +181,7 @@ TEST(PinnedDropExpand, Fragments) {
 }
 
 // The spans of every identifier `text` in the stream, in order, groups included.
-void collect_spans(const TokenStream& stream, std::string_view text, std::vector<Span>& out) {
+void collect_spans(TokenSpan stream, std::string_view text, std::vector<Span>& out) {
   for (const TokenTree& t : stream) {
     if (t.is_group()) collect_spans(t.stream(), text, out);
     if (t.is_ident(text)) out.push_back(t.span());
@@ -188,16 +189,16 @@ void collect_spans(const TokenStream& stream, std::string_view text, std::vector
 }
 
 // The stream (at any depth) whose own tokens include the identifier `text`.
-const TokenStream* stream_holding(const TokenStream& stream, std::string_view text) {
+std::optional<TokenSpan> stream_holding(TokenSpan stream, std::string_view text) {
   for (const TokenTree& t : stream) {
-    if (t.is_ident(text)) return &stream;
+    if (t.is_ident(text)) return stream;
     if (!t.is_group()) continue;
-    if (const TokenStream* found = stream_holding(t.stream(), text)) return found;
+    if (auto found = stream_holding(t.stream(), text)) return found;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-std::vector<Span> spans_of(const TokenStream& stream, std::string_view text) {
+std::vector<Span> spans_of(TokenSpan stream, std::string_view text) {
   std::vector<Span> out;
   collect_spans(stream, text, out);
   return out;
@@ -205,7 +206,7 @@ std::vector<Span> spans_of(const TokenStream& stream, std::string_view text) {
 
 TEST(PinnedDropExpand, Spans) {
   Source item("impl PinnedDrop for Foo { fn drop(mut self: Pin<&mut Self>) { self; } }");
-  const TokenStream& in = item.tokens();
+  TokenSpan in = item.tokens();
   Span user_trait = in[1].span();
   Span user_self = in[4].stream()[2].stream()[1].span();
   ASSERT_TRUE(in[4].stream()[2].stream()[1].is_ident("self"));
@@ -233,8 +234,8 @@ TEST(PinnedDropExpand, Spans) {
   const TokenStream check = testing::lex(kDeclaredCheck);
   std::size_t name_at = 0;
   while (!check[name_at].is_ident("pinned_drop_is_declared")) ++name_at;
-  const TokenStream* body = stream_holding(out, "pinned_drop_is_declared");
-  ASSERT_NE(body, nullptr);
+  const std::optional<TokenSpan> body = stream_holding(out, "pinned_drop_is_declared");
+  ASSERT_TRUE(body);
   std::size_t at = 0;
   while (!(*body)[at].is_ident("pinned_drop_is_declared")) ++at;
   ASSERT_GE(at, name_at);

@@ -14,6 +14,7 @@
 #include "syntax/spans.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
+#include "testing/source.hpp"
 #include "testing/token_diff.hpp"
 
 namespace holdfast::syntax {
@@ -56,7 +57,7 @@ std::string internal_error_of(const std::function<void()>& run) {
 }
 
 // Every span in the stream, groups' delimiters included, is `span`.
-void expect_all_spans(const TokenStream& tokens, Span span, const std::string& where) {
+void expect_all_spans(TokenSpan tokens, Span span, const std::string& where) {
   for (const TokenTree& t : tokens) {
     EXPECT_EQ(t.span(), span) << where << ": " << t.to_string();
     if (t.is_group()) {
@@ -103,10 +104,11 @@ TEST(QuoteTest, AReusedTemplateTakesEachCallsSpanAndValues) {
         std::nullopt);
     EXPECT_EQ(to_string(out), "struct S {a : u8 , b : u8} [1]");
     ASSERT_EQ(out.size(), 4u);
-    const TokenStream& fields = out[2].stream();
+    TokenSpan fields = out[2].stream();
     ASSERT_EQ(fields.size(), 7u);
-    expect_all_spans({out[0], out[1], fields[1], fields[2], fields[3], fields[5], fields[6]}, span,
-                     "template");
+    expect_all_spans(
+        TokenStream{out[0], out[1], fields[1], fields[2], fields[3], fields[5], fields[6]}, span,
+        "template");
     EXPECT_EQ(out[2].span(), span);
     EXPECT_EQ(out[3].span_close(), span);
     EXPECT_EQ(fields[0].span(), kInput);
@@ -129,8 +131,9 @@ TEST(QuoteTest, TheFourEntryPointsAgree) {
   EXPECT_EQ(
       testing::first_difference(kText.at(Span::call_site(), {{"x", x}, {"ys", ys}}), at_call_site),
       std::nullopt);
-  expect_all_spans({at_call_site[0], at_call_site[2], at_call_site[4], at_call_site[3].stream()[1]},
-                   Span::call_site(), "operator()");
+  expect_all_spans(
+      TokenStream{at_call_site[0], at_call_site[2], at_call_site[4], at_call_site[3].stream()[1]},
+      Span::call_site(), "operator()");
   EXPECT_EQ(at_call_site[3].span_open(), Span::call_site());
   EXPECT_EQ(at_call_site[3].stream()[0].span(), kInput);
 
@@ -147,7 +150,8 @@ TEST(QuoteTest, TheFourEntryPointsAgree) {
   EXPECT_EQ(testing::first_difference(TokenStream(moved.begin() + 1, moved.end()),
                                       kText.at(kTemplate, {{"x", x}, {"ys", ys}})),
             std::nullopt);
-  expect_all_spans({moved[1], moved[3], moved[5], moved[4].stream()[1]}, kTemplate, "into_at");
+  expect_all_spans(TokenStream{moved[1], moved[3], moved[5], moved[4].stream()[1]}, kTemplate,
+                   "into_at");
   EXPECT_EQ(moved[4].span(), kTemplate);
   EXPECT_EQ(moved[4].span_close(), kTemplate);
   EXPECT_EQ(moved[4].stream()[2].span(), kInput);
@@ -441,13 +445,13 @@ TEST(SpansTest, SpanOfATokenSequence) {
                                          Span::from_index(3), Span::from_index(4)),
                         TokenTree::ident("x", Span::from_index(5))};
   EXPECT_EQ(span_of(tokens), Span::from_index(2).join(Span::from_index(5)));
-  EXPECT_EQ(span_of({tokens[1]}), Span::from_index(5));
+  EXPECT_EQ(span_of(TokenStream{tokens[1]}), Span::from_index(5));
   EXPECT_TRUE(span_of({}).is_call_site());
 }
 
 TEST(SpansTest, RespanTokensSetsTopLevelSpansAndGroupDelimitersOnly) {
   TokenStream original = input("a (b [c] {}) 'd");
-  original[1].stream_mut()[0].set_origin(40, 41);
+  testing::edit_contents(original[1], [](TokenStream& s) { s[0].set_origin(40, 41); });
   TokenStream tokens = respan_tokens(original, kTemplate);
   EXPECT_EQ(to_string(tokens), "a (b [c] {}) 'd");
   ASSERT_EQ(tokens.size(), 4u);

@@ -18,6 +18,7 @@ using syntax::Parser;
 using syntax::Span;
 using syntax::Syntax;
 using syntax::SyntaxKind;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 using testing::Source;
@@ -64,7 +65,7 @@ class Fixture {
     if (at == "call site") return "@cs";
     return at.rfind("2:", 0) == 0 ? "@" + at.substr(2) : "@" + at;
   }
-  std::string trace(const TokenStream& stream) const {
+  std::string trace(TokenSpan stream) const {
     std::string out;
     for (const TokenTree& t : stream) {
       if (!out.empty()) out += ' ';
@@ -85,7 +86,9 @@ class Fixture {
   static void number_in_preorder(TokenStream& stream, std::uint32_t& next) {
     for (TokenTree& t : stream) {
       std::uint32_t begin = next++;
-      if (t.is_group()) number_in_preorder(t.stream_mut(), next);
+      if (t.is_group()) {
+        testing::edit_contents(t, [&](TokenStream& inner) { number_in_preorder(inner, next); });
+      }
       t.set_origin(begin, next);
     }
   }
@@ -274,7 +277,7 @@ TEST(ReplaceReceiverSpans, ReplacedTokensTakeTheSpanOfWhatTheyReplace) {
 }
 
 // True when the two streams are the same trees: texts, spacing, spans and origins.
-bool identical(const TokenStream& a, const TokenStream& b) {
+bool identical(TokenSpan a, TokenSpan b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const TokenTree& x = a[i];
@@ -292,7 +295,7 @@ bool identical(const TokenStream& a, const TokenStream& b) {
 // The group of the macro call that starts the fn's body.
 TokenTree macro_group(const Fixture& fixture) {
   TokenStream tokens = fixture.tokens();
-  const TokenStream& body = tokens.back().stream();
+  TokenSpan body = tokens.back().stream();
   return body.at(2);  // `m` `!` then the group
 }
 
@@ -325,7 +328,9 @@ TEST(ReplaceReceiver, PathFragmentHoldingSelf) {
   };
   for (const FragmentCase& c : kCases) {
     TokenStream tokens = Source(c.body).take_tokens();
-    tokens.front().stream_mut().at(c.at) = testing::none_group(Source(c.fragment).take_tokens());
+    testing::edit_contents(tokens.front(), [&](TokenStream& s) {
+      s.at(c.at) = testing::none_group(Source(c.fragment).take_tokens());
+    });
     Parser p(tokens);
     syntax::Result<Syntax> block = syntax::parse_block(p);
     ASSERT_TRUE(block.ok()) << c.body;

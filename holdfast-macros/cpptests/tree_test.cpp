@@ -195,20 +195,19 @@ TEST(TreeTest, KeptTokensAreSharedFromTheStart) {
   outer.push_back(TokenTree::ident("a", Span()));
   outer.push_back(TokenTree::group(Delimiter::Bracket, std::move(inner), Span()));
   const TokenTree tree = TokenTree::group(Delimiter::Parenthesis, std::move(outer), Span());
-  ASSERT_NE(tree.stream().capacity(), 0u);
-  ASSERT_NE(tree.stream()[1].stream().capacity(), 0u);
 
   const Syntax statik = node(SyntaxKind::Attribute, list(punct('#'), Syntax::opaque(tree)));
-  const TokenStream& kept = *statik.children()[1].kept_tokens();
-  EXPECT_EQ(kept.capacity(), 0u);
-  EXPECT_EQ(kept[1].stream().capacity(), 0u);
-  EXPECT_EQ(statik.children()[1].children()[1].kept_tokens()->capacity(), 0u);
+  // The kept tokens are the group's own, not a copy of them.
+  const TokenSpan* kept = statik.children()[1].kept_tokens();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->data(), tree.stream().data());
+  EXPECT_EQ((*kept)[1].stream().data(), tree.stream()[1].stream().data());
 
   Syntax copy = statik;
   copy.children_mut()[1].children_mut().pop_back();
   EXPECT_EQ(to_string(print(copy)), "# (a)");
   EXPECT_EQ(to_string(print(statik)), "# (a [b])");
-  EXPECT_EQ(kept.data(), tree.stream().data());
+  EXPECT_EQ(kept->data(), tree.stream().data());
 }
 
 TEST(TreeTest, DeepGroupsPrint) {

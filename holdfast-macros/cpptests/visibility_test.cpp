@@ -13,11 +13,12 @@ namespace holdfast {
 namespace {
 
 using syntax::Syntax;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 using testing::lex;
 
-Syntax parsed_visibility(const TokenStream& tokens) {
+Syntax parsed_visibility(TokenSpan tokens) {
   syntax::Parser p(tokens);
   auto vis = syntax::parse_visibility(p);
   EXPECT_TRUE(vis.ok() && p.at_end()) << syntax::to_string(tokens);
@@ -25,7 +26,7 @@ Syntax parsed_visibility(const TokenStream& tokens) {
 }
 
 // Every span in the stream, group delimiters and contents included.
-void expect_spans(const TokenStream& tokens, syntax::Span span, const std::string& where) {
+void expect_spans(TokenSpan tokens, syntax::Span span, const std::string& where) {
   for (const TokenTree& t : tokens) {
     EXPECT_EQ(t.span(), span) << where << ": " << t.to_string();
     if (!t.is_group()) continue;
@@ -38,7 +39,7 @@ void expect_spans(const TokenStream& tokens, syntax::Span span, const std::strin
 TEST(DetermineVisibility, BarePubBecomesCrateVisibleAtThePub) {
   TokenStream bare = lex("pub");
   TokenStream fragment = {testing::none_group(lex("pub"))};
-  for (const TokenStream& tokens : {bare, fragment}) {
+  for (TokenSpan tokens : {bare, fragment}) {
     Syntax vis = determine_visibility(parsed_visibility(tokens));
     EXPECT_TRUE(vis.is(syntax::SyntaxKind::Visibility));
     TokenStream printed = syntax::print(vis);
@@ -61,7 +62,7 @@ TEST(DetermineVisibility, EveryOtherVisibilityIsCopied) {
     cases.push_back(lex(text));
   }
   cases.push_back({testing::none_group(lex("pub(crate)"))});
-  for (const TokenStream& tokens : cases) {
+  for (TokenSpan tokens : cases) {
     std::string text(syntax::to_string(tokens));
     Syntax vis = determine_visibility(parsed_visibility(tokens));
     TokenStream printed = syntax::print(vis);

@@ -31,7 +31,7 @@ std::string printed(const Syntax& tree) { return std::string(to_string(print(tre
 
 // What a walk over `stream` in source order meets: each leaf token's text, and each
 // group's opening delimiter before its contents.
-void flatten(const TokenStream& stream, std::vector<std::string>& out) {
+void flatten(TokenSpan stream, std::vector<std::string>& out) {
   for (const TokenTree& t : stream) {
     if (!t.is_group()) {
       out.emplace_back(t.to_string());
@@ -42,7 +42,7 @@ void flatten(const TokenStream& stream, std::vector<std::string>& out) {
   }
 }
 
-TokenStream with_suffixed_idents(const TokenStream& stream) {
+TokenStream with_suffixed_idents(TokenSpan stream) {
   TokenStream out;
   for (const TokenTree& t : stream) {
     if (t.is_group()) {

@@ -12,6 +12,7 @@
 #include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/token.hpp"
+#include "testing/source.hpp"
 
 namespace holdfast::bridge {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using syntax::Delimiter;
 using syntax::Spacing;
 using syntax::Span;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -49,7 +51,7 @@ class Bytes {
 };
 
 // What the Rust side would send for these streams.
-void write_input(Bytes& out, const TokenStream& stream) {
+void write_input(Bytes& out, TokenSpan stream) {
   for (const TokenTree& t : stream) {
     switch (t.kind()) {
       case syntax::TokenKind::Group:
@@ -69,7 +71,7 @@ void write_input(Bytes& out, const TokenStream& stream) {
 std::string input_bytes(const syntax::ArenaVec<TokenStream>& streams) {
   Bytes out;
   out.header(static_cast<std::uint32_t>(streams.size()));
-  for (const TokenStream& s : streams) write_input(out, s);
+  for (TokenSpan s : streams) write_input(out, s);
   return out.str();
 }
 
@@ -92,8 +94,9 @@ syntax::ArenaVec<TokenStream> decode_ok(const std::string& bytes) {
 }
 
 // Decodes a single stream sent by the Rust side.
-TokenStream decode_one(const TokenStream& sent) {
-  syntax::ArenaVec<TokenStream> streams = decode_ok(input_bytes({sent}));
+TokenStream decode_one(TokenSpan sent) {
+  syntax::ArenaVec<TokenStream> streams =
+      decode_ok(input_bytes({TokenStream(sent.begin(), sent.end())}));
   EXPECT_EQ(streams.size(), 1u);
   return streams.empty() ? TokenStream{} : std::move(streams[0]);
 }
@@ -101,7 +104,7 @@ TokenStream decode_one(const TokenStream& sent) {
 void clear_origins(TokenStream& stream) {
   for (TokenTree& t : stream) {
     t.clear_origin();
-    if (t.is_group()) clear_origins(t.stream_mut());
+    if (t.is_group()) testing::edit_contents(t, clear_origins);
   }
 }
 
@@ -284,7 +287,7 @@ TEST(EncodeTest, RebuiltTokensPrintAsTheyWereSent) {
        group(Delimiter::Bracket, {lit("\"«»\"")})},
       {lit("1u8"), lit("b'x'"), lit("r#\"raw\"#"), lit("-1.5e3f64")},
   };
-  for (const TokenStream& c : cases) {
+  for (TokenSpan c : cases) {
     TokenStream decoded = decode_one(c);
     clear_origins(decoded);
     EXPECT_EQ(dump_output(encode_output(decoded).view()), to_string(c));
@@ -315,34 +318,52 @@ struct GroupCase {
 
 // Input `x (a b [c]) y (): trees x=0, (=1, a=2, b=3, [=4, c=5, y=6, ()=7.
 TokenStream group_fixture() {
-  return decode_one(
-      {id("x"),
-       group(Delimiter::Parenthesis, {id("a"), id("b"), group(Delimiter::Bracket, {id("c")})}),
-       id("y"), group(Delimiter::Parenthesis, {})});
+  return decode_one(TokenStream{
+      id("x"),
+      group(Delimiter::Parenthesis, {id("a"), id("b"), group(Delimiter::Bracket, {id("c")})}),
+      id("y"), group(Delimiter::Parenthesis, {})});
 }
 
 TEST(EncodeTest, GroupIsReferencedWholeOnlyWhenItsContentsAreItsInputContents) {
   const GroupCase cases[] = {
       {"unchanged", [](TokenStream&) {}, "#0 #1 #6 #7"},
-      {"child replaced", [](TokenStream& s) { s[1].stream_mut()[1] = id("z"); },
+      {"child replaced",
+       [](TokenStream& s) { testing::edit_contents(s[1], [](TokenStream& g) { g[1] = id("z"); }); },
        "#0 (#2 z #4) #6 #7"},
-      {"child removed", [](TokenStream& s) { s[1].stream_mut().erase(s[1].stream_mut().begin()); },
+      {"child removed",
+       [](TokenStream& s) {
+         testing::edit_contents(s[1], [](TokenStream& g) { g.erase(g.begin()); });
+       },
        "#0 (#3 #4) #6 #7"},
-      {"last child removed", [](TokenStream& s) { s[1].stream_mut().pop_back(); },
+      {"last child removed",
+       [](TokenStream& s) { testing::edit_contents(s[1], [](TokenStream& g) { g.pop_back(); }); },
        "#0 (#2 #3) #6 #7"},
-      {"child added", [](TokenStream& s) { s[1].stream_mut().push_back(id("z")); },
+      {"child added",
+       [](TokenStream& s) {
+         testing::edit_contents(s[1], [](TokenStream& g) { g.push_back(id("z")); });
+       },
        "#0 (#2 #3 #4 z) #6 #7"},
       {"children swapped",
-       [](TokenStream& s) { std::swap(s[1].stream_mut()[0], s[1].stream_mut()[1]); },
+       [](TokenStream& s) {
+         testing::edit_contents(s[1], [](TokenStream& g) { std::swap(g[0], g[1]); });
+       },
        "#0 (#3 #2 #4) #6 #7"},
       {"foreign tree of the right length put in",
-       [](TokenStream& s) { s[1].stream_mut()[0] = s[0]; }, "#0+ (#0 #3 #4) #6 #7"},
+       [](TokenStream& s) { testing::edit_contents(s[1], [&](TokenStream& g) { g[0] = s[0]; }); },
+       "#0+ (#0 #3 #4) #6 #7"},
       {"inner group changed, siblings and the rest unchanged",
-       [](TokenStream& s) { s[1].stream_mut()[2].stream_mut().push_back(punct(';')); },
+       [](TokenStream& s) {
+         testing::edit_contents(s[1], [](TokenStream& g) {
+           testing::edit_contents(g[2], [](TokenStream& inner) { inner.push_back(punct(';')); });
+         });
+       },
        "#0 (#2 #3 [#5 ;]) #6 #7"},
       {"group respanned", [](TokenStream& s) { s[1].set_span(Span::call_site()); },
        "#0 (#2 #3 #4) #6 #7"},
-      {"empty group filled", [](TokenStream& s) { s[3].stream_mut().push_back(id("z")); },
+      {"empty group filled",
+       [](TokenStream& s) {
+         testing::edit_contents(s[3], [](TokenStream& g) { g.push_back(id("z")); });
+       },
        "#0 #1 #6 (z)"},
       {"group moved to another place", [](TokenStream& s) { std::swap(s[1], s[3]); },
        "#0 #7 #6 #1"},

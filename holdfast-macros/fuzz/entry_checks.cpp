@@ -52,7 +52,7 @@ void put_text(std::string& out, std::string_view text) {
 
 // The shim sends the delimiter's code, then the contents and an END; a tree's number is
 // its place in this walk, which `Kept` repeats.
-void put_stream(std::string& out, const TokenStream& stream) {
+void put_stream(std::string& out, TokenSpan stream) {
   for (const TokenTree& t : stream) {
     switch (t.kind()) {
       case TokenKind::Group:
@@ -97,7 +97,7 @@ class Kept {
  public:
   explicit Kept(const syntax::ArenaVec<const TokenStream*>& streams) {
     for (const TokenStream* s : streams) streams_.push_back(respan(*s));
-    for (const TokenStream& s : streams_) index(s);
+    for (TokenSpan s : streams_) index(s);
     moved_.assign(trees_.size(), false);
   }
 
@@ -111,7 +111,7 @@ class Kept {
   void move(std::uint32_t k) { moved_[k] = true; }
 
  private:
-  TokenStream respan(const TokenStream& stream) {
+  TokenStream respan(TokenSpan stream) {
     TokenStream out;
     for (const TokenTree& t : stream) {
       const std::uint32_t k = next_++;
@@ -133,7 +133,7 @@ class Kept {
     return out;
   }
 
-  void index(const TokenStream& stream) {
+  void index(TokenSpan stream) {
     for (const TokenTree& t : stream) {
       trees_.push_back(&t);
       if (t.is_group()) index(t.stream());
@@ -406,7 +406,7 @@ bool is_text(const TokenTree& t, std::string_view text) {
 }
 
 // `::core::compile_error!{ "message" }` at `out[i]`, as Error::to_compile_error writes it.
-bool is_compile_error(const TokenStream& out, std::size_t i) {
+bool is_compile_error(TokenSpan out, std::size_t i) {
   static constexpr std::string_view kPath[] = {":", ":", "core", ":", ":", "compile_error", "!"};
   if (out.size() - i < std::size(kPath) + 1) return false;
   for (std::size_t j = 0; j < std::size(kPath); ++j) {
@@ -426,7 +426,7 @@ bool too_deep_to_parse_again(const Result<Syntax>& parsed) {
 }
 
 // Whether `tokens` are one item, and (in `kind`, unless it is too deep to tell) which.
-bool parses_as_one_item(const TokenStream& tokens, SyntaxKind* kind = nullptr) {
+bool parses_as_one_item(TokenSpan tokens, SyntaxKind* kind = nullptr) {
   Parser p(tokens);
   Result<Syntax> item = parse_item(p);
   if (too_deep_to_parse_again(item)) return true;
@@ -435,17 +435,17 @@ bool parses_as_one_item(const TokenStream& tokens, SyntaxKind* kind = nullptr) {
   return true;
 }
 
-bool parses_as_items(const TokenStream& tokens) {
+bool parses_as_items(TokenSpan tokens) {
   Parser p(tokens);
   Result<Syntax> file = parse_file(p);
   return too_deep_to_parse_again(file) || (file.ok() && p.at_end());
 }
 
 // The compile errors that open the output; each must carry a message. Returns how many.
-std::size_t check_compile_errors(Entry entry, const TokenStream& out, const EntryInput& input) {
+std::size_t check_compile_errors(Entry entry, TokenSpan out, const EntryInput& input) {
   std::size_t i = 0, count = 0;
   while (i < out.size() && is_compile_error(out, i)) {
-    const TokenStream& message = out[i + kCompileErrorTokens - 1].stream();
+    TokenSpan message = out[i + kCompileErrorTokens - 1].stream();
     if (message.size() != 1 || !message[0].is_literal() || message[0].text().size() < 3 ||
         message[0].text().front() != '"') {
       fail(entry, "a compile error without a message: " + std::string(to_string(out)), input);
@@ -466,11 +466,9 @@ std::size_t check_compile_errors(Entry entry, const TokenStream& out, const Entr
   return count;
 }
 
-bool same(const TokenStream& a, const TokenStream& b) {
-  return !testing::first_difference(a, b).has_value();
-}
+bool same(TokenSpan a, TokenSpan b) { return !testing::first_difference(a, b).has_value(); }
 
-TokenStream slice(const TokenStream& s, std::size_t begin, std::size_t end) {
+TokenStream slice(TokenSpan s, std::size_t begin, std::size_t end) {
   return TokenStream(s.begin() + static_cast<std::ptrdiff_t>(begin),
                      s.begin() + static_cast<std::ptrdiff_t>(end));
 }
@@ -479,8 +477,8 @@ TokenStream slice(const TokenStream& s, std::size_t begin, std::size_t end) {
 // __HoldfastInternalDerive)]`, `#[pin(__private(args))]` and the rest of the item, every
 // input token as it came (spans included). Returns the derive's input: the output without
 // the derive attribute, which the compiler takes off before it calls the derive.
-TokenStream check_attribute_output(const TokenStream& out, const TokenStream& args,
-                                   const TokenStream& item, const EntryInput& input) {
+TokenStream check_attribute_output(TokenSpan out, TokenSpan args, TokenSpan item,
+                                   const EntryInput& input) {
   const Entry entry = Entry::Holdfast;
   Parser p(item);
   Result<SyntaxList> attrs = parse_outer_attributes(p);
@@ -492,14 +490,14 @@ TokenStream check_attribute_output(const TokenStream& out, const TokenStream& ar
       !same(slice(item, k, item.size()), slice(out, k + 4, out.size()))) {
     fail(entry, "the item is not re-emitted as it came: " + std::string(to_string(out)), input);
   }
-  auto attribute = [&](std::size_t at, std::string_view name) -> const TokenStream& {
+  auto attribute = [&](std::size_t at, std::string_view name) -> TokenSpan {
     if (!out[at].is_punct('#') || !out[at + 1].is_group(Delimiter::Bracket)) {
       fail(entry,
            "no attribute where `#[" + std::string(name) +
                "]` should be: " + std::string(to_string(out)),
            input);
     }
-    const TokenStream& body = out[at + 1].stream();
+    TokenSpan body = out[at + 1].stream();
     if (body.size() != 2 || !body[0].is_ident(name) || !body[1].is_group(Delimiter::Parenthesis)) {
       fail(entry,
            "not a `#[" + std::string(name) + "(...)]` attribute: " + std::string(to_string(out)),
@@ -507,7 +505,7 @@ TokenStream check_attribute_output(const TokenStream& out, const TokenStream& ar
     }
     return body[1].stream();
   };
-  const TokenStream& derived = attribute(k, "derive");
+  TokenSpan derived = attribute(k, "derive");
   static constexpr std::string_view kTail[] = {":", ":", "__private",
                                                ":", ":", "__HoldfastInternalDerive"};
   bool tail = derived.size() > std::size(kTail);
@@ -516,13 +514,13 @@ TokenStream check_attribute_output(const TokenStream& out, const TokenStream& ar
   }
   if (!tail)
     fail(entry, "the derive attribute names another derive: " + std::string(to_string(out)), input);
-  const TokenStream& pin = attribute(k + 2, "pin");
+  TokenSpan pin = attribute(k + 2, "pin");
   if (pin.size() != 2 || !pin[0].is_ident("__private") ||
       !pin[1].is_group(Delimiter::Parenthesis) || !same(args, pin[1].stream())) {
     fail(entry, "the arguments are not in `#[pin(__private(...))]`: " + std::string(to_string(out)),
          input);
   }
-  TokenStream derive_input = out;
+  TokenStream derive_input(out.begin(), out.end());
   derive_input.erase(derive_input.begin() + static_cast<std::ptrdiff_t>(k),
                      derive_input.begin() + static_cast<std::ptrdiff_t>(k + 2));
   return derive_input;
@@ -543,7 +541,7 @@ EntryInput split_entry_input(Entry entry, const std::uint8_t* data, std::size_t 
   return input;
 }
 
-std::string entry_input_bytes(Entry entry, const TokenStream& args, const TokenStream& item) {
+std::string entry_input_bytes(Entry entry, TokenSpan args, TokenSpan item) {
   if (entry == Entry::Derive) return encode_tokens(item);
   return encode_tokens(args) + static_cast<char>(kArgumentsEnd) + encode_tokens(item);
 }
@@ -570,9 +568,9 @@ Expansion expand_checked(Entry entry, const EntryInput& input) {
 
   Expansion expansion;
   expansion.output = std::move(*decoded);
-  const TokenStream& out = expansion.output;
-  const TokenStream& args = kept.streams().front();
-  const TokenStream& item = kept.streams().back();
+  TokenSpan out = expansion.output;
+  TokenSpan args = kept.streams().front();
+  TokenSpan item = kept.streams().back();
   expansion.failed = check_compile_errors(entry, out, input) > 0;
   if (expansion.failed) return expansion;
   // The compiler hands a macro only items it parsed; an item that does not parse still

@@ -34,8 +34,7 @@ struct EntryInput {
 EntryInput split_entry_input(Entry entry, const std::uint8_t* data, std::size_t size);
 
 // Bytes that split into these streams (the derive's: the item's bytes).
-std::string entry_input_bytes(Entry entry, const syntax::TokenStream& args,
-                              const syntax::TokenStream& item);
+std::string entry_input_bytes(Entry entry, syntax::TokenSpan args, syntax::TokenSpan item);
 
 // Runs the entry and every check; for `#[holdfast]`, the derive then runs on its output.
 void check_entry(Entry entry, const EntryInput& input);

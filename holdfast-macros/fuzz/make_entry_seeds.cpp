@@ -44,7 +44,7 @@ struct Writer {
   std::set<std::string> seen;
   std::size_t counts[3] = {0, 0, 0};
 
-  void write(Entry entry, const TokenStream& args, const TokenStream& item) {
+  void write(Entry entry, TokenSpan args, TokenSpan item) {
     const std::string bytes = holdfast::fuzz::entry_input_bytes(entry, args, item);
     if (bytes.size() > max_bytes) return;
     const char* names[] = {"attribute", "pinned_drop", "derive"};
@@ -57,10 +57,11 @@ struct Writer {
   }
 
   // The attribute seed, and the derive seed its expansion gives.
-  void write_attribute(const TokenStream& args, const TokenStream& item) {
+  void write_attribute(TokenSpan args, TokenSpan item) {
     write(Entry::Holdfast, args, item);
-    holdfast::fuzz::Expansion expansion =
-        holdfast::fuzz::expand_checked(Entry::Holdfast, {args, item});
+    holdfast::fuzz::Expansion expansion = holdfast::fuzz::expand_checked(
+        Entry::Holdfast,
+        {TokenStream(args.begin(), args.end()), TokenStream(item.begin(), item.end())});
     if (!expansion.failed) write(Entry::Derive, {}, expansion.derive_input);
   }
 };
@@ -85,11 +86,11 @@ std::optional<MacroAttribute> macro_attribute(const Syntax& attr) {
   if (tokens.size() != 2 || !tokens[0].is_punct('#') || !tokens[1].is_group(Delimiter::Bracket)) {
     return std::nullopt;
   }
-  const TokenStream& body = tokens[1].stream();
+  TokenSpan body = tokens[1].stream();
   std::size_t path_end = body.size();
   MacroAttribute found;
   if (path_end > 0 && body.back().is_group(Delimiter::Parenthesis)) {
-    found.args = body.back().stream();
+    found.args = TokenStream(body.back().stream().begin(), body.back().stream().end());
     --path_end;
   }
   if (path_end == 0 || !body[path_end - 1].is_ident()) return std::nullopt;
@@ -104,7 +105,7 @@ std::optional<MacroAttribute> macro_attribute(const Syntax& attr) {
 
 // The item's tokens without the attribute whose `#` has `span` (the lexer gives every
 // token of a file its own span, but for doc comments, which are not looked for here).
-TokenStream without_attribute(const TokenStream& item, Span span) {
+TokenStream without_attribute(TokenSpan item, Span span) {
   TokenStream out;
   for (std::size_t i = 0; i < item.size(); ++i) {
     if (item[i].is_punct('#') && item[i].span() == span && i + 1 < item.size()) {
@@ -117,7 +118,7 @@ TokenStream without_attribute(const TokenStream& item, Span span) {
 }
 
 // `#[pin]` before each token with one of `spans`, at any depth.
-TokenStream with_pins(const TokenStream& tokens, const std::set<std::uint32_t>& spans) {
+TokenStream with_pins(TokenSpan tokens, const std::set<std::uint32_t>& spans) {
   TokenStream out;
   for (const TokenTree& t : tokens) {
     static const Template kPin("#[pin]");

@@ -79,7 +79,7 @@ void print_with_fragments(const Syntax& element, std::mt19937& rng, TokenStream&
 }
 
 // Texts the byte form cannot hold (see encode_tokens).
-bool has_long_text(const TokenStream& tokens) {
+bool has_long_text(TokenSpan tokens) {
   for (const TokenTree& t : tokens) {
     if (t.is_group() ? has_long_text(t.stream()) : t.text().size() > 255) return true;
   }

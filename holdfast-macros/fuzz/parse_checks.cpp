@@ -19,7 +19,7 @@ using namespace syntax;
 
 namespace {
 
-[[noreturn]] void fail(const char* entry, const std::string& what, const TokenStream& input) {
+[[noreturn]] void fail(const char* entry, const std::string& what, TokenSpan input) {
   std::fprintf(stderr, "%s: %s\ninput: %s\n", entry, what.c_str(),
                std::string(to_string(input)).c_str());
   std::abort();
@@ -30,7 +30,7 @@ struct Counts {
   std::size_t groups = 0;
 };
 
-void count_into(const TokenStream& tokens, Counts& counts) {
+void count_into(TokenSpan tokens, Counts& counts) {
   for (const TokenTree& t : tokens) {
     if (t.is_group()) {
       ++counts.groups;
@@ -56,7 +56,7 @@ class CountingVisitor : public VisitMut {
 
 // The printed tree is the first tokens of the input, all of it when the parser says it
 // used up the input.
-void check_print(const char* entry, const Syntax& tree, const TokenStream& input, bool at_end) {
+void check_print(const char* entry, const Syntax& tree, TokenSpan input, bool at_end) {
   TokenStream printed = print(tree);
   if (printed.size() > input.size() || (at_end && printed.size() != input.size())) {
     fail(entry,
@@ -70,7 +70,7 @@ void check_print(const char* entry, const Syntax& tree, const TokenStream& input
   }
 }
 
-void check_visit(const char* entry, Syntax& tree, const TokenStream& input) {
+void check_visit(const char* entry, Syntax& tree, TokenSpan input) {
   Counts expected;
   count_into(print(tree), expected);
   CountingVisitor visitor;
@@ -87,7 +87,7 @@ void check_visit(const char* entry, Syntax& tree, const TokenStream& input) {
 }
 
 template <class F>
-void check_entry(const char* entry, const TokenStream& input, F&& parse) {
+void check_entry(const char* entry, TokenSpan input, F&& parse) {
   Parser p(input);
   Result<Syntax> result = parse(p);
   if (!result.ok()) {
@@ -108,7 +108,7 @@ void check_entry(const char* entry, const TokenStream& input, F&& parse) {
 // the contents of the first groups as well as on the whole input.
 constexpr std::size_t kGroupsChecked = 32;
 
-void collect_groups(const TokenStream& tokens, syntax::ArenaVec<const TokenStream*>& out) {
+void collect_groups(TokenSpan tokens, syntax::ArenaVec<const TokenSpan*>& out) {
   for (const TokenTree& t : tokens) {
     if (out.size() == kGroupsChecked) return;
     if (t.is_group()) {
@@ -118,7 +118,7 @@ void collect_groups(const TokenStream& tokens, syntax::ArenaVec<const TokenStrea
   }
 }
 
-void check_fragment_entries(const TokenStream& input) {
+void check_fragment_entries(TokenSpan input) {
   check_entry("expression", input, parse_expr);
   check_entry("type", input, parse_type);
   check_entry("pattern", input, parse_pattern);
@@ -126,12 +126,12 @@ void check_fragment_entries(const TokenStream& input) {
 
 }  // namespace
 
-void check_parses(const TokenStream& tokens) {
+void check_parses(TokenSpan tokens) {
   check_entry("file", tokens, parse_file);
   check_fragment_entries(tokens);
-  syntax::ArenaVec<const TokenStream*> groups;
+  syntax::ArenaVec<const TokenSpan*> groups;
   collect_groups(tokens, groups);
-  for (const TokenStream* contents : groups) check_fragment_entries(*contents);
+  for (const TokenSpan* contents : groups) check_fragment_entries(*contents);
 }
 
 }  // namespace holdfast::fuzz

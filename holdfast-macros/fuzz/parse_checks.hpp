@@ -9,6 +9,6 @@
 
 namespace holdfast::fuzz {
 
-void check_parses(const syntax::TokenStream& tokens);
+void check_parses(syntax::TokenSpan tokens);
 
 }  // namespace holdfast::fuzz

@@ -192,7 +192,7 @@ void encode_text(std::uint8_t op, std::string_view text, std::string& out) {
   out += text;
 }
 
-void encode_into(const TokenStream& tokens, std::string& out) {
+void encode_into(TokenSpan tokens, std::string& out) {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const TokenTree& t = tokens[i];
     switch (t.kind()) {
@@ -239,7 +239,7 @@ TokenStream decode_tokens(const std::uint8_t* data, std::size_t size) {
   return Decoder(data, size).run();
 }
 
-std::string encode_tokens(const TokenStream& tokens) {
+std::string encode_tokens(TokenSpan tokens) {
   std::string out;
   encode_into(tokens, out);
   return out;

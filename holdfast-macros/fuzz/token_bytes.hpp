@@ -31,6 +31,6 @@ syntax::TokenStream decode_tokens(const std::uint8_t* data, std::size_t size);
 
 // The bytes that decode to `tokens` (spans aside). Texts longer than 255 bytes do not fit:
 // such an identifier is cut short and such a literal becomes a table literal.
-std::string encode_tokens(const syntax::TokenStream& tokens);
+std::string encode_tokens(syntax::TokenSpan tokens);
 
 }  // namespace holdfast::fuzz

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "syntax/lexer.hpp"
 #include "syntax/result.hpp"
@@ -26,5 +27,14 @@ class Source {
  private:
   syntax::LexedSource lexed_;
 };
+
+// Changes a group's contents. A group's tokens are never changed where they are, so they
+// are copied, changed and given back: `edit_contents(t[1], [](TokenStream& s) { ... })`.
+template <class F>
+void edit_contents(syntax::TokenTree& group, F&& edit) {
+  syntax::TokenStream contents(group.stream().begin(), group.stream().end());
+  edit(contents);
+  group.set_stream(std::move(contents));
+}
 
 }  // namespace holdfast::testing

@@ -3,6 +3,7 @@
 namespace holdfast::testing {
 
 using syntax::Span;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -27,7 +28,7 @@ std::optional<std::string> leaf_difference(const TokenTree& e, const TokenTree& 
   return std::nullopt;
 }
 
-std::optional<TokenDifference> compare(const TokenStream& e, const TokenStream& a, Span end) {
+std::optional<TokenDifference> compare(TokenSpan e, TokenSpan a, Span end) {
   for (std::size_t i = 0; i < e.size(); ++i) {
     if (i >= a.size()) return TokenDifference{e[i].span(), "output ends before " + describe(e[i])};
     if (auto what = leaf_difference(e[i], a[i])) return TokenDifference{e[i].span(), *what};
@@ -43,8 +44,7 @@ std::optional<TokenDifference> compare(const TokenStream& e, const TokenStream& 
 
 }  // namespace
 
-std::optional<TokenDifference> first_difference(const TokenStream& expected,
-                                                const TokenStream& actual) {
+std::optional<TokenDifference> first_difference(TokenSpan expected, TokenSpan actual) {
   return compare(expected, actual, Span::call_site());
 }
 

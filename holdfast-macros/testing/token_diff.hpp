@@ -15,7 +15,7 @@ struct TokenDifference {
 };
 
 // The first difference between the streams, or none when they are identical.
-std::optional<TokenDifference> first_difference(const syntax::TokenStream& expected,
-                                                const syntax::TokenStream& actual);
+std::optional<TokenDifference> first_difference(syntax::TokenSpan expected,
+                                                syntax::TokenSpan actual);
 
 }  // namespace holdfast::testing

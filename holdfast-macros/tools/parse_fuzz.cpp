@@ -15,21 +15,13 @@
 #include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
+#include "testing/source.hpp"
 #include "testing/token_diff.hpp"
 
 namespace fs = std::filesystem;
 using namespace holdfast::syntax;
 
 namespace {
-
-// Every token stream of the tree (the top level and each group's contents), to pick a
-// place to change.
-void collect_streams(TokenStream& stream, holdfast::syntax::ArenaVec<TokenStream*>& out) {
-  out.push_back(&stream);
-  for (TokenTree& t : stream) {
-    if (t.is_group()) collect_streams(t.stream_mut(), out);
-  }
-}
 
 Delimiter other_delimiter(Delimiter d, std::mt19937& rng) {
   const Delimiter all[] = {Delimiter::Parenthesis, Delimiter::Brace, Delimiter::Bracket,
@@ -39,12 +31,15 @@ Delimiter other_delimiter(Delimiter d, std::mt19937& rng) {
   return next;
 }
 
-void mutate(TokenStream& tokens, std::mt19937& rng) {
-  holdfast::syntax::ArenaVec<TokenStream*> streams;
-  collect_streams(tokens, streams);
-  TokenStream& s = *streams[rng() % streams.size()];
+// Changes one place: in this stream, or (half the time, when the token picked is a group)
+// somewhere inside that group, picked the same way; the group is rebuilt with the change.
+void mutate(TokenStream& s, std::mt19937& rng) {
   if (s.empty()) return;
   std::size_t i = rng() % s.size();
+  if (s[i].is_group() && rng() % 2 == 0) {
+    holdfast::testing::edit_contents(s[i], [&](TokenStream& inner) { mutate(inner, rng); });
+    return;
+  }
   switch (rng() % 4) {
     case 0: s.erase(s.begin() + static_cast<std::ptrdiff_t>(i)); break;
     case 1: s.insert(s.begin() + static_cast<std::ptrdiff_t>(i), s[rng() % s.size()]); break;
@@ -52,7 +47,8 @@ void mutate(TokenStream& tokens, std::mt19937& rng) {
     default:
       if (s[i].is_group()) {
         TokenTree& g = s[i];
-        g = TokenTree::group(other_delimiter(g.delimiter(), rng), g.stream(), g.span(),
+        g = TokenTree::group(other_delimiter(g.delimiter(), rng),
+                             TokenStream(g.stream().begin(), g.stream().end()), g.span(),
                              g.span_open(), g.span_close());
       }
   }

@@ -21,6 +21,7 @@ using syntax::Result;
 using syntax::Spacing;
 using syntax::Span;
 using syntax::TextBuilder;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -301,7 +302,7 @@ bool joins_in_text(const TokenTree& tree, const TokenTree& next) {
 // `$crate` (it lexes as `$` and `crate`) nor a negative literal (`-` and a literal); joint
 // punctuation must be followed by what it joins, which must itself be in the run. The
 // look-ahead is over a chain of joint punctuation, so it stays short and linear.
-bool in_call_site_run(const TokenStream& stream, std::size_t index) {
+bool in_call_site_run(TokenSpan stream, std::size_t index) {
   for (std::size_t i = index; i < stream.size(); ++i) {
     const TokenTree& tree = stream[i];
     if (!is_call_site_leaf(tree)) return false;
@@ -315,7 +316,7 @@ bool in_call_site_run(const TokenStream& stream, std::size_t index) {
 
 class OutputEncoder {
  public:
-  OutputBytes encode(const TokenStream& output) {
+  OutputBytes encode(TokenSpan output) {
     find_text_groups(output);
     // Most trees take a few bytes of text or one short record: one allocation up front
     // rather than a dozen as the buffer grows.
@@ -331,7 +332,7 @@ class OutputEncoder {
         if (finished.group != nullptr) finish_group(finished);
         continue;
       }
-      const TokenStream& stream = *frame.stream;
+      TokenSpan stream = *frame.stream;
       std::size_t index = frame.next++;
       const TokenTree& tree = stream[index];
       if (in_run(stream, index)) {
@@ -360,7 +361,7 @@ class OutputEncoder {
   // what was written for it is replaced by one reference to the input group. Each token is
   // written once per level at most, so the whole pass stays linear.
   struct Frame {
-    const TokenStream* stream;
+    const TokenSpan* stream;
     std::size_t next;
     const TokenTree* group;
     std::size_t start;
@@ -411,7 +412,7 @@ class OutputEncoder {
   //
   // A group goes into a run whole when it and everything in it could: delimited (text has
   // no none-delimited groups), generated, with the call-site span, and each child in a run.
-  bool in_run(const TokenStream& stream, std::size_t index) const {
+  bool in_run(TokenSpan stream, std::size_t index) const {
     const TokenTree& tree = stream[index];
     if (tree.is_group()) {
       return std::binary_search(text_groups_.begin(), text_groups_.end(), &tree);
@@ -426,9 +427,9 @@ class OutputEncoder {
   }
 
   // The groups that go into runs whole, children before parents, in one pass.
-  void find_text_groups(const TokenStream& output) {
+  void find_text_groups(TokenSpan output) {
     struct Open {
-      const TokenStream* stream;
+      const TokenSpan* stream;
       std::size_t next;
       const TokenTree* group;
       bool all_in_run;
@@ -679,18 +680,18 @@ OutputBytes& OutputBytes::operator=(OutputBytes&& other) noexcept {
 
 OutputBytes::~OutputBytes() { std::free(data_); }
 
-OutputBytes encode_output(const TokenStream& output) { return OutputEncoder().encode(output); }
+OutputBytes encode_output(TokenSpan output) { return OutputEncoder().encode(output); }
 
 // A run's tokens as `dump_output` prints records, nesting walked with a stack.
 template <class Leaf, class Start>
-void dump_lexed(const TokenStream& tokens, Leaf& leaf, Start& start_token, TextBuilder& out,
+void dump_lexed(TokenSpan tokens, Leaf& leaf, Start& start_token, TextBuilder& out,
                 bool& space_before, bool with_spans) {
   struct Open {
     const TokenTree* group;
     std::size_t next;  // in the enclosing stream, after the group
   };
   syntax::ArenaVec<Open> open;
-  const TokenStream* stream = &tokens;
+  const TokenSpan* stream = &tokens;
   std::size_t next = 0;
   for (;;) {
     if (next == stream->size()) {

@@ -82,7 +82,7 @@ class OutputBytes {
 // The output buffer for `output`. A leaf that has an origin, and a group whose printed
 // contents are exactly its input contents, are written as a reference to the input tree;
 // the last reference to an input tree moves it, earlier ones copy it.
-OutputBytes encode_output(const syntax::TokenStream& output);
+OutputBytes encode_output(syntax::TokenSpan output);
 
 // An output buffer as text, for tests and tools. Tokens are printed like
 // `syntax::to_string`; a copied input tree is `#k+`, a moved one `#k`; a source-text run

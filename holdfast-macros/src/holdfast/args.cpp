@@ -16,6 +16,7 @@ using syntax::Parser;
 using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -277,7 +278,7 @@ Result<TokenStream> parse_crate_value(Parser& p, const TokenTree& word, bool has
 
 }  // namespace args
 
-std::optional<TokenStream> find_crate_path(const TokenStream& args) {
+std::optional<TokenStream> find_crate_path(TokenSpan args) {
   std::size_t start = 0;
   while (start < args.size()) {
     std::size_t end = start;
@@ -296,7 +297,7 @@ std::optional<TokenStream> find_crate_path(const TokenStream& args) {
   return std::nullopt;
 }
 
-Result<std::optional<TokenStream>> parse_pinned_drop_args(const TokenStream& args) {
+Result<std::optional<TokenStream>> parse_pinned_drop_args(TokenSpan args) {
   Parser p(args);
   std::optional<TokenStream> crate_path;
   if (p.peek_keyword("crate")) {
@@ -327,7 +328,7 @@ Result<args::Input> parse_pin_attribute(const Syntax& attr) {
                                   "expected attribute arguments in parentheses: `pin(...)`");
   }
   // The parser takes attribute arguments whole, so they are read where they are.
-  const TokenStream* contents = group->kept_tokens();
+  const TokenSpan* contents = group->kept_tokens();
   if (!contents) internal_error("attribute arguments that are not the parser's own tokens");
   Parser p(*contents, group->token().span_close());
   return args::parse_input(p);

@@ -110,12 +110,11 @@ syntax::Result<syntax::TokenStream> parse_crate_value(syntax::Parser& p,
 // The path of a `crate = path` argument among the argument tokens of `#[holdfast(...)]`,
 // read without parsing the rest: the front end needs it before the derive checks them.
 // None when there is no such argument or it is malformed (the derive then says why).
-std::optional<syntax::TokenStream> find_crate_path(const syntax::TokenStream& args);
+std::optional<syntax::TokenStream> find_crate_path(syntax::TokenSpan args);
 
 // The argument list of `#[pinned_drop(...)]`: nothing, or `crate = path` (one trailing
 // `,`). Fails with "unexpected argument: `...`" over anything else.
-syntax::Result<std::optional<syntax::TokenStream>> parse_pinned_drop_args(
-    const syntax::TokenStream& args);
+syntax::Result<std::optional<syntax::TokenStream>> parse_pinned_drop_args(syntax::TokenSpan args);
 
 namespace args {}  // namespace args
 }  // namespace holdfast

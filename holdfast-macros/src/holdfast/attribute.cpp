@@ -15,6 +15,7 @@ using syntax::Error;
 using syntax::Parser;
 using syntax::Result;
 using syntax::Span;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 namespace {
@@ -49,7 +50,7 @@ Result<Input> parse_input(Parser& p) {
   return input;
 }
 
-Result<TokenStream> parse_attribute(const TokenStream& args, TokenStream input) {
+Result<TokenStream> parse_attribute(TokenSpan args, TokenStream input) {
   Parser p(input);
   HF_TRY(Input item, parse_input(p));
   static const syntax::Template kRewrittenItem(R"(

@@ -21,7 +21,7 @@ syntax::Result<Input> parse_input(syntax::Parser& p);
 
 // The item re-emitted with the internal derive and `#[pin(__private(args))]` attached;
 // `args` are copied, not parsed: the derive parses them.
-syntax::Result<syntax::TokenStream> parse_attribute(const syntax::TokenStream& args,
+syntax::Result<syntax::TokenStream> parse_attribute(syntax::TokenSpan args,
                                                     syntax::TokenStream input);
 
 }  // namespace holdfast::front_end

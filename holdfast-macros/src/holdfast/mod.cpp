@@ -18,7 +18,7 @@ syntax::TokenStream or_compile_error(syntax::Result<syntax::TokenStream> result)
 
 }  // namespace
 
-syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::TokenStream input) {
+syntax::TokenStream attribute(syntax::TokenSpan args, syntax::TokenStream input) {
   return or_compile_error(front_end::parse_attribute(args, std::move(input)));
 }
 

@@ -7,7 +7,7 @@
 namespace holdfast {
 
 // `#[holdfast(args)] input`: the output replaces the item.
-syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::TokenStream input);
+syntax::TokenStream attribute(syntax::TokenSpan args, syntax::TokenStream input);
 
 // `#[derive(__HoldfastInternalDerive)] input`: the output goes after the item. (Not named
 // `derive`: that is the namespace of the derive's code.)

@@ -21,6 +21,7 @@ using syntax::Span;
 using syntax::Syntax;
 using syntax::SyntaxKind;
 using syntax::SyntaxList;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -53,7 +54,7 @@ ast::BlockMut body_of(const ast::FnMut& fn) {
 }
 
 // A node parsed once from a template without holes, held in a static; each use copies it.
-Syntax parsed_once(const syntax::Template& text, Result<Syntax> (*parse)(const TokenStream&)) {
+Syntax parsed_once(const syntax::Template& text, Result<Syntax> (*parse)(TokenSpan)) {
   syntax::PermanentArena permanent;
   Result<Syntax> parsed = parse(text());
   if (!parsed.ok()) internal_error(kUnreachable);
@@ -77,7 +78,7 @@ Syntax shadowing_fn(const TokenTree& ident) {
 
 // Names resolve as if the user had written the absolute path (the call-site span), while
 // messages about the trait point at the user's `PinnedDrop`.
-void replace_trait_path(Syntax& item, const TokenStream& runtime, Span user_trait) {
+void replace_trait_path(Syntax& item, TokenSpan runtime, Span user_trait) {
   ast::ImplMut impl(ast::ItemMut(item).inner_mut().syntax_mut());
   const Span span = Span::call_site().located_at(user_trait);
   // `#runtime::__private::PinnedDrop` as the parser reads it. The runtime path is a simple
@@ -185,7 +186,7 @@ void make_outer_unsafe(const ast::FnMut& method) {
 // struct of that name around the impl, which would make the parameter a pattern.
 void replace_outer_body(const ast::FnMut& method, const Syntax& inner_fn, const TokenTree& ident,
                         const TokenTree& self, Span trait_span, const TokenTree& receiver_name,
-                        const TokenStream& runtime) {
+                        TokenSpan runtime) {
   static const syntax::Template kDeclaredCheck(
       "#runtime::__private::pinned_drop_is_declared::<Self>();");
   const TokenStream declared_check = kDeclaredCheck.at(trait_span, {{"runtime", runtime}});

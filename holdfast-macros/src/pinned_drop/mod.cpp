@@ -21,6 +21,7 @@ using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
 using syntax::SyntaxKind;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 namespace {
@@ -34,7 +35,7 @@ Span item_start(const Syntax& item) {
   return Span::call_site();
 }
 
-Result<Syntax> parse_impl_block(const TokenStream& input) {
+Result<Syntax> parse_impl_block(TokenSpan input) {
   Parser p(input);
   HF_TRY(Syntax item, syntax::parse_item(p));
   if (syntax::ast::Item(item).inner_kind() != SyntaxKind::Impl)
@@ -46,7 +47,7 @@ Result<Syntax> parse_impl_block(const TokenStream& input) {
 // Stands in for the rejected block, written from the block as the user wrote it. Its
 // `unsafe fn drop` does nothing, so no call of it can be unsound; it is `unsafe` because the
 // trait declares it so. The crate does not build anyway: the error comes with it.
-TokenStream placeholder_impl(const Syntax& item, const TokenStream& runtime) {
+TokenStream placeholder_impl(const Syntax& item, TokenSpan runtime) {
   const syntax::ast::Impl impl(syntax::ast::Item(item).inner().syntax());
   syntax::SplitGenerics generics =
       syntax::split_for_impl(impl.generics().syntax(), impl.where_clause().syntax());
@@ -73,7 +74,7 @@ TokenStream error_output(const Error& error, const Syntax& item,
 
 }  // namespace
 
-TokenStream attribute(const TokenStream& args, Syntax item, const InputNames& names) {
+TokenStream attribute(TokenSpan args, Syntax item, const InputNames& names) {
   Result<std::optional<TokenStream>> crate_path = parse_pinned_drop_args(args);
   if (!crate_path.ok()) return error_output(crate_path.error(), item, std::nullopt);
   Result<void> checked = validate_impl(item);

@@ -18,7 +18,6 @@ syntax::TokenStream pinned_drop(syntax::TokenStream args, syntax::TokenStream in
 // pinned destructor, the error with a placeholder implementation of the trait (for a self
 // type written as a path), so that the generated `Drop` impl does not report a missing
 // `PinnedDrop` on top of the error. Never fails: errors are part of the output.
-syntax::TokenStream attribute(const syntax::TokenStream& args, syntax::Syntax item,
-                              const InputNames& names);
+syntax::TokenStream attribute(syntax::TokenSpan args, syntax::Syntax item, const InputNames& names);
 
 }  // namespace holdfast::pinned_drop

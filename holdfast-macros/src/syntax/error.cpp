@@ -15,7 +15,11 @@ Error Error::spanning(Span start, Span end, std::string_view message) {
   return e;
 }
 
-Error Error::covering(const TokenStream& tokens, std::string_view message) {
+Error Error::covering(std::initializer_list<TokenTree> tokens, std::string_view message) {
+  return covering(TokenSpan(tokens.begin(), tokens.size()), message);
+}
+
+Error Error::covering(TokenSpan tokens, std::string_view message) {
   if (tokens.empty()) return at(Span::call_site(), message);
   return spanning(tokens.front().span(), tokens.back().span(), message);
 }

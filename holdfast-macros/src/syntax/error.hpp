@@ -1,6 +1,7 @@
 // The error value every fallible step returns, and its form as compile errors.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "syntax/span.hpp"
@@ -25,7 +26,8 @@ class Error {
   static Error spanning(Span start, Span end, std::string_view message);
   // An error covering tokens: from the first token's span to the last one's; the
   // call-site span when there are none.
-  static Error covering(const TokenStream& tokens, std::string_view message);
+  static Error covering(TokenSpan tokens, std::string_view message);
+  static Error covering(std::initializer_list<TokenTree> tokens, std::string_view message);
 
   const ArenaVec<ErrorMessage>& messages() const { return messages_; }
 

@@ -80,7 +80,7 @@ WhereTokens::WhereTokens(const Syntax& where)
       ends_with_predicate_(!where.children().empty() &&
                            ast::WherePredicate::can_cast(where.children().back())) {}
 
-void WhereTokens::append(const TokenStream& predicate, Span span) {
+void WhereTokens::append(TokenSpan predicate, Span span) {
   // The punctuation WhereClauseMut::push_back would add, so that both ways print alike.
   if (!has_keyword_) {
     tokens_.push_back(TokenTree::ident("where", span));

@@ -39,7 +39,7 @@ void append_where_predicate(Syntax& where, Syntax predicate, Span span);
 class WhereTokens {
  public:
   explicit WhereTokens(const Syntax& where);
-  void append(const TokenStream& predicate, Span span);
+  void append(TokenSpan predicate, Span span);
   const TokenStream& tokens() const { return tokens_; }
 
  private:

@@ -872,9 +872,9 @@ void append_dump_line(TextBuilder& out, std::size_t depth, const TokenTree& tree
 }
 
 // Iterative, so that no nesting depth can exhaust the stack.
-std::string_view dump(const TokenStream& tokens, const LexedSource* source) {
+std::string_view dump(TokenSpan tokens, const LexedSource* source) {
   struct Level {
-    const TokenStream* stream;
+    const TokenSpan* stream;
     std::size_t next;
     const TokenTree* group;  // whose contents this level is; null at the top
   };
@@ -902,7 +902,7 @@ std::string_view dump(const TokenStream& tokens, const LexedSource* source) {
 
 }  // namespace
 
-std::string_view canonical_dump(const TokenStream& tokens) { return dump(tokens, nullptr); }
+std::string_view canonical_dump(TokenSpan tokens) { return dump(tokens, nullptr); }
 
 std::string_view canonical_dump_with_positions(const LexedSource& source) {
   return dump(source.tokens, &source);

@@ -49,7 +49,7 @@ std::string_view to_string(SourcePosition position);
 //   Ident r#foo        Punct # Joint        Literal "a\"b"
 // Backslash, newline and carriage return in a literal are written `\\`, `\n`, `\r`, so a
 // token never spans lines. tools/lexer-oracle prints rustc's tokens the same way.
-std::string_view canonical_dump(const TokenStream& tokens);
+std::string_view canonical_dump(TokenSpan tokens);
 // The same with every line ending in " @line:column": the token's position, or the closing
 // delimiter's on a group's `End` line.
 std::string_view canonical_dump_with_positions(const LexedSource& source);

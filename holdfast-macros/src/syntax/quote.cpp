@@ -11,7 +11,7 @@
 
 namespace holdfast::syntax {
 
-void QuoteValue::append_value(const TokenStream& tokens, TokenStream& out) {
+void QuoteValue::append_value(TokenSpan tokens, TokenStream& out) {
   out.insert(out.end(), tokens.begin(), tokens.end());
 }
 
@@ -23,9 +23,7 @@ void QuoteValue::append_value(const Syntax* element, TokenStream& out) {
   if (element) print_to(*element, out);
 }
 
-QuoteValue each_token(const TokenStream& tokens) {
-  return QuoteValue(QuoteValue::ListTag(), tokens);
-}
+QuoteValue each_token(const TokenSpan& tokens) { return QuoteValue(QuoteValue::ListTag(), tokens); }
 
 namespace {
 
@@ -36,7 +34,7 @@ constexpr std::size_t kNotRepeating = static_cast<std::size_t>(-1);
 std::string_view hole_text(std::string_view name) { return cat({"`#", name, "`"}); }
 
 // `#name` or `#(` starts at `i`.
-bool is_hole(const TokenStream& tokens, std::size_t i) {
+bool is_hole(TokenSpan tokens, std::size_t i) {
   if (!tokens[i].is_punct('#') || i + 1 >= tokens.size()) return false;
   const TokenTree& next = tokens[i + 1];
   return next.is_ident() || next.is_group(Delimiter::Parenthesis);
@@ -72,13 +70,13 @@ class Template::Compiler {
  public:
   explicit Compiler(Template& t) : t_(t) {}
 
-  void compile(const TokenStream& tokens) {
+  void compile(TokenSpan tokens) {
     t_.top_level_size_ = tokens.size();
     compile_stream(tokens);
   }
 
  private:
-  void compile_stream(const TokenStream& tokens) {
+  void compile_stream(TokenSpan tokens) {
     std::size_t run = kNoRun;
     for (std::size_t i = 0; i < tokens.size();) {
       const TokenTree& t = tokens[i];
@@ -114,7 +112,7 @@ class Template::Compiler {
   }
 
   // `#(body)*` or `#(body)` + separator + `*` at `at`; returns the index past the `*`.
-  std::size_t compile_repetition(const TokenStream& tokens, std::size_t at) {
+  std::size_t compile_repetition(TokenSpan tokens, std::size_t at) {
     if (repeating_) template_error("repetitions do not nest");
     std::size_t next = at + 2;
     std::uint32_t separator = kNoSeparator;
@@ -340,7 +338,8 @@ Template::Template(std::string_view text) {
   // Templates are held in statics and outlive the expansion that first reaches them.
   PermanentArena permanent;
   Compiler(*this).compile(lex_template(text));
-  share_all(tokens_);
+  // Any thread copies from a compiled template: copying must write nothing into it.
+  tokens_.share();
 }
 
 void Template::expand(TokenStream& out, QuoteArgs args, const Span* respan) const {

@@ -38,6 +38,7 @@ namespace holdfast::syntax {
 class QuoteValue {
  public:
   QuoteValue(const TokenStream& tokens) : QuoteValue(&tokens, &append_one<TokenStream>) {}
+  QuoteValue(const TokenSpan& tokens) : QuoteValue(&tokens, &append_one<TokenSpan>) {}
   QuoteValue(const TokenTree& token) : QuoteValue(&token, &append_one<TokenTree>) {}
   // Printed with `print`.
   QuoteValue(const Syntax& element) : QuoteValue(&element, &append_one<Syntax>) {}
@@ -67,9 +68,9 @@ class QuoteValue {
   template <class List>
   QuoteValue(ListTag, const List& items)
       : value_(&items), append_(&append_item<List>), size_(items.size()), list_(true) {}
-  friend QuoteValue each_token(const TokenStream& tokens);
+  friend QuoteValue each_token(const TokenSpan& tokens);
 
-  static void append_value(const TokenStream& tokens, TokenStream& out);
+  static void append_value(TokenSpan tokens, TokenStream& out);
   static void append_value(const TokenTree& token, TokenStream& out);
   static void append_value(const Syntax& element, TokenStream& out);
   static void append_value(const Syntax* element, TokenStream& out);
@@ -92,7 +93,7 @@ class QuoteValue {
 };
 
 // The tokens of a stream as a list, one item per token tree.
-QuoteValue each_token(const TokenStream& tokens);
+QuoteValue each_token(const TokenSpan& tokens);
 
 struct QuoteArg {
   std::string_view name;

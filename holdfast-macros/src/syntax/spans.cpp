@@ -4,7 +4,7 @@
 
 namespace holdfast::syntax {
 
-Span span_of(const TokenStream& tokens) {
+Span span_of(TokenSpan tokens) {
   if (tokens.empty()) return Span::call_site();
   return tokens.front().span().join(tokens.back().span());
 }

@@ -8,7 +8,7 @@ namespace holdfast::syntax {
 
 // The first token's span joined with the last one's (see Span::join); the call-site span
 // for no tokens.
-Span span_of(const TokenStream& tokens);
+Span span_of(TokenSpan tokens);
 
 // Gives every top-level token of `tokens` this span, a group on itself and its delimiters
 // only: the tokens inside groups keep their own spans (and origins). Changed tokens lose

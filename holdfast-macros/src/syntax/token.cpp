@@ -53,7 +53,7 @@ TokenTree TokenTree::group(Delimiter delimiter, TokenStream stream, Span span, S
   TokenTree t;
   t.kind_ = TokenKind::Group;
   t.delimiter_ = delimiter;
-  t.stream_ = std::move(stream);
+  t.set_stream(std::move(stream));
   t.span_ = span;
   t.open_ = open;
   t.close_ = close;
@@ -72,16 +72,10 @@ void TokenTree::set_spacing(Spacing spacing) {
   }
 }
 
-void share_all(const TokenStream& stream) {
-  ArenaVec<const TokenStream*> pending{&stream};
-  while (!pending.empty()) {
-    const TokenStream& s = *pending.back();
-    pending.pop_back();
-    s.share();
-    for (const TokenTree& t : s) {
-      if (t.is_group()) pending.push_back(&t.stream());
-    }
-  }
+void TokenTree::set_stream(TokenStream stream) {
+  // Marked shared, the tokens are never changed in place by the vector they came from.
+  stream.share();
+  stream_ = TokenSpan(stream);
 }
 
 std::string_view open_text(Delimiter d) {
@@ -106,7 +100,7 @@ std::string_view close_text(Delimiter d) {
 
 namespace {
 
-void append(TextBuilder& out, const TokenStream& stream);
+void append(TextBuilder& out, TokenSpan stream);
 
 void append(TextBuilder& out, const TokenTree& tree) {
   switch (tree.kind()) {
@@ -124,7 +118,7 @@ void append(TextBuilder& out, const TokenTree& tree) {
   }
 }
 
-void append(TextBuilder& out, const TokenStream& stream) {
+void append(TextBuilder& out, TokenSpan stream) {
   for (std::size_t i = 0; i < stream.size(); ++i) {
     append(out, stream[i]);
     bool glued = stream[i].is_punct() && stream[i].joint();
@@ -140,7 +134,7 @@ std::string_view TokenTree::to_string() const {
   return out.view();
 }
 
-std::string_view to_string(const TokenStream& stream) {
+std::string_view to_string(TokenSpan stream) {
   TextBuilder out;
   append(out, stream);
   return out.view();

@@ -6,8 +6,10 @@
 // group's contents live there, so a token has nothing to destroy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "syntax/arena.hpp"
 #include "syntax/span.hpp"
@@ -23,6 +25,32 @@ class TokenTree;
 // into generated code costs one record per token of its top level.
 using TokenStream = ArenaVec<TokenTree, true>;
 
+// Tokens to read: a stream's, or a group's contents. A group's contents never change once
+// the group is made (a changed group is a new one), so a token is a plain record that is
+// copied byte for byte, and a view of a group's contents stays valid as long as the arena.
+// A view of a stream is valid until the stream changes.
+class TokenSpan {
+ public:
+  TokenSpan() = default;
+  TokenSpan(const TokenTree* data, std::size_t size)
+      : data_(data), size_(static_cast<std::uint32_t>(size)) {}
+  TokenSpan(const TokenStream& stream);  // NOLINT: every stream is readable as a span
+
+  const TokenTree* data() const { return data_; }
+  const TokenTree* begin() const { return data_; }
+  const TokenTree* end() const;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const TokenTree& operator[](std::size_t i) const;
+  const TokenTree& at(std::size_t i) const;  // checked whatever the build
+  const TokenTree& front() const { return (*this)[0]; }
+  const TokenTree& back() const { return (*this)[size_ - 1]; }
+
+ private:
+  const TokenTree* data_ = nullptr;
+  std::uint32_t size_ = 0;
+};
+
 // Input trees are numbered in preorder by the bridge. A tree that still carries its number
 // (its origin) is re-emitted as the compiler's own object, so anything that changes a tree
 // must drop the origin; the setters below do.
@@ -34,7 +62,8 @@ class TokenTree {
   static TokenTree ident(std::string_view text, Span span, bool raw = false);
   static TokenTree punct(char ch, Spacing spacing, Span span);
   static TokenTree literal(std::string_view text, Span span);
-  // A group made by C++ gets one span for itself and both delimiters.
+  // A group made by C++ gets one span for itself and both delimiters. The group takes the
+  // stream's tokens as they are, for good: they are not changed again (see TokenSpan).
   static TokenTree group(Delimiter delimiter, TokenStream stream, Span span);
   static TokenTree group(Delimiter delimiter, TokenStream stream, Span span, Span open, Span close);
 
@@ -60,10 +89,11 @@ class TokenTree {
   Span span_open() const { return open_; }
   Span span_close() const { return close_; }
 
-  const TokenStream& stream() const { return stream_; }
-  // Editing the contents is allowed: a group is only re-emitted by origin when its
-  // children still are exactly the input's (the encoder checks).
-  TokenStream& stream_mut() { return stream_; }
+  const TokenSpan& stream() const { return stream_; }
+  // Gives a group other contents (taken as `group` takes them). Allowed whatever the
+  // origin: a group is only re-emitted by origin when its children still are exactly the
+  // input's (the encoder checks).
+  void set_stream(TokenStream stream);
 
   // Sets the span (for a group: its own and both delimiters', like `Group::set_span`).
   void set_span(Span span);
@@ -95,16 +125,31 @@ class TokenTree {
   std::uint32_t origin_ = kNoOrigin;
   std::uint32_t origin_end_ = kNoOrigin;
   std::string_view text_;
-  TokenStream stream_;
+  TokenSpan stream_;
 };
+
+static_assert(std::is_trivially_copyable_v<TokenTree>, "tokens are copied byte for byte");
+
+inline TokenSpan::TokenSpan(const TokenStream& stream)
+    : data_(stream.data()), size_(static_cast<std::uint32_t>(stream.size())) {}
+
+inline const TokenTree* TokenSpan::end() const { return data_ + size_; }
+
+inline const TokenTree& TokenSpan::at(std::size_t i) const {
+  if (i >= size_) arena_index_out_of_range(i, size_);
+  return data_[i];
+}
+
+inline const TokenTree& TokenSpan::operator[](std::size_t i) const {
+#ifdef HF_ARENA_CHECK_INDEX
+  if (i >= size_) arena_index_out_of_range(i, size_);
+#endif
+  return data_[i];
+}
 
 // Tokens as Rust source text, separated by single spaces except after joint punctuation.
 // A none-delimited group prints its contents between `«` and `»`, so that tests see it.
-std::string_view to_string(const TokenStream& stream);
-
-// Marks the stream and every group's contents in it as shared, so that copying them writes
-// nothing: for tokens that statics hold and any thread may copy (see ArenaVec).
-void share_all(const TokenStream& stream);
+std::string_view to_string(TokenSpan stream);
 
 // Opening and closing characters of a delimiter ("" for none).
 std::string_view open_text(Delimiter d);

@@ -90,7 +90,7 @@ class Syntax {
   // the group's children have been handed out for changing. Kept tokens, and the contents
   // of the groups in them, are marked shared from the start (`opaque` copies every tree it
   // wraps), so copying them writes nothing, as trees in statics need.
-  const TokenStream* kept_tokens() const { return keeps_tokens_ ? &header_.stream() : nullptr; }
+  const TokenSpan* kept_tokens() const { return keeps_tokens_ ? &header_.stream() : nullptr; }
 
   const ArenaVec<Syntax>& children() const { return children_; }
   ArenaVec<Syntax>& children_mut() {
@@ -113,7 +113,7 @@ class Syntax {
   void forget_tokens() {
     if (!keeps_tokens_) return;
     keeps_tokens_ = false;
-    header_.stream_mut().clear();
+    header_.set_stream({});
   }
   // Copying and destroying recurse as far as this depth, like the implicit members would,
   // and hand deeper child lists to an explicit stack: ordinary trees cost what plain

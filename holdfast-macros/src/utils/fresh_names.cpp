@@ -6,6 +6,7 @@
 
 namespace holdfast {
 
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 namespace {
@@ -13,9 +14,9 @@ namespace {
 // Calls `f` on every identifier of `input`, in order. A stack of streams, not recursion:
 // the input's nesting is the user's to choose.
 template <class F>
-void for_each_ident(const TokenStream& input, F&& f) {
+void for_each_ident(TokenSpan input, F&& f) {
   struct Open {
-    const TokenStream* stream;
+    const TokenSpan* stream;
     std::size_t next;
   };
   syntax::ArenaVec<Open> open{{&input, 0}};
@@ -37,7 +38,7 @@ std::size_t slot_of(std::string_view name, std::size_t slots) {
 
 }  // namespace
 
-InputNames::InputNames(const TokenStream& input) {
+InputNames::InputNames(TokenSpan input) {
   std::size_t idents = 0;
   for_each_ident(input, [&](const syntax::TokenTree&) { ++idents; });
   std::size_t slots = 16;

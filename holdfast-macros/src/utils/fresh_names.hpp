@@ -19,7 +19,7 @@ class InputNames {
  public:
   // Every identifier in `input`, inside groups (none-delimited ones included) too, by its
   // text without `r#`. The set refers to the tokens' text: `input` must outlive it.
-  explicit InputNames(const syntax::TokenStream& input);
+  explicit InputNames(syntax::TokenSpan input);
 
   bool contains(std::string_view name) const { return find(name) != nullptr; }
   // The span of the first identifier spelled `name`, if the input has one.

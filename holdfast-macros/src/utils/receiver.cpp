@@ -18,6 +18,7 @@ using syntax::Span;
 using syntax::Syntax;
 using syntax::SyntaxKind;
 using syntax::SyntaxList;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -78,7 +79,7 @@ bool last_segment_is_bare(const SyntaxList& segments) {
   return last && !last->has_arguments();
 }
 
-bool is_path_sep_at(const TokenStream& tokens, std::size_t i) {
+bool is_path_sep_at(TokenSpan tokens, std::size_t i) {
   return i + 1 < tokens.size() && tokens[i].is_punct(':') && tokens[i].joint() &&
          tokens[i + 1].is_punct(':');
 }
@@ -100,10 +101,10 @@ bool prepend_underscore_to_self(TokenTree& ident, std::string_view receiver) {
   return true;
 }
 
-bool contains_fn(const TokenStream& tokens) {
-  syntax::ArenaVec<const TokenStream*> pending{&tokens};
+bool contains_fn(TokenSpan tokens) {
+  syntax::ArenaVec<const TokenSpan*> pending{&tokens};
   while (!pending.empty()) {
-    const TokenStream& stream = *pending.back();
+    TokenSpan stream = *pending.back();
     pending.pop_back();
     for (const TokenTree& t : stream) {
       if (t.is_ident("fn")) return true;
@@ -167,7 +168,7 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const TokenTree& t = tokens[i];
     if (t.is_group()) {
-      TokenStream inner = t.stream();
+      TokenStream inner(t.stream().begin(), t.stream().end());
       // Macro arguments nest no deeper than the input allows (see syntax/limits.hpp).
       if (visit_token_stream(inner)) {
         modified = true;
@@ -276,8 +277,9 @@ Result<Descent> ReplaceReceiver::visit_TupleStructPat(Syntax& pat) {
 Result<Descent> ReplaceReceiver::visit_Visibility(Syntax&) { return Descent::Skip; }
 
 void ReplaceReceiver::rewrite_macro_group(Syntax& group) const {
-  const TokenStream* kept = group.kept_tokens();
-  TokenStream tokens = kept ? *kept : syntax::print(group.children());
+  const TokenSpan* kept = group.kept_tokens();
+  TokenStream tokens =
+      kept ? TokenStream(kept->begin(), kept->end()) : syntax::print(group.children());
   if (contains_fn(tokens) || !visit_token_stream(tokens)) return;
   const TokenTree& header = group.token();
   group = Syntax::opaque(TokenTree::group(header.delimiter(), std::move(tokens), header.span(),

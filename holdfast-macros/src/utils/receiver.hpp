@@ -82,6 +82,6 @@ class ReplaceReceiver : public syntax::VisitMut {
 bool prepend_underscore_to_self(syntax::TokenTree& ident, std::string_view receiver = "__self");
 
 // True when the identifier `fn` occurs anywhere in `tokens`, inside groups too.
-bool contains_fn(const syntax::TokenStream& tokens);
+bool contains_fn(syntax::TokenSpan tokens);
 
 }  // namespace holdfast

@@ -18,6 +18,7 @@ namespace ast = syntax::ast;
 using syntax::Result;
 using syntax::Syntax;
 using syntax::SyntaxKind;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 namespace {
@@ -58,7 +59,7 @@ Result<void> check_runtime_alias_unused(const InputNames& names) {
 
 }  // namespace
 
-Result<TokenStream> parse_derive(const TokenStream& input) {
+Result<TokenStream> parse_derive(TokenSpan input) {
   const InputNames names(input);
   HF_CHECK(check_runtime_alias_unused(names));
   syntax::Parser p(input);

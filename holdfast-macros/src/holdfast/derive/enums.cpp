@@ -18,6 +18,7 @@ using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
 using syntax::Template;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 namespace {
@@ -35,9 +36,9 @@ bool has_fields(ast::Variant variant) {
 }
 
 // `#attrs #vis enum #name #generics #where_clause { #variants }`.
-TokenStream projection_enum(const TokenStream& attrs, const Syntax& vis,
-                            const syntax::TokenTree& name, const Syntax& generics,
-                            const Syntax& where_clause, const TokenStream& variants) {
+TokenStream projection_enum(TokenSpan attrs, const Syntax& vis, const syntax::TokenTree& name,
+                            const Syntax& generics, const Syntax& where_clause,
+                            TokenSpan variants) {
   static const Template kEnum("#attrs #vis enum #name #generics #where_clause { #variants }");
   return kEnum({{"attrs", attrs},
                 {"vis", vis},

@@ -7,6 +7,7 @@ namespace holdfast::derive {
 
 using syntax::Span;
 using syntax::Template;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 TokenStream global_allowed_lints() {
@@ -31,9 +32,9 @@ TokenStream global_allowed_lints() {
 ProjAllowedLints proj_allowed_lints(const Context& cx) {
   const TokenStream global = global_allowed_lints();
   const TokenStream none;
-  const TokenStream& global_mut = cx.project_name_given ? global : none;
-  const TokenStream& global_ref = cx.project_ref_name_given ? global : none;
-  const TokenStream& global_owned = cx.project_replace.ident() ? global : none;
+  TokenSpan global_mut = cx.project_name_given ? global : none;
+  TokenSpan global_ref = cx.project_ref_name_given ? global : none;
+  TokenSpan global_owned = cx.project_replace.ident() ? global : none;
   static const Template kEnumLints("variant_size_differences, clippy::large_enum_variant,");
   static const Template kMut(
       "#[allow(dead_code, #global clippy::missing_docs_in_private_items, clippy::mut_mut)]");

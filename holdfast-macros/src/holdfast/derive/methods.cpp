@@ -10,6 +10,7 @@ namespace holdfast::derive {
 
 using syntax::Span;
 using syntax::Template;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 namespace {
@@ -36,9 +37,8 @@ TokenStream replace_signature(const Context& cx, Span replace_span,
 
 }  // namespace
 
-TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
-                           const TokenStream& project_ref_body,
-                           const TokenStream& project_replace_body) {
+TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan project_ref_body,
+                           TokenSpan project_replace_body) {
   const syntax::SplitGenerics& orig = cx.source.split;
   const syntax::SplitGenerics& proj = cx.projected.split;
   const bool is_enum = cx.kind == TypeKind::Enum;
@@ -136,7 +136,7 @@ TokenStream make_proj_impl(const Context& cx, const TokenStream& project_body,
 }
 
 TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,
-                          const TokenStream* owned_init, const TokenStream& pinned_bindings) {
+                          const TokenStream* owned_init, TokenSpan pinned_bindings) {
   static const Template kVariantPath("#owned_name::#variant");
   const TokenStream owned_path =
       variant ? kVariantPath({{"owned_name", cx.projected.owned_name}, {"variant", *variant}})
@@ -145,7 +145,8 @@ TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,
   // The guards are declared last pinned field first, so that they drop (and drop their
   // fields) in declaration order. Should one of these drops panic, the guards not yet
   // dropped still drop their fields while unwinding.
-  const TokenStream last_first(pinned_bindings.rbegin(), pinned_bindings.rend());
+  TokenStream last_first;
+  for (std::size_t i = pinned_bindings.size(); i-- > 0;) last_first.push_back(pinned_bindings[i]);
   // SAFETY: each binding is the `&mut` of one pinned field of the old value, which is
   // dropped by this guard alone and never used again: the owned projection holds only a
   // marker for it, and the overwrite guard writes over it without dropping it.

@@ -11,9 +11,9 @@ struct Context;
 // `impl<..> Item<..> { project, project_ref, project_replace }` around the given bodies.
 // `project_replace` is there only with the argument; for an enum each method is there
 // only when the user named its projection type.
-syntax::TokenStream make_proj_impl(const Context& cx, const syntax::TokenStream& project_body,
-                                   const syntax::TokenStream& project_ref_body,
-                                   const syntax::TokenStream& project_replace_body);
+syntax::TokenStream make_proj_impl(const Context& cx, syntax::TokenSpan project_body,
+                                   syntax::TokenSpan project_ref_body,
+                                   syntax::TokenSpan project_replace_body);
 
 // The `project_replace` body of one struct or variant, given the bindings of its fields:
 // builds the owned projection from `owned_init` (the initialiser group; null for a unit
@@ -22,6 +22,6 @@ syntax::TokenStream make_proj_impl(const Context& cx, const syntax::TokenStream&
 // the binding identifiers of the pinned fields in field order.
 syntax::TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,
                                   const syntax::TokenStream* owned_init,
-                                  const syntax::TokenStream& pinned_bindings);
+                                  syntax::TokenSpan pinned_bindings);
 
 }  // namespace holdfast::derive

@@ -19,13 +19,14 @@ using syntax::Span;
 using syntax::Syntax;
 using syntax::SyntaxKind;
 using syntax::SyntaxList;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 // The items inside `repr(...)`. The whole list is parsed before any item is looked at, so
 // a malformed list is reported as such.
 Result<SyntaxList> parse_repr_list(const Syntax& args_group) {
   // The parser takes attribute arguments whole, so they are read where they are.
-  const TokenStream* contents = args_group.kept_tokens();
+  const TokenSpan* contents = args_group.kept_tokens();
   if (!contents) internal_error("attribute arguments that are not the parser's own tokens");
   HF_TRY(SyntaxList elements, syntax::parse_meta_list(*contents));
   SyntaxList items;

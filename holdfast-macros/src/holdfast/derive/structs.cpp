@@ -16,6 +16,7 @@ using syntax::Result;
 using syntax::Span;
 using syntax::Syntax;
 using syntax::Template;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 
 namespace {
@@ -23,9 +24,9 @@ namespace {
 // `#attrs #vis struct #name #generics #where_clause #fields`, with the where clause where
 // Rust's grammar wants it: before the braces of named fields, after the parentheses of
 // tuple fields (followed by `;`).
-TokenStream projection_struct(const TokenStream& attrs, const Syntax& vis,
-                              const syntax::TokenTree& name, const Syntax& generics, bool named,
-                              const Syntax& where_clause, const TokenStream& fields) {
+TokenStream projection_struct(TokenSpan attrs, const Syntax& vis, const syntax::TokenTree& name,
+                              const Syntax& generics, bool named, const Syntax& where_clause,
+                              TokenSpan fields) {
   static const Template kNamedTail("#where_clause #fields");
   static const Template kTupleTail("#fields #where_clause ;");
   static const Template kStruct("#attrs #vis struct #name #generics #tail");

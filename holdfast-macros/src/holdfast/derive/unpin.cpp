@@ -12,6 +12,7 @@ namespace {
 
 using syntax::Span;
 using syntax::Syntax;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -61,7 +62,7 @@ TokenStream conditional_unpin(const Context& cx) {
 }
 
 // The item's where clause extended by `predicate`.
-TokenStream where_with(const Context& cx, const TokenStream& predicate) {
+TokenStream where_with(const Context& cx, TokenSpan predicate) {
   syntax::WhereTokens where(cx.source.where_clause);
   where.append(predicate, Span::call_site());
   return where.tokens();

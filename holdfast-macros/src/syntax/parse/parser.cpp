@@ -7,16 +7,16 @@
 
 namespace holdfast::syntax {
 
-Parser::Parser(const TokenStream& stream, Span end_span)
+Parser::Parser(TokenSpan stream, Span end_span)
     : Parser(stream, end_span,
              new (current_arena().allocate(sizeof(ParseContext))) ParseContext()) {}
 
-Parser::Parser(const TokenStream& stream, Span end_span, ParseContext* context)
-    : context_(context), stream_(&stream), end_span_(end_span) {}
+Parser::Parser(TokenSpan stream, Span end_span, ParseContext* context)
+    : context_(context), stream_(stream), end_span_(end_span) {}
 
 const TokenTree* Parser::peek(std::size_t n) const {
   std::size_t i = pos_ + n;
-  return i < stream_->size() ? &(*stream_)[i] : nullptr;
+  return i < stream_.size() ? &stream_[i] : nullptr;
 }
 
 bool Parser::peek_keyword(std::string_view keyword, std::size_t n) const {
@@ -54,7 +54,7 @@ bool is_lifetime_pair(const TokenTree* quote, const TokenTree* name) {
 bool is_lifetime_group(const TokenTree& tree) {
   const TokenTree* t = &tree;
   for (int depth = 0; depth < kMaxNestingDepth && t->is_group(Delimiter::None); ++depth) {
-    const TokenStream& contents = t->stream();
+    const TokenSpan& contents = t->stream();
     if (contents.size() == 2) return is_lifetime_pair(&contents[0], &contents[1]);
     if (contents.size() != 1) return false;
     t = &contents[0];
@@ -78,7 +78,7 @@ Span Parser::next_span() const {
 }
 
 Syntax Parser::bump() {
-  const TokenTree& t = (*stream_)[pos_++];
+  const TokenTree& t = stream_[pos_++];
   ++context_->tokens_consumed;
   return Syntax::opaque(t);
 }
@@ -125,10 +125,10 @@ Result<void> Parser::expect_declared_ident(SyntaxList& out) {
 }
 
 TokenStream Parser::take_rest() {
-  std::size_t from = std::min(pos_, stream_->size());
-  TokenStream rest(stream_->begin() + static_cast<std::ptrdiff_t>(from), stream_->end());
-  context_->tokens_consumed += stream_->size() - from;
-  pos_ = stream_->size();
+  std::size_t from = std::min(pos_, stream_.size());
+  TokenStream rest(stream_.begin() + static_cast<std::ptrdiff_t>(from), stream_.end());
+  context_->tokens_consumed += stream_.size() - from;
+  pos_ = stream_.size();
   return rest;
 }
 

@@ -36,14 +36,14 @@ class Parser {
  public:
   // Parses `stream` in a new parse context; `end_span` is where an error about the end of
   // input points (the closing delimiter of the enclosing group, the call site at the top).
-  explicit Parser(const TokenStream& stream, Span end_span = Span::call_site());
+  explicit Parser(TokenSpan stream, Span end_span = Span::call_site());
   // Copies share the parse context (the nesting depth) of the parser they were made from.
   // Moving copies too, so that a parser moved from stays usable.
   Parser(const Parser& other) = default;
   Parser& operator=(const Parser& other) = default;
 
   // --- looking ahead -----------------------------------------------------------------
-  bool at_end() const { return pos_ >= stream_->size(); }
+  bool at_end() const { return pos_ >= stream_.size(); }
   // The tree `n` places ahead, or null past the end.
   const TokenTree* peek(std::size_t n = 0) const;
   // A plain identifier with this text (keywords are identifiers to the token model).
@@ -124,10 +124,10 @@ class Parser {
   Error error_too_deep() const;
 
  private:
-  Parser(const TokenStream& stream, Span end_span, ParseContext* context);
+  Parser(TokenSpan stream, Span end_span, ParseContext* context);
 
   ParseContext* context_;
-  const TokenStream* stream_;
+  TokenSpan stream_;  // the stream must not change while it is parsed
   std::size_t pos_ = 0;
   Span end_span_;
 };

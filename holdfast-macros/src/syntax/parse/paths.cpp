@@ -83,7 +83,7 @@ Result<Syntax> parse_assoc_arg_rest(Parser& p, SyntaxList children) {
 // A none-delimited group holding an expression or literal fragment is a const argument;
 // deciding by its first token keeps nested groups from being parsed twice.
 bool group_holds_const_arg(const TokenTree& group) {
-  const TokenStream& s = group.stream();
+  TokenSpan s = group.stream();
   if (s.empty()) return false;
   const TokenTree& first = s.front();
   return first.is_literal() || first.is_punct('-') || first.is_group(Delimiter::Brace) ||

@@ -257,7 +257,7 @@ Result<void> parse_one_pattern(Parser& p, SyntaxList& out) {
 // no pattern: no pattern has a `<` right after a name. The group's own tokens tell, with
 // no parse.
 bool holds_type_style_path(const TokenTree& group) {
-  const TokenStream& s = group.stream();
+  TokenSpan s = group.stream();
   for (std::size_t i = 1; i < s.size(); ++i) {
     if (s[i].is_punct('<') && s[i - 1].is_ident()) return true;
   }

@@ -9,7 +9,7 @@ namespace {
 // `pub(...)` restricts only with `crate`, `self`, `super` or `in path` inside; anything
 // else is a parenthesised type after a plain `pub`, as in `struct S(pub (u8));`.
 bool is_restriction(const TokenTree& group) {
-  const TokenStream& s = group.stream();
+  TokenSpan s = group.stream();
   if (s.empty() || !s[0].is_ident()) return false;
   if (s.size() == 1) {
     return s[0].is_ident("crate") || s[0].is_ident("self") || s[0].is_ident("super");
@@ -31,7 +31,7 @@ Result<void> parse_restriction(Parser& p, SyntaxList& out) {
 
 bool peek_visibility_fragment(const Parser& p) {
   if (!p.peek_group(Delimiter::None)) return false;
-  const TokenStream& s = p.peek()->stream();
+  TokenSpan s = p.peek()->stream();
   return s.empty() || s[0].is_ident("pub");
 }
 
