@@ -25,6 +25,19 @@ class OpenWalk {
 
 }  // namespace
 
+VisitMut::~VisitMut() = default;
+
+Result<void> VisitMut::visit_token(Syntax&) { return {}; }
+Result<Descent> VisitMut::visit_group(Syntax&) { return Descent::Children; }
+Result<Descent> VisitMut::visit_item(Syntax& item) { return visit_kind(item); }
+Result<Descent> VisitMut::visit_type(Syntax& type) { return visit_kind(type); }
+Result<Descent> VisitMut::visit_expr(Syntax& expr) { return visit_kind(expr); }
+Result<Descent> VisitMut::visit_pat(Syntax& pat) { return visit_kind(pat); }
+#define HF_NODE(name, ...) \
+  Result<Descent> VisitMut::visit_##name(Syntax&) { return Descent::Children; }
+#include "syntax/kinds.def"
+#undef HF_NODE
+
 Result<void> VisitMut::visit(Syntax& element) {
   if (open_walks_ >= kMaxOpenWalks) return error_covering(element, nesting_limit_message());
   if (open_walks_ == 0) root_ = &element;

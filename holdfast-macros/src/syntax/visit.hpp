@@ -48,7 +48,9 @@ class VisitMut {
   // recurse.
   static constexpr int kMaxOpenWalks = 16 * kMaxNestingDepth;
 
-  virtual ~VisitMut() = default;
+  // Out of line, like every default hook, so that the class's virtual table and hooks are
+  // compiled once, in visit.cpp, rather than in every file that makes a visitor.
+  virtual ~VisitMut();
 
   // Walks `element`: itself, then (as its hooks decide) everything below it. Fails with
   // the first error a hook returns, or with "input nested too deeply ..." at the element
@@ -60,22 +62,21 @@ class VisitMut {
   // --- hooks: the defaults walk on into the children ------------------------------------
   // Every leaf token, parsed or inside unparsed token trees (macro arguments, attribute
   // arguments). Whatever the hook puts in the token's place is not walked.
-  virtual Result<void> visit_token(Syntax& /*token*/) { return {}; }
+  virtual Result<void> visit_token(Syntax& token);
   // Every delimited group, parsed or not.
-  virtual Result<Descent> visit_group(Syntax& /*group*/) { return Descent::Children; }
+  virtual Result<Descent> visit_group(Syntax& group);
 
   // Nodes of a category reach their category's hook first; its default passes them on to
   // the hook of their kind. ItemGroup, TypeGroup, NoneGroupExpr and NoneGroupPat count
   // as their category, and so does the item, type, expression or pattern inside them.
-  virtual Result<Descent> visit_item(Syntax& item) { return visit_kind(item); }
-  virtual Result<Descent> visit_type(Syntax& type) { return visit_kind(type); }
-  virtual Result<Descent> visit_expr(Syntax& expr) { return visit_kind(expr); }
-  virtual Result<Descent> visit_pat(Syntax& pat) { return visit_kind(pat); }
+  virtual Result<Descent> visit_item(Syntax& item);
+  virtual Result<Descent> visit_type(Syntax& type);
+  virtual Result<Descent> visit_expr(Syntax& expr);
+  virtual Result<Descent> visit_pat(Syntax& pat);
 
   // One hook per node kind: `visit_Fn`, `visit_TypePath`, `visit_StructExpr`, ... Every
   // macro invocation (in an expression, statement, item, pattern or type) is a MacroCall.
-#define HF_NODE(name, ...) \
-  virtual Result<Descent> visit_##name(Syntax& /*node*/) { return Descent::Children; }
+#define HF_NODE(name, ...) virtual Result<Descent> visit_##name(Syntax& node);
 #include "syntax/kinds.def"
 #undef HF_NODE
 
