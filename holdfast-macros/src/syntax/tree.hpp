@@ -86,10 +86,8 @@ class Syntax {
 
   // A group the parser took whole (`opaque`) keeps the token tree it was, so that its
   // contents can be read as tokens (by another parser, or printed) without being rebuilt
-  // from the elements; they stay shared with the input. Null for other elements, and once
-  // the group's children have been handed out for changing. Kept tokens, and the contents
-  // of the groups in them, are marked shared from the start (`opaque` copies every tree it
-  // wraps), so copying them writes nothing, as trees in statics need.
+  // from the elements; they are the input's own, which never change (see TokenSpan). Null
+  // for other elements, and once the group's children have been handed out for changing.
   const TokenSpan* kept_tokens() const { return keeps_tokens_ ? &header_.stream() : nullptr; }
 
   const ArenaVec<Syntax>& children() const { return children_; }
