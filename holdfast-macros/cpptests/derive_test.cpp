@@ -143,6 +143,38 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
   EXPECT_NE(out.find(tokens("-> FooOwn<T>")), std::string::npos) << out;
 }
 
+TEST(DeriveTest, UserAllowancesGoOnWhatRepeatsTheirItem) {
+  // `allow` and `expect` of the item, a variant and a field, each as an `allow` on the same
+  // part of every projection type; other attributes (`deny`, docs, a path `allow`) stay on
+  // the item only.
+  const std::string_view item =
+      "#[pin(__private(project = P, project_ref = R, project_replace = O))] "
+      "#[allow(clippy::type_complexity)] #[deny(missing_docs)] #[expect(non_snake_case)] "
+      "enum E<T> { #[expect(clippy::option_option)] #[doc = \"a\"] A { "
+      "#[pin] #[allow(clippy::vec_box, reason = \"b\")] x: T, #[lint::allow(x)] y: u8 }, "
+      "B(#[allow(unused)] T) }";
+  expect_parts_in_order(
+      item,
+      {
+          "#[allow(clippy::type_complexity)] #[allow(non_snake_case)] enum P<'pin, T>",
+          "{ #[allow(clippy::option_option)] A { #[allow(clippy::vec_box, reason = \"b\")] x: "
+          "::holdfast::__private::Pin<&'pin mut (T)>, y: &'pin mut (u8), }, B(#[allow(unused)] "
+          "&'pin mut (T),), }",
+          "#[allow(clippy::type_complexity)] #[allow(non_snake_case)] enum R<'pin, T>",
+          "{ #[allow(clippy::option_option)] A { #[allow(clippy::vec_box, reason = \"b\")] x: "
+          "::holdfast::__private::Pin<&'pin (T)>, y: &'pin (u8), }, B(#[allow(unused)] &'pin "
+          "(T),), }",
+          "#[allow(clippy::type_complexity)] #[allow(non_snake_case)] enum O<T> { "
+          "#[allow(clippy::option_option)] A { #[allow(clippy::vec_box, reason = \"b\")] x: "
+          "::holdfast::__private::PhantomData<T>, y: u8, }, B(#[allow(unused)] T,), }",
+      });
+  const std::string out = expand(item);
+  for (const char* kept_off : {"#[deny(missing_docs)]", "#[doc = \"a\"]", "#[lint::allow(x)]",
+                               "#[expect(non_snake_case)]", "#[expect(clippy::option_option)]"}) {
+    EXPECT_EQ(out.find(tokens(kept_off)), std::string::npos) << kept_off << " in " << out;
+  }
+}
+
 TEST(DeriveTest, PinnedFieldsAreDroppedInDeclarationOrder) {
   // The guards are declared last field first, so they drop `a`, then `b`, then `c`.
   expect_parts_in_order(

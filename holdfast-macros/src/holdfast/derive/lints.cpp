@@ -1,11 +1,13 @@
 #include "holdfast/derive/lints.hpp"
 
 #include "holdfast/derive/context.hpp"
+#include "syntax/ast/common.hpp"
 #include "syntax/quote.hpp"
 
 namespace holdfast::derive {
 
 using syntax::Span;
+using syntax::Syntax;
 using syntax::Template;
 using syntax::TokenStream;
 
@@ -28,6 +30,21 @@ TokenStream global_allowed_lints() {
   return kGlobal();
 }
 
+// The projection types repeat the item's field types and names, and lints look at them
+// there as on the item (clippy's `type_complexity` on an owned field, `non_snake_case` on a
+// name): what the user allowed on the original must hold on the copy, which no attribute
+// of the user's can reach. `expect` becomes `allow`, since the original fulfils it.
+TokenStream user_allowances(syntax::SyntaxSlice attrs) {
+  static const Template kAllow("#[allow #args]");
+  TokenStream out;
+  for (const Syntax& attr : attrs) {
+    const syntax::ast::Meta meta = syntax::ast::Attribute(attr).meta();
+    if (!meta.is("allow") && !meta.is("expect")) continue;
+    if (const Syntax* args = meta.args()) kAllow.into(out, {{"args", *args}});
+  }
+  return out;
+}
+
 ProjAllowedLints proj_allowed_lints(const Context& cx) {
   const TokenStream global = global_allowed_lints();
   const TokenStream none;
@@ -42,19 +59,23 @@ ProjAllowedLints proj_allowed_lints(const Context& cx) {
   static const Template kMirroredNames("non_camel_case_types, non_snake_case,");
   static const Template kMut(
       "#[allow(dead_code, #global #mirrored clippy::missing_docs_in_private_items, "
-      "clippy::mut_mut)]");
+      "clippy::mut_mut)] #user");
   static const Template kRef(
       "#[allow(dead_code, #global #mirrored clippy::missing_docs_in_private_items, "
-      "clippy::ref_option_ref)]");
+      "clippy::ref_option_ref)] #user");
   static const Template kOwned(
       "#[allow(dead_code, #global #mirrored #enum_lints "
-      "clippy::missing_docs_in_private_items)]");
+      "clippy::missing_docs_in_private_items)] #user");
   const TokenStream enum_lints = cx.kind == TypeKind::Enum ? kEnumLints() : TokenStream();
   const TokenStream mirrored = kMirroredNames();
+  const TokenStream user = user_allowances(cx.source.attrs);
   return ProjAllowedLints{
-      kMut({{"global", global_mut}, {"mirrored", mirrored}}),
-      kRef({{"global", global_ref}, {"mirrored", mirrored}}),
-      kOwned({{"global", global_owned}, {"mirrored", mirrored}, {"enum_lints", enum_lints}}),
+      kMut({{"global", global_mut}, {"mirrored", mirrored}, {"user", user}}),
+      kRef({{"global", global_ref}, {"mirrored", mirrored}, {"user", user}}),
+      kOwned({{"global", global_owned},
+              {"mirrored", mirrored},
+              {"enum_lints", enum_lints},
+              {"user", user}}),
   };
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "syntax/token.hpp"
+#include "syntax/tree.hpp"
 
 namespace holdfast::derive {
 
@@ -12,14 +13,20 @@ struct Context;
 // too), to stand in front of more paths in an `allow(...)` list.
 syntax::TokenStream global_allowed_lints();
 
-// The `#[allow(...)]` of each projection type. A type the user named stands beside the
-// user's item, outside the scoping block and its allowances, so it gets the global list too.
+// The `#[allow(...)]` of each projection type, followed by the item's own allowances. A type
+// the user named stands beside the user's item, outside the scoping block and its
+// allowances, so it gets the global list too.
 struct ProjAllowedLints {
   syntax::TokenStream mut_attrs;
   syntax::TokenStream ref_attrs;
   syntax::TokenStream owned_attrs;
 };
 ProjAllowedLints proj_allowed_lints(const Context& cx);
+
+// The user's own `allow` and `expect` attributes among `attrs` (of the item, a variant or a
+// field), each as an `#[allow(...)]` with the same contents, for the generated part that
+// repeats what they stand on.
+syntax::TokenStream user_allowances(syntax::SyntaxSlice attrs);
 
 // The `#[allow(...)]` of the scoping block `const _: () = { ... };`.
 syntax::TokenStream scope_allowed_lints();
