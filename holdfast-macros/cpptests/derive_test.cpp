@@ -86,14 +86,12 @@ TEST(DeriveTest, TupleStructWithWhereClause) {
       "#[pin(__private(project_replace))] struct Bar<T>(#[pin] T, u8) where T: Copy;",
       {
           "const _: () =",
-          "#[allow(dead_code, non_camel_case_types, non_snake_case, "
-          "clippy::missing_docs_in_private_items, clippy::mut_mut)] "
+          "#[allow(dead_code, clippy::missing_docs_in_private_items, clippy::mut_mut)] "
           "struct __BarProjection<'pin, T>(::holdfast::__private::Pin<&'pin mut (T)>, "
           "&'pin mut (u8),) where T: Copy, Bar<T>: 'pin;",
           "struct __BarProjectionRef<'pin, T>(::holdfast::__private::Pin<&'pin (T)>, "
           "&'pin (u8),) where T: Copy, Bar<T>: 'pin;",
-          "#[allow(dead_code, non_camel_case_types, non_snake_case, "
-          "clippy::missing_docs_in_private_items)] "
+          "#[allow(dead_code, clippy::missing_docs_in_private_items)] "
           "struct __BarProjectionOwned<T>(::holdfast::__private::PhantomData<T>, u8,) "
           "where T: Copy;",
           "impl<T> Bar<T> where T: Copy",
@@ -115,8 +113,7 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
       "#[pin(__private(project_replace))] struct Foo<T> { #[pin] a: T, b: u8 }",
       {
           "const _: () =",
-          "#[allow(dead_code, non_camel_case_types, non_snake_case, "
-          "clippy::missing_docs_in_private_items)] "
+          "#[allow(dead_code, clippy::missing_docs_in_private_items)] "
           "struct __FooProjectionOwned<T> { a: ::holdfast::__private::PhantomData<T>, b: u8, }",
           "fn project_ref",
           "#[allow(dead_code)] #[inline] fn project_replace(self: _holdfast::__private::Pin<&mut "
@@ -133,11 +130,9 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
   const std::string out =
       expand("#[pin(__private(project_replace = FooOwn))] struct Foo<T> { #[pin] a: T, b: u8 }");
   const std::string named_first =
-      tokens(
-          "#[allow(dead_code, " + global_lints() +
-          " non_camel_case_types, non_snake_case, clippy::missing_docs_in_private_items)] struct "
-          "FooOwn<T> { a: "
-          "::holdfast::__private::PhantomData<T>, b: u8, }") +
+      tokens("#[allow(dead_code, " + global_lints() +
+             " clippy::missing_docs_in_private_items)] struct FooOwn<T> { a: "
+             "::holdfast::__private::PhantomData<T>, b: u8, }") +
       " " + scope_lints();
   EXPECT_EQ(out.rfind(named_first, 0), 0u) << out;
   EXPECT_NE(out.find(tokens("-> FooOwn<T>")), std::string::npos) << out;
@@ -200,13 +195,11 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
       item,
       {
           "#[allow(dead_code, " + global +
-              " non_camel_case_types, non_snake_case, clippy::missing_docs_in_private_items, "
-              "clippy::mut_mut)] enum EP<'pin, T> where E<T>: 'pin { A { x: "
-              "::holdfast::__private::Pin<&'pin mut "
+              " clippy::missing_docs_in_private_items, clippy::mut_mut)] "
+              "enum EP<'pin, T> where E<T>: 'pin { A { x: ::holdfast::__private::Pin<&'pin mut "
               "(T)>, y: &'pin mut (u8), }, B(&'pin mut (T),), C, }",
           "#[allow(dead_code, " + global +
-              " non_camel_case_types, non_snake_case, variant_size_differences, "
-              "clippy::large_enum_variant, "
+              " variant_size_differences, clippy::large_enum_variant, "
               "clippy::missing_docs_in_private_items)] enum EOwn<T> { A { x: "
               "::holdfast::__private::PhantomData<T>, y: u8, }, B(T,), C, }",
           scope_lints() + " const _: () =",

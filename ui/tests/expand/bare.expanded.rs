@@ -31,14 +31,14 @@ const _: () =
         fn __binding_1() {}
         #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn this() {}
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: mut_mut)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        mut_mut)]
         pub(crate) struct __SProjection<'pin, T> where S<T>: 'pin {
             f: ::holdfast::__private::Pin<&'pin mut (T)>,
             g: &'pin mut (u8),
         }
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: ref_option_ref)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        ref_option_ref)]
         pub(crate) struct __SProjectionRef<'pin, T> where S<T>: 'pin {
             f: ::holdfast::__private::Pin<&'pin (T)>,
             g: &'pin (u8),

@@ -52,30 +52,21 @@ ProjAllowedLints proj_allowed_lints(const Context& cx) {
   const TokenStream& global_ref = cx.project_ref_name_given ? global : none;
   const TokenStream& global_owned = cx.project_replace.ident() ? global : none;
   static const Template kEnumLints("variant_size_differences, clippy::large_enum_variant,");
-  // The projection types repeat the item's field and variant names, which the lint levels
-  // written on the item do not reach: a `#[allow(non_snake_case)]` on the item must not
-  // leave one warning per projection type behind, and without it the item's own warning
-  // is the one that counts.
-  static const Template kMirroredNames("non_camel_case_types, non_snake_case,");
   static const Template kMut(
-      "#[allow(dead_code, #global #mirrored clippy::missing_docs_in_private_items, "
+      "#[allow(dead_code, #global clippy::missing_docs_in_private_items, "
       "clippy::mut_mut)] #user");
   static const Template kRef(
-      "#[allow(dead_code, #global #mirrored clippy::missing_docs_in_private_items, "
+      "#[allow(dead_code, #global clippy::missing_docs_in_private_items, "
       "clippy::ref_option_ref)] #user");
   static const Template kOwned(
-      "#[allow(dead_code, #global #mirrored #enum_lints "
+      "#[allow(dead_code, #global #enum_lints "
       "clippy::missing_docs_in_private_items)] #user");
   const TokenStream enum_lints = cx.kind == TypeKind::Enum ? kEnumLints() : TokenStream();
-  const TokenStream mirrored = kMirroredNames();
   const TokenStream user = user_allowances(cx.source.attrs);
   return ProjAllowedLints{
-      kMut({{"global", global_mut}, {"mirrored", mirrored}, {"user", user}}),
-      kRef({{"global", global_ref}, {"mirrored", mirrored}, {"user", user}}),
-      kOwned({{"global", global_owned},
-              {"mirrored", mirrored},
-              {"enum_lints", enum_lints},
-              {"user", user}}),
+      kMut({{"global", global_mut}, {"user", user}}),
+      kRef({{"global", global_ref}, {"user", user}}),
+      kOwned({{"global", global_owned}, {"enum_lints", enum_lints}, {"user", user}}),
   };
 }
 

@@ -21,8 +21,8 @@ single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, clippy ::
 unknown_clippy_lints, clippy :: absolute_paths, clippy :: min_ident_chars,
 clippy :: pattern_type_mismatch, clippy :: pub_with_shorthand, clippy ::
 redundant_pub_crate, clippy :: single_char_lifetime_names, clippy ::
-type_repetition_in_bounds, non_camel_case_types, non_snake_case, clippy ::
-missing_docs_in_private_items, clippy :: mut_mut)]
+type_repetition_in_bounds, clippy :: missing_docs_in_private_items, clippy ::
+mut_mut)]
 enum EP<'pin, T> where E<T>: 'pin {
     A {
         x: ::holdfast::__private::Pin<&'pin mut (T)>,
@@ -36,9 +36,8 @@ single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, clippy ::
 unknown_clippy_lints, clippy :: absolute_paths, clippy :: min_ident_chars,
 clippy :: pattern_type_mismatch, clippy :: pub_with_shorthand, clippy ::
 redundant_pub_crate, clippy :: single_char_lifetime_names, clippy ::
-type_repetition_in_bounds, non_camel_case_types, non_snake_case,
-variant_size_differences, clippy :: large_enum_variant, clippy ::
-missing_docs_in_private_items)]
+type_repetition_in_bounds, variant_size_differences, clippy ::
+large_enum_variant, clippy :: missing_docs_in_private_items)]
 enum EOwn<T> {
     A {
         x: ::holdfast::__private::PhantomData<T>,

@@ -48,16 +48,16 @@ const _: () =
         fn __result() {}
         #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn this() {}
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: mut_mut)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        mut_mut)]
         struct __ThreeProjection<'pin, A, B, C> where Three<A, B, C>: 'pin {
             a: ::holdfast::__private::Pin<&'pin mut (A)>,
             b: ::holdfast::__private::Pin<&'pin mut (B)>,
             x: &'pin mut (u8),
             c: ::holdfast::__private::Pin<&'pin mut (C)>,
         }
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: ref_option_ref)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        ref_option_ref)]
         struct __ThreeProjectionRef<'pin, A, B, C> where
             Three<A, B, C>: 'pin {
             a: ::holdfast::__private::Pin<&'pin (A)>,
@@ -65,8 +65,7 @@ const _: () =
             x: &'pin (u8),
             c: ::holdfast::__private::Pin<&'pin (C)>,
         }
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items)]
         struct __ThreeProjectionOwned<A, B, C> {
             a: ::holdfast::__private::PhantomData<A>,
             b: ::holdfast::__private::PhantomData<B>,

@@ -32,14 +32,14 @@ const _: () =
         fn __binding_1() {}
         #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn this() {}
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: mut_mut)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        mut_mut)]
         struct __FooProjection<'pin, T> where Foo<T>: 'pin {
             a: ::holdfast::__private::Pin<&'pin mut (T)>,
             b: &'pin mut (u8),
         }
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: ref_option_ref)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        ref_option_ref)]
         struct __FooProjectionRef<'pin, T> where Foo<T>: 'pin {
             a: ::holdfast::__private::Pin<&'pin (T)>,
             b: &'pin (u8),

@@ -17,8 +17,8 @@ single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, clippy ::
 unknown_clippy_lints, clippy :: absolute_paths, clippy :: min_ident_chars,
 clippy :: pattern_type_mismatch, clippy :: pub_with_shorthand, clippy ::
 redundant_pub_crate, clippy :: single_char_lifetime_names, clippy ::
-type_repetition_in_bounds, non_camel_case_types, non_snake_case, clippy ::
-missing_docs_in_private_items, clippy :: mut_mut)]
+type_repetition_in_bounds, clippy :: missing_docs_in_private_items, clippy ::
+mut_mut)]
 pub(crate) struct FooProj<'pin, T: Clone> where T: Copy, Foo<T>: 'pin {
     pub a: ::holdfast::__private::Pin<&'pin mut (T)>,
     b: &'pin mut (u8),
@@ -28,8 +28,7 @@ single_use_lifetimes, unreachable_pub, unused_tuple_struct_fields, clippy ::
 unknown_clippy_lints, clippy :: absolute_paths, clippy :: min_ident_chars,
 clippy :: pattern_type_mismatch, clippy :: pub_with_shorthand, clippy ::
 redundant_pub_crate, clippy :: single_char_lifetime_names, clippy ::
-type_repetition_in_bounds, non_camel_case_types, non_snake_case, clippy ::
-missing_docs_in_private_items)]
+type_repetition_in_bounds, clippy :: missing_docs_in_private_items)]
 pub(crate) struct FooOwn<T: Clone> where T: Copy {
     pub a: ::holdfast::__private::PhantomData<T>,
     b: u8,
@@ -62,8 +61,8 @@ const _: () =
         fn __result() {}
         #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn this() {}
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: ref_option_ref)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        ref_option_ref)]
         pub(crate) struct __FooProjectionRef<'pin, T: Clone> where T: Copy,
             Foo<T>: 'pin {
             pub a: ::holdfast::__private::Pin<&'pin (T)>,

@@ -38,18 +38,17 @@ const _: () =
         fn __result() {}
         #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn this() {}
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: mut_mut)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        mut_mut)]
         struct __BarProjection<'pin,
             T>(::holdfast::__private::Pin<&'pin mut (T)>, &'pin mut (u8))
             where T: Copy, Bar<T>: 'pin;
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: ref_option_ref)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        ref_option_ref)]
         struct __BarProjectionRef<'pin,
             T>(::holdfast::__private::Pin<&'pin (T)>, &'pin (u8)) where
             T: Copy, Bar<T>: 'pin;
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items)]
         struct __BarProjectionOwned<T>(::holdfast::__private::PhantomData<T>,
             u8) where T: Copy;
         impl<T> Bar<T> where T: Copy {

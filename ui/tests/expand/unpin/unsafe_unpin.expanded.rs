@@ -30,15 +30,15 @@ const _: () =
         fn __binding_1() {}
         #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn this() {}
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: mut_mut)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        mut_mut)]
         pub(crate) struct __StructProjection<'pin, 'a, T: Clone, U> where
             U: Default, Struct<'a, T, U>: 'pin {
             a: ::holdfast::__private::Pin<&'pin mut (T)>,
             b: &'pin mut (&'a U),
         }
-        #[allow(dead_code, non_camel_case_types, non_snake_case, clippy ::
-        missing_docs_in_private_items, clippy :: ref_option_ref)]
+        #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
+        ref_option_ref)]
         pub(crate) struct __StructProjectionRef<'pin, 'a, T: Clone, U> where
             U: Default, Struct<'a, T, U>: 'pin {
             a: ::holdfast::__private::Pin<&'pin (T)>,

@@ -1,5 +1,5 @@
 // A lint level written on the item covers the names that its projection types repeat: a
-// field or variant name the item allows is not reported again for each projection, named
+// field or variant name the item allows is not reported again for a projection type, named
 // or not (any warning fails this file).
 use std::pin::Pin;
 
