@@ -150,6 +150,9 @@ Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, ast:
     const TokenTree& binding = cx.names.binding(index++);
     HF_TRY(bool pinned, is_pinned(field));
     if (pinned) cx.pinned_field_types.push_back(&field.ty().syntax());
+    if (auto name = field.name()) {
+      cx.field_name_may_warn |= field_name_may_warn(name->ident().text());
+    }
     append_field(cx, field, binding, pinned, streams);
   }
   ProjectedFields out;
@@ -171,6 +174,7 @@ Result<ProjectedVariants> visit_variants(Context& cx, ast::Children<ast::Variant
   for (ast::Variant v : variants) {
     const TokenTree& variant = v.ident();
     const TokenStream allow = user_allowances(v.attrs());
+    cx.variant_name_may_warn |= variant_name_may_warn(variant.text());
     ProjectedFields fields;
     if (auto list = v.fields()) {
       HF_TRY(fields, visit_fields(cx, &variant, *list));
