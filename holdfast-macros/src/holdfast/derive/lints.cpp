@@ -47,9 +47,9 @@ TokenStream user_allowances(syntax::SyntaxSlice attrs) {
 
 namespace {
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_lower_or_digit(char c) { return (c >= 'a' && c <= 'z') || is_ascii_digit(c); }
-bool is_ascii_alphanumeric(char c) { return is_ascii_lower_or_digit(c) || (c >= 'A' && c <= 'Z'); }
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool ascii_lower_or_digit(char c) { return (c >= 'a' && c <= 'z') || ascii_digit(c); }
+bool ascii_alphanumeric(char c) { return ascii_lower_or_digit(c) || (c >= 'A' && c <= 'Z'); }
 
 // The name without the underscores around it, which both lints ignore.
 std::string_view trim_underscores(std::string_view name) {
@@ -65,7 +65,7 @@ bool field_name_may_warn(std::string_view name) {
   const std::string_view inner = trim_underscores(name);
   char previous = '\0';
   for (const char c : inner) {
-    if (c == '_' ? previous == '_' : !is_ascii_lower_or_digit(c)) return true;
+    if (c == '_' ? previous == '_' : !ascii_lower_or_digit(c)) return true;
     previous = c;
   }
   return false;
@@ -80,11 +80,11 @@ bool variant_name_may_warn(std::string_view name) {
   for (std::size_t i = 0; i < inner.size(); ++i) {
     const char c = inner[i];
     if (c != '_') {
-      if (!is_ascii_alphanumeric(c)) return true;
+      if (!ascii_alphanumeric(c)) return true;
       continue;
     }
     // Trimmed, the name neither starts nor ends with `_`: both neighbours exist.
-    if (!is_ascii_digit(inner[i - 1]) || !is_ascii_digit(inner[i + 1])) return true;
+    if (!ascii_digit(inner[i - 1]) || !ascii_digit(inner[i + 1])) return true;
   }
   return false;
 }
