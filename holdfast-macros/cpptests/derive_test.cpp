@@ -139,6 +139,76 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
   EXPECT_NE(out.find(tokens("-> FooOwn<T>")), std::string::npos) << out;
 }
 
+// The names rustc 1.95 reports (checked by compiling each), and some it does not.
+TEST(DeriveTest, NamingLintsAreAllowedWhereRustcWouldReportAName) {
+  for (const char* reported : {"a__b", "aB", "A", "a_B", "caf\xc3\xa9"}) {
+    EXPECT_TRUE(field_name_may_warn(reported)) << reported;
+  }
+  for (const char* fine :
+       {"a", "a_b", "_a", "a_", "__a", "a1", "a_1", "__", "a__", "type", "a1_", "_1a"}) {
+    EXPECT_FALSE(field_name_may_warn(fine)) << fine;
+  }
+  for (const char* reported :
+       {"A_b", "A_B", "A_1", "a", "A__B", "X_1_2", "A1__2", "\xc3\x89t\xc3\xa9"}) {
+    EXPECT_TRUE(variant_name_may_warn(reported)) << reported;
+  }
+  for (const char* fine : {"A", "Ab", "AB", "A1_2", "_A", "A_", "A1", "Ab_", "V1_2a", "__", "_1"}) {
+    EXPECT_FALSE(variant_name_may_warn(fine)) << fine;
+  }
+  // Only an item with such a name gets the allowances, on each projection type.
+  const std::string plain =
+      expand("#[pin(__private(project = P, project_replace = O))] enum E { A { #[pin] x: u8 } }");
+  EXPECT_EQ(plain.find("non_snake_case"), std::string::npos) << plain;
+  EXPECT_NE(plain.find(tokens("#[allow(dead_code, " + global_lints() +
+                              " clippy::missing_docs_in_private_items, clippy::mut_mut)] enum P")),
+            std::string::npos)
+      << plain;
+  expect_parts_in_order(
+      "#[pin(__private(project = P, project_replace = O))] enum E { a { #[pin] xY: u8 } }",
+      {"#[allow(dead_code, " + global_lints() +
+           " non_snake_case, non_camel_case_types, clippy::missing_docs_in_private_items, "
+           "clippy::mut_mut)] enum P",
+       "#[allow(dead_code, " + global_lints() +
+           " non_snake_case, non_camel_case_types, variant_size_differences, "
+           "clippy::large_enum_variant, clippy::missing_docs_in_private_items)] enum O"});
+  expect_parts_in_order(
+      "#[pin(__private(project_replace))] struct S { #[pin] xY: u8 }",
+      {"#[allow(dead_code, non_snake_case, clippy::missing_docs_in_private_items, "
+       "clippy::mut_mut)] struct __SProjection"});
+}
+
+TEST(DeriveTest, UserAllowancesGoOnWhatRepeatsTheirItem) {
+  // `allow` and `expect` of the item, a variant and a field, each as an `allow` on the same
+  // part of every projection type; other attributes (`deny`, docs, a path `allow`) stay on
+  // the item only.
+  const std::string_view item =
+      "#[pin(__private(project = P, project_ref = R, project_replace = O))] "
+      "#[allow(clippy::type_complexity)] #[deny(missing_docs)] #[expect(non_snake_case)] "
+      "enum E<T> { #[expect(clippy::option_option)] #[doc = \"a\"] A { "
+      "#[pin] #[allow(clippy::vec_box, reason = \"b\")] x: T, #[lint::allow(x)] y: u8 }, "
+      "B(#[allow(unused)] T) }";
+  expect_parts_in_order(
+      item,
+      {
+          "#[allow(clippy::type_complexity)] #[allow(non_snake_case)] enum P<'pin, T>",
+          "{ #[allow(clippy::option_option)] A { #[allow(clippy::vec_box, reason = \"b\")] x: "
+          "::holdfast::__private::Pin<&'pin mut (T)>, y: &'pin mut (u8), }, B(#[allow(unused)] "
+          "&'pin mut (T),), }",
+          "#[allow(clippy::type_complexity)] #[allow(non_snake_case)] enum R<'pin, T>",
+          "{ #[allow(clippy::option_option)] A { #[allow(clippy::vec_box, reason = \"b\")] x: "
+          "::holdfast::__private::Pin<&'pin (T)>, y: &'pin (u8), }, B(#[allow(unused)] &'pin "
+          "(T),), }",
+          "#[allow(clippy::type_complexity)] #[allow(non_snake_case)] enum O<T> { "
+          "#[allow(clippy::option_option)] A { #[allow(clippy::vec_box, reason = \"b\")] x: "
+          "::holdfast::__private::PhantomData<T>, y: u8, }, B(#[allow(unused)] T,), }",
+      });
+  const std::string out = expand(item);
+  for (const char* kept_off : {"#[deny(missing_docs)]", "#[doc = \"a\"]", "#[lint::allow(x)]",
+                               "#[expect(non_snake_case)]", "#[expect(clippy::option_option)]"}) {
+    EXPECT_EQ(out.find(tokens(kept_off)), std::string::npos) << kept_off << " in " << out;
+  }
+}
+
 TEST(DeriveTest, PinnedFieldsAreDroppedInDeclarationOrder) {
   // The guards are declared last field first, so they drop `a`, then `b`, then `c`.
   expect_parts_in_order(

@@ -168,7 +168,10 @@
 //! - `project_replace` takes and returns values, so it needs every field to be `Sized`.
 //! - `Self` may be used in field types and bounds; it means the annotated type.
 //! - The generated code allows the lints that would otherwise fire on code you did not
-//!   write. A lint that your crate sets to `forbid` cannot be allowed, so forbidding one of
+//!   write. The projection types repeat your field types and names, so an `allow` or
+//!   `expect` on the item, a variant or a field holds for the same part of each projection
+//!   type too (as an `allow`): `#[allow(clippy::type_complexity)]` on the item covers the
+//!   field types that the owned projection holds by value. A lint that your crate sets to `forbid` cannot be allowed, so forbidding one of
 //!   those (`unreachable_pub`, `single_use_lifetimes`, `dead_code`, ...) is a compile error
 //!   where the macro is used. `#![forbid(unsafe_code)]` works: the `unsafe` blocks of the
 //!   generated code belong to the macro, not to your crate.

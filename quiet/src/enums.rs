@@ -91,3 +91,32 @@ impl Sizes {
         }
     }
 }
+
+/// What a variant and its fields allow holds for the same variant and fields of the
+/// projections.
+#[derive(Debug, Clone, Copy)]
+#[holdfast(project = RetryProj, project_ref = RetryProjRef, project_replace = RetryOwned)]
+pub enum Retry {
+    /// Waiting.
+    #[allow(clippy::option_option)]
+    Waiting {
+        /// Stays pinned.
+        #[pin]
+        timer: u8,
+        /// Not pinned, allowed on the variant.
+        next: Option<Option<u8>>,
+    },
+    /// Given up.
+    GivenUp(#[allow(clippy::option_option)] Option<Option<u8>>),
+}
+
+impl Retry {
+    /// The next attempt, leaving the value given up.
+    #[inline]
+    #[must_use]
+    pub fn give_up(self: Pin<&mut Self>) -> Option<u8> {
+        match self.project_replace(Self::GivenUp(None)) {
+            RetryOwned::Waiting { next, .. } | RetryOwned::GivenUp(next) => next.flatten(),
+        }
+    }
+}

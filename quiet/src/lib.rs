@@ -61,8 +61,8 @@ mod pinned;
 mod structs;
 pub mod visibility;
 
-pub use enums::{Either, Sizes};
+pub use enums::{Either, Retry, Sizes};
 pub use modes::{Guarded, Never, Promised};
 pub use pinned::{Bounded, Counted, State};
 pub use structs::private_struct_value;
-pub use structs::{Generic, Link, Named, Tuple};
+pub use structs::{Callbacks, Generic, Link, Named, Tuple};

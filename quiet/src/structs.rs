@@ -146,3 +146,37 @@ impl Link<'_> {
         self.project().next.is_some()
     }
 }
+
+/// The owned projection holds the unpinned fields with their types as written, where
+/// clippy looks at them as on the item: what the item and its fields allow holds there too.
+#[allow(clippy::type_complexity, missing_debug_implementations)]
+#[holdfast(project_replace)]
+pub struct Callbacks<'callback> {
+    /// Stays pinned.
+    #[pin]
+    pub state: u8,
+    /// Not pinned, of a type too complex for clippy's taste.
+    pub on_done: Option<
+        &'callback dyn Fn(
+            Result<(u8, &'callback dyn Fn(u8) -> Option<(u8, u16)>), (u16, u8)>,
+        ) -> Option<(u8, u8)>,
+    >,
+    /// Not pinned, allowed on the field.
+    #[allow(clippy::option_option)]
+    pub retry: Option<Option<u8>>,
+}
+
+impl Callbacks<'_> {
+    /// Takes the retry count out, leaving none.
+    #[inline]
+    #[must_use]
+    pub fn take_retry(self: Pin<&mut Self>) -> Option<u8> {
+        self.project_replace(Callbacks {
+            state: 0,
+            on_done: None,
+            retry: None,
+        })
+        .retry
+        .flatten()
+    }
+}

@@ -145,6 +145,8 @@ Result<Context> Context::make(Syntax& item, syntax::SyntaxList attrs, TypeKind k
                  std::move(generated),
                  runtime_path(args.crate_path),
                  {},
+                 false,
+                 false,
                  kind,
                  args.pinned_drop_span,
                  args.unpin_mode,

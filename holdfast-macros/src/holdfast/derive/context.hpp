@@ -89,6 +89,10 @@ struct Context {
   // The declared types of the `#[pin]` fields, in the order the field visiting meets them
   // (for an enum: variant by variant); borrowed from the item.
   syntax::ArenaVec<const syntax::Syntax*> pinned_field_types;
+  // Whether a field or variant name that the projection types repeat may be one that
+  // rustc's naming lints report (see lints.hpp).
+  bool field_name_may_warn = false;
+  bool variant_name_may_warn = false;
   TypeKind kind;
   // The span of the `PinnedDrop` argument, when given.
   std::optional<syntax::Span> pinned_drop_span;

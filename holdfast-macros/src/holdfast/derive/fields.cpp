@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "holdfast/derive/context.hpp"
+#include "holdfast/derive/lints.hpp"
 #include "holdfast/derive/methods.hpp"
 #include "syntax/ast/items.hpp"
 #include "syntax/quote.hpp"
@@ -64,15 +65,17 @@ void append_field(const Context& cx, ast::Field field, const TokenTree& binding,
                   FieldStreams& out) {
   static const Template kBinding("#ident #colon #binding,");
   static const Template kPinnedMut(
-      "#vis #ident #colon #runtime::__private::Pin<&#lifetime mut #ty>,");
-  static const Template kPinnedRef("#vis #ident #colon #runtime::__private::Pin<&#lifetime #ty>,");
-  static const Template kPinnedOwned("#vis #ident #colon #runtime::__private::PhantomData<#ty>,");
+      "#allow #vis #ident #colon #runtime::__private::Pin<&#lifetime mut #ty>,");
+  static const Template kPinnedRef(
+      "#allow #vis #ident #colon #runtime::__private::Pin<&#lifetime #ty>,");
+  static const Template kPinnedOwned(
+      "#allow #vis #ident #colon #runtime::__private::PhantomData<#ty>,");
   static const Template kPinnedConstructor(
       "#ident #colon _holdfast::__private::Pin::new_unchecked(#binding),");
   static const Template kPinnedInit("#ident #colon _holdfast::__private::PhantomData,");
-  static const Template kMut("#vis #ident #colon &#lifetime mut #ty,");
-  static const Template kRef("#vis #ident #colon &#lifetime #ty,");
-  static const Template kOwned("#vis #ident #colon #ty,");
+  static const Template kMut("#allow #vis #ident #colon &#lifetime mut #ty,");
+  static const Template kRef("#allow #vis #ident #colon &#lifetime #ty,");
+  static const Template kOwned("#allow #vis #ident #colon #ty,");
   static const Template kInit("#ident #colon _holdfast::__private::ptr::read(#binding),");
 
   const Syntax& vis = field.visibility().syntax();
@@ -81,24 +84,30 @@ void append_field(const Context& cx, ast::Field field, const TokenTree& binding,
   const Syntax* colon = field.colon();
   const Syntax& ty = field.ty().syntax();
   const TokenStream referenced = referenced_type(cx, ty);
+  const TokenStream allow = user_allowances(field.attrs());
   const Syntax& lifetime = cx.projected.lifetime;
   kBinding.into(out.pattern, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
   if (pinned) {
     kPinnedMut.into(out.mut_fields, {{"runtime", cx.runtime},
+                                     {"allow", allow},
                                      {"vis", vis},
                                      {"ident", ident},
                                      {"colon", colon},
                                      {"lifetime", lifetime},
                                      {"ty", referenced}});
     kPinnedRef.into(out.ref_fields, {{"runtime", cx.runtime},
+                                     {"allow", allow},
                                      {"vis", vis},
                                      {"ident", ident},
                                      {"colon", colon},
                                      {"lifetime", lifetime},
                                      {"ty", referenced}});
-    kPinnedOwned.into(
-        out.owned_fields,
-        {{"runtime", cx.runtime}, {"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
+    kPinnedOwned.into(out.owned_fields, {{"runtime", cx.runtime},
+                                         {"allow", allow},
+                                         {"vis", vis},
+                                         {"ident", ident},
+                                         {"colon", colon},
+                                         {"ty", ty}});
     // Wrapped only inside the `unsafe` blocks of the projection methods, which say why
     // this is sound.
     kPinnedConstructor.into(out.constructor,
@@ -106,17 +115,20 @@ void append_field(const Context& cx, ast::Field field, const TokenTree& binding,
     kPinnedInit.into(out.owned_init, {{"ident", ident}, {"colon", colon}});
     out.pinned_bindings.push_back(binding);
   } else {
-    kMut.into(out.mut_fields, {{"vis", vis},
+    kMut.into(out.mut_fields, {{"allow", allow},
+                               {"vis", vis},
                                {"ident", ident},
                                {"colon", colon},
                                {"lifetime", lifetime},
                                {"ty", referenced}});
-    kRef.into(out.ref_fields, {{"vis", vis},
+    kRef.into(out.ref_fields, {{"allow", allow},
+                               {"vis", vis},
                                {"ident", ident},
                                {"colon", colon},
                                {"lifetime", lifetime},
                                {"ty", referenced}});
-    kOwned.into(out.owned_fields, {{"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
+    kOwned.into(out.owned_fields,
+                {{"allow", allow}, {"vis", vis}, {"ident", ident}, {"colon", colon}, {"ty", ty}});
     kBinding.into(out.constructor, {{"ident", ident}, {"colon", colon}, {"binding", binding}});
     // Moved out of the old value inside `project_replace`'s `unsafe` block, which says
     // why this is sound.
@@ -138,6 +150,9 @@ Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, ast:
     const TokenTree& binding = cx.names.binding(index++);
     HF_TRY(bool pinned, is_pinned(field));
     if (pinned) cx.pinned_field_types.push_back(&field.ty().syntax());
+    if (auto name = field.name()) {
+      cx.field_name_may_warn |= field_name_may_warn(name->ident().text());
+    }
     append_field(cx, field, binding, pinned, streams);
   }
   ProjectedFields out;
@@ -152,21 +167,26 @@ Result<ProjectedFields> visit_fields(Context& cx, const TokenTree* variant, ast:
 }
 
 Result<ProjectedVariants> visit_variants(Context& cx, ast::Children<ast::Variant> variants) {
-  static const Template kVariant("#variant #fields,");
+  static const Template kVariant("#allow #variant #fields,");
   static const Template kArm("Self::#variant #pattern => #name::#variant #constructor,");
   static const Template kOwnedArm("Self::#variant #pattern => { #replace_body }");
   ProjectedVariants out;
   for (ast::Variant v : variants) {
     const TokenTree& variant = v.ident();
+    const TokenStream allow = user_allowances(v.attrs());
+    cx.variant_name_may_warn |= variant_name_may_warn(variant.text());
     ProjectedFields fields;
     if (auto list = v.fields()) {
       HF_TRY(fields, visit_fields(cx, &variant, *list));
     } else {
       fields.replace_body = proj_own_body(cx, &variant, nullptr, TokenStream());
     }
-    kVariant.into(out.mut_variants, {{"variant", variant}, {"fields", fields.mut_fields}});
-    kVariant.into(out.ref_variants, {{"variant", variant}, {"fields", fields.ref_fields}});
-    kVariant.into(out.owned_variants, {{"variant", variant}, {"fields", fields.owned_fields}});
+    kVariant.into(out.mut_variants,
+                  {{"allow", allow}, {"variant", variant}, {"fields", fields.mut_fields}});
+    kVariant.into(out.ref_variants,
+                  {{"allow", allow}, {"variant", variant}, {"fields", fields.ref_fields}});
+    kVariant.into(out.owned_variants,
+                  {{"allow", allow}, {"variant", variant}, {"fields", fields.owned_fields}});
     kArm.into(out.mut_arms, {{"variant", variant},
                              {"pattern", fields.pattern},
                              {"name", cx.projected.mut_name},

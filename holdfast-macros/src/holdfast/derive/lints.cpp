@@ -1,11 +1,13 @@
 #include "holdfast/derive/lints.hpp"
 
 #include "holdfast/derive/context.hpp"
+#include "syntax/ast/common.hpp"
 #include "syntax/quote.hpp"
 
 namespace holdfast::derive {
 
 using syntax::Span;
+using syntax::Syntax;
 using syntax::Template;
 using syntax::TokenSpan;
 using syntax::TokenStream;
@@ -29,6 +31,65 @@ TokenStream global_allowed_lints() {
   return kGlobal();
 }
 
+// The projection types repeat the item's field types and names, and lints look at them
+// there as on the item (clippy's `type_complexity` on an owned field, `non_snake_case` on a
+// name): what the user allowed on the original must hold on the copy, which no attribute
+// of the user's can reach. `expect` becomes `allow`, since the original fulfils it.
+TokenStream user_allowances(syntax::SyntaxSlice attrs) {
+  static const Template kAllow("#[allow #args]");
+  TokenStream out;
+  for (const Syntax& attr : attrs) {
+    const syntax::ast::Meta meta = syntax::ast::Attribute(attr).meta();
+    if (!meta.is("allow") && !meta.is("expect")) continue;
+    if (const Syntax* args = meta.args()) kAllow.into(out, {{"args", *args}});
+  }
+  return out;
+}
+
+namespace {
+
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool ascii_lower_or_digit(char c) { return (c >= 'a' && c <= 'z') || ascii_digit(c); }
+bool ascii_alphanumeric(char c) { return ascii_lower_or_digit(c) || (c >= 'A' && c <= 'Z'); }
+
+// The name without the underscores around it, which both lints ignore.
+std::string_view trim_underscores(std::string_view name) {
+  const std::size_t first = name.find_first_not_of('_');
+  if (first == std::string_view::npos) return {};
+  return name.substr(first, name.find_last_not_of('_') - first + 1);
+}
+
+}  // namespace
+
+// rustc's snake case: no uppercase letter and no `__` inside the name.
+bool field_name_may_warn(std::string_view name) {
+  const std::string_view inner = trim_underscores(name);
+  char previous = '\0';
+  for (const char c : inner) {
+    if (c == '_' ? previous == '_' : !ascii_lower_or_digit(c)) return true;
+    previous = c;
+  }
+  return false;
+}
+
+// rustc's camel case: no lowercase first letter, and no `_` inside the name next to a
+// letter or another `_`. Of ASCII names, only digits may stand beside an inner `_`.
+bool variant_name_may_warn(std::string_view name) {
+  const std::string_view inner = trim_underscores(name);
+  if (inner.empty()) return false;
+  if (inner[0] >= 'a' && inner[0] <= 'z') return true;
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    const char c = inner[i];
+    if (c != '_') {
+      if (!ascii_alphanumeric(c)) return true;
+      continue;
+    }
+    // Trimmed, the name neither starts nor ends with `_`: both neighbours exist.
+    if (!ascii_digit(inner[i - 1]) || !ascii_digit(inner[i + 1])) return true;
+  }
+  return false;
+}
+
 ProjAllowedLints proj_allowed_lints(const Context& cx) {
   const TokenStream global = global_allowed_lints();
   const TokenStream none;
@@ -37,17 +98,30 @@ ProjAllowedLints proj_allowed_lints(const Context& cx) {
   TokenSpan global_owned = cx.project_replace.ident() ? global : none;
   static const Template kEnumLints("variant_size_differences, clippy::large_enum_variant,");
   static const Template kMut(
-      "#[allow(dead_code, #global clippy::missing_docs_in_private_items, clippy::mut_mut)]");
+      "#[allow(dead_code, #global #naming clippy::missing_docs_in_private_items, "
+      "clippy::mut_mut)] #user");
   static const Template kRef(
-      "#[allow(dead_code, #global clippy::missing_docs_in_private_items, "
-      "clippy::ref_option_ref)]");
+      "#[allow(dead_code, #global #naming clippy::missing_docs_in_private_items, "
+      "clippy::ref_option_ref)] #user");
   static const Template kOwned(
-      "#[allow(dead_code, #global #enum_lints clippy::missing_docs_in_private_items)]");
+      "#[allow(dead_code, #global #naming #enum_lints "
+      "clippy::missing_docs_in_private_items)] #user");
+  // The projection types repeat the item's field and variant names: a name that the lint
+  // reports on the item would be reported again for each of them.
+  static const Template kFieldNaming("non_snake_case,");
+  static const Template kVariantNaming("non_camel_case_types,");
+  TokenStream naming;
+  if (cx.field_name_may_warn) kFieldNaming.into(naming, {});
+  if (cx.variant_name_may_warn) kVariantNaming.into(naming, {});
   const TokenStream enum_lints = cx.kind == TypeKind::Enum ? kEnumLints() : TokenStream();
+  const TokenStream user = user_allowances(cx.source.attrs);
   return ProjAllowedLints{
-      kMut({{"global", global_mut}}),
-      kRef({{"global", global_ref}}),
-      kOwned({{"global", global_owned}, {"enum_lints", enum_lints}}),
+      kMut({{"global", global_mut}, {"naming", naming}, {"user", user}}),
+      kRef({{"global", global_ref}, {"naming", naming}, {"user", user}}),
+      kOwned({{"global", global_owned},
+              {"naming", naming},
+              {"enum_lints", enum_lints},
+              {"user", user}}),
   };
 }
 
