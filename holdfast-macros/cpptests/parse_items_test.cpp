@@ -8,6 +8,7 @@
 #include "parse_test_support.hpp"
 #include "syntax/ast/generics.hpp"
 #include "syntax/ast/items.hpp"
+#include "syntax/parse/expressions.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/types.hpp"
@@ -126,6 +127,58 @@ TEST(ParseItems, FormsRustcsParserTakes) {
   ASSERT_EQ(predicates_of_f.size(), 1u);
   EXPECT_EQ(text_of(predicates_of_f.first()->bounded_type()), "T");
   EXPECT_EQ(text_of(&predicates_of_f.first()->bounds()), "Copy");
+}
+
+// `async`, `await`, `dyn` and `try` are identifiers in edition-2015 code, where rustc hands
+// them over as plain identifiers; where the keyword's form follows, they stay keywords.
+TEST(ParseItems, Edition2015KeywordsAreIdentifiers) {
+  const Case items[] = {
+      {"struct async<dyn> { try: dyn, await: u8 }",
+       "(Struct (Visibility) struct (Name async) (Generics < (TypeParam (Name dyn)) >) "
+       "(WhereClause) (FieldsNamed {(Field (Visibility) (Name try) : (TypePath (Path (PathSegment "
+       "dyn)))) , (Field (Visibility) (Name await) : (TypePath (Path (PathSegment u8))))}))"},
+      {"enum try { async(u8), dyn { await: u8 } }",
+       "(Enum (Visibility) enum (Name try) (Generics) (WhereClause) (Variants {(Variant "
+       "(Visibility) (Name async) (FieldsUnnamed ((Field (Visibility) (TypePath (Path "
+       "(PathSegment u8))))))) , (Variant (Visibility) (Name dyn) (FieldsNamed {(Field "
+       "(Visibility) (Name await) : (TypePath (Path (PathSegment u8))))}))}))"},
+      {"const async: u8 = 1;",
+       "(Const (Visibility) const (Name async) : (TypePath (Path (PathSegment u8))) = 1 ;)"},
+      {"const async fn f() {}",
+       "(Fn (Visibility) const async fn (Name f) (Generics) () (WhereClause) (Block {}))"},
+      {"fn f(async: u8) -> dyn { try!(x); async + await }",
+       "(Fn (Visibility) fn (Name f) (Generics) ((FnParam (IdentPat async) : (TypePath (Path "
+       "(PathSegment u8))))) (ReturnType - > (TypePath (Path (PathSegment dyn)))) (WhereClause) "
+       "(Block {(MacroStmt (MacroCall (Path (PathSegment try)) ! (x)) ;) (ExprStmt (BinaryExpr "
+       "async + await))}))"},
+  };
+  expect_trees(items, parse_item);
+  const Case types[] = {
+      {"dyn", "(TypePath (Path (PathSegment dyn)))"},
+      {"Vec<dyn>",
+       "(TypePath (Path (PathSegment Vec (GenericArgs < (TypePath (Path (PathSegment dyn))) "
+       ">))))"},
+      {"dyn + Send",
+       "(TypeTraitObject (Bounds (TraitBound (Path (PathSegment dyn))) + (TraitBound (Path "
+       "(PathSegment Send)))))"},
+      {"dyn Send + 'a",
+       "(TypeTraitObject dyn (Bounds (TraitBound (Path (PathSegment Send))) + (Lifetime ' a)))"},
+      // A global path after `dyn` is read as from edition 2018 on (2015 reads `dyn::a::Tr`):
+      // the tokens are the same either way.
+      {"dyn ::a::Tr",
+       "(TypeTraitObject dyn (Bounds (TraitBound (Path : : (PathSegment a) : : (PathSegment "
+       "Tr)))))"},
+      {"dyn (Tr)",
+       "(TypeTraitObject dyn (Bounds (TraitBound ((TraitBound (Path (PathSegment Tr)))))))"},
+  };
+  expect_trees(types, parse_type);
+  const Case expressions[] = {
+      {"try!(x)", "(MacroExpr (MacroCall (Path (PathSegment try)) ! (x)))"},
+      {"async.await", "(AwaitExpr async . await)"},
+      {"try { x }", "(TryBlockExpr try (Block {(ExprStmt x)}))"},
+      {"async move { dyn }", "(AsyncBlockExpr async move (Block {(ExprStmt dyn)}))"},
+  };
+  expect_trees(expressions, parse_expr);
 }
 
 // One case per item kind and qualifier; bodies stay `{}` and values single tokens, which

@@ -446,7 +446,7 @@ bool can_begin_expr(const Parser& p, ExprMode mode) {
     case TokenKind::Literal: return true;
     case TokenKind::Group: return !(t->is_group(Delimiter::Brace) && mode.no_struct);
     case TokenKind::Ident: {
-      if (t->raw() || !is_keyword(t->text())) return true;
+      if (t->raw() || !is_keyword(t->text()) || is_edition_keyword(t->text())) return true;
       static constexpr std::string_view kExprKeywords[] = {
           "true",     "false", "self",   "Self",  "super", "crate", "if",     "match",  "loop",
           "while",    "for",   "unsafe", "const", "async", "move",  "static", "return", "break",

@@ -303,6 +303,8 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "yield") return parse_jump(p, mode, SyntaxKind::YieldExpr);
   if (k == "become") return parse_jump(p, mode, SyntaxKind::BecomeExpr);
   if (k == "do" && p.peek_keyword("yeet", 1)) return parse_jump(p, mode, SyntaxKind::YeetExpr);
+  // Edition 2015's `try!(..)`, or a variable named `async`.
+  if (is_edition_keyword(k)) return parse_path_start(p, mode);
   return Error::at(t.span(),
                    "expected an expression, found keyword `" + std::string(t.text()) + "`");
 }

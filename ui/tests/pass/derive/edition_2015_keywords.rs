@@ -1,0 +1,63 @@
+// compile-flags: --edition 2015
+// `async`, `await`, `dyn` and `try` are plain identifiers in edition 2015: names of types,
+// variants, fields, parameters, projections and locals, a type `dyn` beside bare trait
+// objects, and the `try!` macro in a drop body.
+#![allow(bare_trait_objects, deprecated, non_camel_case_types)]
+
+#[macro_use]
+extern crate holdfast;
+
+use std::fmt::Debug;
+use std::pin::Pin;
+
+pub struct dyn;
+
+#[holdfast(PinnedDrop, project = try, project_ref = async_ref)]
+pub struct async<'a, dyn: 'a> {
+    #[pin]
+    async: dyn,
+    await: u8,
+    try: &'a (Debug + 'a),
+    name: ::dyn,
+}
+
+fn parse(text: &str) -> Result<u8, std::num::ParseIntError> {
+    let value = try!(text.parse::<u8>());
+    Ok(value)
+}
+
+#[pinned_drop]
+impl<'a, dyn: 'a> PinnedDrop for async<'a, dyn> {
+    fn drop(self: Pin<&mut Self>) {
+        let try { await, .. } = self.project();
+        let async = || -> Result<u8, std::num::ParseIntError> { Ok(try!(parse("2")) + *await) };
+        assert_eq!(async(), Ok(3));
+    }
+}
+
+#[holdfast(project_replace = async_owned)]
+pub enum await<dyn> {
+    async {
+        #[pin]
+        dyn: dyn,
+        try: u8,
+    },
+    dyn(#[pin] Box<Debug>, u8),
+}
+
+fn main() {
+    let value = 7u8;
+    let item = Box::pin(async { async: 1u8, await: 1, try: &value, name: dyn });
+    {
+        let async_ref { async, try, .. } = item.as_ref().project_ref();
+        let _: Pin<&u8> = async;
+        assert_eq!(format!("{:?}", try), "7");
+    }
+    drop(item);
+
+    let mut e = Box::pin(await::async { dyn: 1u8, try: 2 });
+    match e.as_mut().project_replace(await::dyn(Box::new(3), 4)) {
+        async_owned::async { try, .. } => assert_eq!(try, 2),
+        async_owned::dyn(..) => unreachable!(),
+    }
+}
