@@ -129,8 +129,9 @@ TEST(ParseItems, FormsRustcsParserTakes) {
   EXPECT_EQ(text_of(&predicates_of_f.first()->bounds()), "Copy");
 }
 
-// `async`, `await`, `dyn` and `try` are identifiers in edition-2015 code, where rustc hands
-// them over as plain identifiers; where the keyword's form follows, they stay keywords.
+// Edition-2015 code: `async`, `await`, `dyn` and `try` are identifiers, which rustc hands
+// over as plain ones, and keywords only where the keyword's form follows; trait methods
+// may leave parameters unnamed.
 TEST(ParseItems, Edition2015KeywordsAreIdentifiers) {
   const Case items[] = {
       {"struct async<dyn> { try: dyn, await: u8 }",
@@ -146,6 +147,15 @@ TEST(ParseItems, Edition2015KeywordsAreIdentifiers) {
        "(Const (Visibility) const (Name async) : (TypePath (Path (PathSegment u8))) = 1 ;)"},
       {"const async fn f() {}",
        "(Fn (Visibility) const async fn (Name f) (Generics) () (WhereClause) (Block {}))"},
+      // Trait methods may leave parameters unnamed; a pattern always has its `:`.
+      {"fn f(u8, &'a [T], Vec<(A, B)>, x: u8, (a, b): T);",
+       "(Fn (Visibility) fn (Name f) (Generics) ((AnonymousParam (TypePath (Path (PathSegment "
+       "u8)))) , (AnonymousParam (TypeReference & (Lifetime ' a) (TypeSlice [(TypePath (Path "
+       "(PathSegment T)))]))) , (AnonymousParam (TypePath (Path (PathSegment Vec (GenericArgs < "
+       "(TypeTuple ((TypePath (Path (PathSegment A))) , (TypePath (Path (PathSegment B))))) "
+       ">))))) , (FnParam (IdentPat x) : (TypePath (Path (PathSegment u8)))) , (FnParam "
+       "(TuplePat ((IdentPat a) , (IdentPat b))) : (TypePath (Path (PathSegment T))))) "
+       "(WhereClause) ;)"},
       {"fn f(async: u8) -> dyn { try!(x); async + await }",
        "(Fn (Visibility) fn (Name f) (Generics) ((FnParam (IdentPat async) : (TypePath (Path "
        "(PathSegment u8))))) (ReturnType - > (TypePath (Path (PathSegment dyn)))) (WhereClause) "
@@ -176,6 +186,10 @@ TEST(ParseItems, Edition2015KeywordsAreIdentifiers) {
       {"try!(x)", "(MacroExpr (MacroCall (Path (PathSegment try)) ! (x)))"},
       {"async.await", "(AwaitExpr async . await)"},
       {"try { x }", "(TryBlockExpr try (Block {(ExprStmt x)}))"},
+      // Fields open a struct literal of a type so named.
+      {"try { a: 1, b }",
+       "(StructExpr (Path (PathSegment try)) {(StructExprField a : 1) , (StructExprField b)})"},
+      {"async { 0: x }", "(StructExpr (Path (PathSegment async)) {(StructExprField 0 : x)})"},
       {"async move { dyn }", "(AsyncBlockExpr async move (Block {(ExprStmt dyn)}))"},
   };
   expect_trees(expressions, parse_expr);
@@ -329,7 +343,7 @@ TEST(ParseItems, ErrorsPointAtTheOffendingToken) {
       {"impl &T for X {}", "error 1:5-1:6: expected a trait path"},
       {"impl !A for B for C {}", "error 1:14-1:14: expected `{`"},
       {"fn f()", "error call site-call site: unexpected end of input, expected `;` or `{`"},
-      {"fn f(x) {}", "error 1:6-1:6: unexpected end of input, expected `:`"},
+      {"fn f(x:) {}", "error 1:7-1:7: unexpected end of input, expected type"},
       {"fn f(x: u8 y: u8) {}", "error 1:11-1:11: expected `,`"},
       {"const X = 1;", "error 1:8-1:8: expected `:`"},
       {"static X: u8 = 1", "error call site-call site: unexpected end of input, expected `;`"},

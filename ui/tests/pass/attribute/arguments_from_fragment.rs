@@ -40,10 +40,7 @@ macro_rules! enumeration {
     };
 }
 
-enumeration!(
-    holdfast::holdfast(project = EP, project_ref = EPR, project_replace = EPO),
-    Choice
-);
+enumeration!(holdfast::holdfast(project = EP, project_ref = EPR, project_replace = EPO), Choice);
 
 macro_rules! pinned_drop_impl {
     ($a:meta, $ty:ty) => {

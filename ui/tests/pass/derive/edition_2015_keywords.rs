@@ -1,8 +1,9 @@
 // compile-flags: --edition 2015
-// `async`, `await`, `dyn` and `try` are plain identifiers in edition 2015: names of types,
+// Edition 2015: `async`, `await`, `dyn` and `try` are plain identifiers (names of types,
 // variants, fields, parameters, projections and locals, a type `dyn` beside bare trait
-// objects, and the `try!` macro in a drop body.
-#![allow(bare_trait_objects, deprecated, non_camel_case_types)]
+// objects, a struct literal `try { .. }`, the `try!` macro in a drop body), and trait
+// methods may leave their parameters unnamed.
+#![allow(anonymous_parameters, bare_trait_objects, deprecated, non_camel_case_types)]
 
 #[macro_use]
 extern crate holdfast;
@@ -29,9 +30,24 @@ fn parse(text: &str) -> Result<u8, std::num::ParseIntError> {
 #[pinned_drop]
 impl<'a, dyn: 'a> PinnedDrop for async<'a, dyn> {
     fn drop(self: Pin<&mut Self>) {
+        trait Sum {
+            fn sum(&self, u8, &[u8]) -> u8;
+        }
+        impl Sum for u8 {
+            fn sum(&self, other: u8, more: &[u8]) -> u8 {
+                more.iter().fold(*self + other, |total, next| total + next)
+            }
+        }
         let try { await, .. } = self.project();
         let async = || -> Result<u8, std::num::ParseIntError> { Ok(try!(parse("2")) + *await) };
         assert_eq!(async(), Ok(3));
+        {
+            struct try {
+                async: u8,
+            }
+            let literal = try { async: 1 };
+            assert_eq!(literal.async.sum(*await, &[1]), 3);
+        }
     }
 }
 
