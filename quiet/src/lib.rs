@@ -63,6 +63,6 @@ pub mod visibility;
 
 pub use enums::{Either, Sizes};
 pub use modes::{Guarded, Never, Promised};
-pub use pinned::{Bounded, Counted, State};
+pub use pinned::{Borrowing, Bounded, Counted, State};
 pub use structs::private_struct_value;
 pub use structs::{Generic, Link, Named, Tuple};
