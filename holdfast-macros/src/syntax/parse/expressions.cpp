@@ -466,6 +466,18 @@ bool can_begin_expr(const Parser& p, ExprMode mode) {
 
 }  // namespace body
 
+bool starts_struct_fields(const TokenStream& braced) {
+  if (braced.size() == 1) return braced[0].is_ident();
+  if (braced.empty()) return false;
+  const TokenTree& first = braced[0];
+  const TokenTree& second = braced[1];
+  if (first.is_punct('.') && first.joint() && second.is_punct('.')) return true;
+  if ((first.is_ident("ref") || first.is_ident("mut")) && second.is_ident()) return true;
+  if (!first.is_ident() && !first.is_literal()) return false;
+  if (second.is_punct(',')) return true;
+  return second.is_punct(':') && !(second.joint() && braced.size() > 2 && braced[2].is_punct(':'));
+}
+
 using body::ExprMode;
 
 Result<Syntax> parse_expr(Parser& p) { return body::parse_expr_mode(p, ExprMode{}); }

@@ -263,17 +263,6 @@ Result<Syntax> parse_jump(Parser& p, ExprMode mode, SyntaxKind kind) {
 
 // --- keywords ------------------------------------------------------------------------
 
-// Braces `n` trees ahead that open with `name:` or `name,`, which begin the fields of a
-// struct literal and no block.
-bool peek_struct_literal_fields(const Parser& p, std::size_t n) {
-  if (!p.peek_group(Delimiter::Brace, n)) return false;
-  const TokenStream& fields = p.peek(n)->stream();
-  if (fields.size() < 2 || !(fields[0].is_ident() || fields[0].is_literal())) return false;
-  const TokenTree& after = fields[1];
-  if (after.is_punct(',')) return true;
-  return after.is_punct(':') && !(after.joint() && fields.size() > 2 && fields[2].is_punct(':'));
-}
-
 Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   const TokenTree& t = *p.peek();
   std::string_view k = t.text();
@@ -298,8 +287,10 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "const" && peek_block(p, 1)) {
     return parse_keyword_block(p, SyntaxKind::ConstBlockExpr);
   }
-  // Edition 2015's `try { field: .. }` and `async { field: .. }` are struct literals.
-  if (is_edition_keyword(k) && !mode.no_struct && peek_struct_literal_fields(p, 1)) {
+  // Edition 2015's `try { field: .. }` and `async { field: .. }` are struct literals; a
+  // lone name is a block's value (`async { x }`).
+  if (is_edition_keyword(k) && !mode.no_struct && p.peek_group(Delimiter::Brace, 1) &&
+      p.peek(1)->stream().size() > 1 && starts_struct_fields(p.peek(1)->stream())) {
     return parse_path_start(p, mode);
   }
   if (k == "try" && peek_block(p, 1)) {
