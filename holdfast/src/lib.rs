@@ -573,12 +573,10 @@ pub use holdfast_macros::holdfast;
 ///
 /// The body is moved into a free function, where `self` becomes an ordinary parameter and
 /// `Self` the impl's self type. Inside macro arguments (`matches!`, `format!`, ...) that
-/// rewrite works on tokens, and two forms cannot be rewritten there: `self` captured by
-/// name in a format string (`"{self}"`; pass it as an argument, `"{}", self`), and, for an
-/// enum with a lifetime parameter, a struct variant with empty braces (`Self::A {}`; write
-/// `Self::A { .. }`): tokens do not tell it from a constant before a block, and so, when
-/// the enum has type parameters too, a constant before a block holding one name
-/// (`if x == Self::MAX { y }`) is taken for a variant.
+/// rewrite works on tokens, which cannot reach `self` captured in a format string
+/// (`"{self}"`; write `"{}", self`), and for an enum with a lifetime parameter read
+/// `Self::A {}` as a constant before a block (write `Self::A { .. }`) and, with type
+/// parameters as well, `Self::MAX { y }` as a struct variant with the field `y`.
 pub use holdfast_macros::pinned_drop;
 
 /// The promise that lets a `#[holdfast(UnsafeUnpin)]` type be `Unpin` under a condition of
