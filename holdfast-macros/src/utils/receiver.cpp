@@ -102,9 +102,9 @@ struct LastArguments {
 
 LastArguments last_arguments(const Syntax& path) {
   LastArguments found;
-  auto last = ast::Path(path).segments();
-  if (last.empty()) return found;
-  const Syntax* args = last.back().generic_args();
+  ast::PathSegments segments = ast::Path(path).segments();
+  if (segments.empty()) return found;
+  const Syntax* args = segments.back().generic_args();
   if (!args) return found;
   for (const Syntax& c : args->children()) {
     if (c.is(SyntaxKind::Lifetime)) {
