@@ -1,14 +1,15 @@
 // compile-flags: --edition 2015
 // Edition 2015: `async`, `await`, `dyn` and `try` are plain identifiers (names of types,
 // variants, fields, parameters, projections and locals, a type `dyn` beside bare trait
-// objects, a struct literal `try { .. }`, the `try!` macro in a drop body), and trait
-// methods may leave their parameters unnamed.
+// objects, a struct literal `try { .. }`, the `try!` macro in a drop body, a segment of
+// the `crate` argument's path), and trait methods may leave their parameters unnamed.
 #![allow(anonymous_parameters, bare_trait_objects, deprecated, non_camel_case_types)]
 
 #[macro_use]
 extern crate holdfast;
 
 use std::fmt::Debug;
+use std::marker::PhantomData;
 use std::pin::Pin;
 
 pub struct dyn;
@@ -61,6 +62,18 @@ pub enum await<dyn> {
     dyn(#[pin] Box<Debug>, u8),
 }
 
+mod facade {
+    pub(crate) mod async {
+        pub(crate) use holdfast;
+    }
+}
+
+#[holdfast(crate = facade::async::holdfast, project_replace)]
+pub struct Wrapped {
+    #[pin]
+    inner: u8,
+}
+
 fn main() {
     let value = 7u8;
     let item = Box::pin(async { async: 1u8, await: 1, try: &value, name: dyn });
@@ -70,6 +83,9 @@ fn main() {
         assert_eq!(format!("{:?}", try), "7");
     }
     drop(item);
+
+    let mut wrapped = Box::pin(Wrapped { inner: 1 });
+    assert_eq!(wrapped.as_mut().project_replace(Wrapped { inner: 2 }).inner, PhantomData);
 
     let mut e = Box::pin(await::async { dyn: 1u8, try: 2 });
     match e.as_mut().project_replace(await::dyn(Box::new(3), 4)) {
