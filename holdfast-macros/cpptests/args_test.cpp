@@ -150,6 +150,9 @@ TEST(ParseArgsTest, EveryArgumentAndEveryFailure) {
       {with_args("crate = crate::facade::r#holdfast"), "ok crate=crate :: facade :: r#holdfast"},
       {with_args("crate = super::self_::holdfast, project = P"),
        "ok project=P(P) crate=super :: self_ :: holdfast"},
+      // Edition 2015 names modules `async`, `await`, `dyn` and `try`; `fn` is no name.
+      {with_args("crate = facade::async::dyn"), "ok crate=facade :: async :: dyn"},
+      {with_args("crate = facade::fn"), "expected a path | fn"},
       {with_args("crate"), "expected `crate = <path>`, found `crate` | crate"},
       {with_args("crate ="), "expected `crate = <path>`, found `crate =` | crate ="},
       {with_args("crate hf"), "expected `=` | hf"},

@@ -307,7 +307,9 @@ TEST(AstTest, MetaListsAndPiecesParseAlone) {
   };
   const SpanCase spans[] = {
       {parse_fn_param_tokens, "x: u8 = 3", 3, "unexpected token"},
-      {parse_fn_param_tokens, "x u8", 1, "expected `:`"},
+      // Without a `:` the parameter is a type alone, as in an edition-2015 trait method.
+      {parse_fn_param_tokens, "x u8", 1, "unexpected token"},
+      {parse_fn_param_tokens, "(x, y) u8", 1, "unexpected token"},
       {parse_generic_param_tokens, "T: Clone u8", 3, "unexpected token"},
       {parse_generic_param_tokens, "T: Clone, > U", 3, "unexpected token"},
   };

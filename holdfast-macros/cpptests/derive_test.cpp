@@ -440,8 +440,11 @@ TEST(DeriveTest, ProjectReplaceSignatureTokensPointAtTheArgument) {
   const syntax::TokenTree& params = s[i + 1];
   ASSERT_TRUE(params.is_group(syntax::Delimiter::Parenthesis));
   EXPECT_EQ(source.where(params.span()), argument);
+  // They resolve at the call site, as the body does, where `self` must name the same
+  // parameter (an argument from a `macro_rules!` fragment has another hygiene).
   for (const syntax::TokenTree& t : params.stream()) {
     EXPECT_EQ(source.where(t.span()), argument) << t.to_string();
+    EXPECT_EQ(t.span().resolution, syntax::Span::call_site().resolution) << t.to_string();
   }
   EXPECT_EQ(source.where(s[i + 2].span()), argument);  // -
   EXPECT_EQ(source.where(s[i + 3].span()), argument);  // >
@@ -454,6 +457,10 @@ TEST(DeriveTest, ProjectReplaceSignatureTokensPointAtTheArgument) {
   const syntax::TokenTree& body = s[i + 8];
   ASSERT_TRUE(body.is_group(syntax::Delimiter::Brace));
   EXPECT_EQ(source.where(body.span()), "call site");
+  auto in_body = find_ident(body.stream(), "self");
+  ASSERT_TRUE(in_body);
+  const auto [body_stream, at_self] = *in_body;
+  EXPECT_EQ(body_stream[at_self].span().resolution, params.stream()[0].span().resolution);
 }
 
 // Unusual but valid items: the derive produces output for each, and that output parses

@@ -8,6 +8,7 @@
 #include "parse_test_support.hpp"
 #include "syntax/ast/generics.hpp"
 #include "syntax/ast/items.hpp"
+#include "syntax/parse/expressions.hpp"
 #include "syntax/parse/generics.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/types.hpp"
@@ -126,6 +127,72 @@ TEST(ParseItems, FormsRustcsParserTakes) {
   ASSERT_EQ(predicates_of_f.size(), 1u);
   EXPECT_EQ(text_of(predicates_of_f.first()->bounded_type()), "T");
   EXPECT_EQ(text_of(&predicates_of_f.first()->bounds()), "Copy");
+}
+
+// Edition-2015 code: `async`, `await`, `dyn` and `try` are identifiers, which rustc hands
+// over as plain ones, and keywords only where the keyword's form follows; trait methods
+// may leave parameters unnamed.
+TEST(ParseItems, Edition2015KeywordsAreIdentifiers) {
+  const Case items[] = {
+      {"struct async<dyn> { try: dyn, await: u8 }",
+       "(Struct (Visibility) struct (Name async) (Generics < (TypeParam (Name dyn)) >) "
+       "(WhereClause) (FieldsNamed {(Field (Visibility) (Name try) : (TypePath (Path (PathSegment "
+       "dyn)))) , (Field (Visibility) (Name await) : (TypePath (Path (PathSegment u8))))}))"},
+      {"enum try { async(u8), dyn { await: u8 } }",
+       "(Enum (Visibility) enum (Name try) (Generics) (WhereClause) (Variants {(Variant "
+       "(Visibility) (Name async) (FieldsUnnamed ((Field (Visibility) (TypePath (Path "
+       "(PathSegment u8))))))) , (Variant (Visibility) (Name dyn) (FieldsNamed {(Field "
+       "(Visibility) (Name await) : (TypePath (Path (PathSegment u8))))}))}))"},
+      {"const async: u8 = 1;",
+       "(Const (Visibility) const (Name async) : (TypePath (Path (PathSegment u8))) = 1 ;)"},
+      {"const async fn f() {}",
+       "(Fn (Visibility) const async fn (Name f) (Generics) () (WhereClause) (Block {}))"},
+      // Trait methods may leave parameters unnamed; a pattern always has its `:`.
+      {"fn f(u8, &'a [T], Vec<(A, B)>, x: u8, (a, b): T);",
+       "(Fn (Visibility) fn (Name f) (Generics) ((AnonymousParam (TypePath (Path (PathSegment "
+       "u8)))) , (AnonymousParam (TypeReference & (Lifetime ' a) (TypeSlice [(TypePath (Path "
+       "(PathSegment T)))]))) , (AnonymousParam (TypePath (Path (PathSegment Vec (GenericArgs < "
+       "(TypeTuple ((TypePath (Path (PathSegment A))) , (TypePath (Path (PathSegment B))))) "
+       ">))))) , (FnParam (IdentPat x) : (TypePath (Path (PathSegment u8)))) , (FnParam "
+       "(TuplePat ((IdentPat a) , (IdentPat b))) : (TypePath (Path (PathSegment T))))) "
+       "(WhereClause) ;)"},
+      {"fn f(async: u8) -> dyn { try!(x); async + await }",
+       "(Fn (Visibility) fn (Name f) (Generics) ((FnParam (IdentPat async) : (TypePath (Path "
+       "(PathSegment u8))))) (ReturnType - > (TypePath (Path (PathSegment dyn)))) (WhereClause) "
+       "(Block {(MacroStmt (MacroCall (Path (PathSegment try)) ! (x)) ;) (ExprStmt (BinaryExpr "
+       "async + await))}))"},
+  };
+  expect_trees(items, parse_item);
+  const Case types[] = {
+      {"dyn", "(TypePath (Path (PathSegment dyn)))"},
+      {"Vec<dyn>",
+       "(TypePath (Path (PathSegment Vec (GenericArgs < (TypePath (Path (PathSegment dyn))) "
+       ">))))"},
+      {"dyn + Send",
+       "(TypeTraitObject (Bounds (TraitBound (Path (PathSegment dyn))) + (TraitBound (Path "
+       "(PathSegment Send)))))"},
+      {"dyn Send + 'a",
+       "(TypeTraitObject dyn (Bounds (TraitBound (Path (PathSegment Send))) + (Lifetime ' a)))"},
+      // A global path after `dyn` is read as from edition 2018 on (2015 reads `dyn::a::Tr`):
+      // the tokens are the same either way.
+      {"dyn ::a::Tr",
+       "(TypeTraitObject dyn (Bounds (TraitBound (Path : : (PathSegment a) : : (PathSegment "
+       "Tr)))))"},
+      {"dyn (Tr)",
+       "(TypeTraitObject dyn (Bounds (TraitBound ((TraitBound (Path (PathSegment Tr)))))))"},
+  };
+  expect_trees(types, parse_type);
+  const Case expressions[] = {
+      {"try!(x)", "(MacroExpr (MacroCall (Path (PathSegment try)) ! (x)))"},
+      {"async.await", "(AwaitExpr async . await)"},
+      {"try { x }", "(TryBlockExpr try (Block {(ExprStmt x)}))"},
+      // Fields open a struct literal of a type so named.
+      {"try { a: 1, b }",
+       "(StructExpr (Path (PathSegment try)) {(StructExprField a : 1) , (StructExprField b)})"},
+      {"async { 0: x }", "(StructExpr (Path (PathSegment async)) {(StructExprField 0 : x)})"},
+      {"async move { dyn }", "(AsyncBlockExpr async move (Block {(ExprStmt dyn)}))"},
+  };
+  expect_trees(expressions, parse_expr);
 }
 
 // One case per item kind and qualifier; bodies stay `{}` and values single tokens, which
@@ -276,7 +343,7 @@ TEST(ParseItems, ErrorsPointAtTheOffendingToken) {
       {"impl &T for X {}", "error 1:5-1:6: expected a trait path"},
       {"impl !A for B for C {}", "error 1:14-1:14: expected `{`"},
       {"fn f()", "error call site-call site: unexpected end of input, expected `;` or `{`"},
-      {"fn f(x) {}", "error 1:6-1:6: unexpected end of input, expected `:`"},
+      {"fn f(x:) {}", "error 1:7-1:7: unexpected end of input, expected type"},
       {"fn f(x: u8 y: u8) {}", "error 1:11-1:11: expected `,`"},
       {"const X = 1;", "error 1:8-1:8: expected `:`"},
       {"static X: u8 = 1", "error call site-call site: unexpected end of input, expected `;`"},

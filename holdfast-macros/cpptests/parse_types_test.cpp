@@ -158,7 +158,7 @@ TEST(ParseTypes, ErrorsPointAtTheOffendingToken) {
       {"&", "error call site-call site: unexpected end of input, expected type"},
       {"*u8", "error 1:1-1:1: expected `mut` or `const`"},
       {"impl", "error call site-call site: unexpected end of input, expected a trait bound"},
-      {"dyn + A", "error 1:4-1:4: expected a trait bound"},
+      {"dyn ?", "error call site-call site: unexpected end of input, expected identifier"},
       {"[u8; ]", "error 1:5-1:5: unexpected end of input, expected an expression"},
       {"[u8, 3]", "error 1:3-1:3: expected `;`"},
       {"(A B)", "error 1:3-1:3: expected `,`"},

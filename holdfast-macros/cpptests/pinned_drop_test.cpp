@@ -52,31 +52,36 @@ std::string call_inner(std::string_view name = "__drop_inner",
 }
 
 TEST(PinnedDropExpand, TheDocumentedExample) {
-  EXPECT_EQ(
-      expand("",
-             "impl<T: Debug> PinnedDrop for Foo<T> { fn drop(mut self: Pin<&mut Self>) "
-             "{ let this = self.project(); Self::log(this.field); } }"),
-      normalised(with_allow("#[doc(hidden)] impl<T: Debug> ::holdfast::__private::PinnedDrop for "
-                            "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
-                            "fn __drop_inner<T: Debug>(mut __self: Pin<&mut Foo<T>>) { "
-                            "fn __drop_inner() {} let this = __self.project(); "
-                            "<Foo<T>>::log(this.field); }" +
-                                call_inner())));
+  EXPECT_EQ(expand("",
+                   "impl<T: Debug> PinnedDrop for Foo<T> { fn drop(mut self: Pin<&mut Self>) "
+                   "{ let this = self.project(); Self::log(this.field); } }"),
+            normalised(with_allow(
+                "#[doc(hidden)] #[allow(single_use_lifetimes, clippy::elidable_lifetime_names, "
+                "clippy::needless_lifetimes)] impl<T: Debug> ::holdfast::__private::PinnedDrop for "
+                "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
+                "fn __drop_inner<T: Debug>(mut __self: Pin<&mut Foo<T>>) { "
+                "fn __drop_inner() {} let this = __self.project(); "
+                "<Foo<T>>::log(this.field); }" +
+                    call_inner())));
 }
 
 TEST(PinnedDropExpand, Rewrites) {
   struct Case {
     std::string_view item, outer, inner;  // the outer method without its body; the inner fn
   } cases[] = {
-      // Without `mut` the parameter has none; a block's attributes stay, `doc(hidden)` last.
+      // Without `mut` the parameter has none; a block's attributes stay, the generated ones last.
       {"#[cfg(all())] impl PinnedDrop for Foo { fn drop(self: Pin<&mut Self>) { f(self) } }",
-       "#[cfg(all())] #[doc(hidden)] impl ::holdfast::__private::PinnedDrop for Foo { "
+       "#[cfg(all())] #[doc(hidden)] #[allow(single_use_lifetimes, "
+       "clippy::elidable_lifetime_names, clippy::needless_lifetimes)] impl "
+       "::holdfast::__private::PinnedDrop for Foo { "
        "unsafe fn drop(self: Pin<&mut Self>)",
        "fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} f(__self) }"},
       // The impl's generics and where clause; any path to `Pin`, any lifetime.
       {"impl<'a, T: Clone> PinnedDrop for Foo<'a, T> where T: Debug { "
        "fn drop(self: core::pin::Pin<&'a mut Self>) {} }",
-       "#[doc(hidden)] impl<'a, T: Clone> ::holdfast::__private::PinnedDrop for Foo<'a, T> "
+       "#[doc(hidden)] #[allow(single_use_lifetimes, clippy::elidable_lifetime_names, "
+       "clippy::needless_lifetimes)] impl<'a, T: Clone> ::holdfast::__private::PinnedDrop for "
+       "Foo<'a, T> "
        "where T: Debug { unsafe fn drop(self: core::pin::Pin<&'a mut Self>)",
        "fn __drop_inner<'a, T: Clone>(__self: core::pin::Pin<&'a mut Foo<'a, T>>) where T: Debug "
        "{ fn __drop_inner() {} }"},
@@ -84,7 +89,9 @@ TEST(PinnedDropExpand, Rewrites) {
       // predicates follow the impl's.
       {"impl<'a, T: Clone, const N: usize> PinnedDrop for Foo<'a, T, N> where T: Debug { "
        "fn drop<'x, 'y: 'x>(self: Pin<&'x mut Self>) where 'y: 'x, Self: 'y {} }",
-       "#[doc(hidden)] impl<'a, T: Clone, const N: usize> ::holdfast::__private::PinnedDrop for "
+       "#[doc(hidden)] #[allow(single_use_lifetimes, clippy::elidable_lifetime_names, "
+       "clippy::needless_lifetimes)] impl<'a, T: Clone, const N: usize> "
+       "::holdfast::__private::PinnedDrop for "
        "Foo<'a, T, N> where T: Debug { unsafe fn drop<'x, 'y: 'x>(self: Pin<&'x mut Self>) "
        "where 'y: 'x, Self: 'y",
        "fn __drop_inner<'a, 'x, 'y: 'x, T: Clone, const N: usize>(__self: Pin<&'x mut Foo<'a, "
@@ -93,13 +100,15 @@ TEST(PinnedDropExpand, Rewrites) {
       // one; the body's inner attributes stay first.
       {"impl PinnedDrop for m::Foo { #[inline] fn drop(mut self: Pin<&mut Self>) -> () { "
        "#![allow(unused)] let _: Self; } }",
-       "#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for m::Foo { "
+       "#[doc(hidden)] #[allow(single_use_lifetimes, clippy::elidable_lifetime_names, "
+       "clippy::needless_lifetimes)] impl ::holdfast::__private::PinnedDrop for m::Foo { "
        "#[inline] unsafe fn drop(self: Pin<&mut Self>) -> ()",
        "#[inline] fn __drop_inner(mut __self: Pin<&mut m::Foo>) -> () { #![allow(unused)] "
        "fn __drop_inner() {} let _: m::Foo; }"},
       // `unsafe` goes after the other qualifiers, before an ABI.
       {"impl PinnedDrop for Foo { const extern \"C\" fn drop(self: Pin<&mut Self>) {} }",
-       "#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for Foo { "
+       "#[doc(hidden)] #[allow(single_use_lifetimes, clippy::elidable_lifetime_names, "
+       "clippy::needless_lifetimes)] impl ::holdfast::__private::PinnedDrop for Foo { "
        "const unsafe extern \"C\" fn drop(self: Pin<&mut Self>)",
        "const extern \"C\" fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} }"},
   };
@@ -135,7 +144,8 @@ TEST(PinnedDropExpand, GeneratedNamesDifferFromTheBlocksIdentifiers) {
     const std::string item =
         "impl PinnedDrop for Foo { fn drop(self: Pin<&mut Self>) { " + std::string(c.body) + " } }";
     const std::string expected = with_allow(
-        "#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for Foo { unsafe fn "
+        "#[doc(hidden)] #[allow(single_use_lifetimes, clippy::elidable_lifetime_names, "
+        "clippy::needless_lifetimes)] impl ::holdfast::__private::PinnedDrop for Foo { unsafe fn "
         "drop(self: Pin<&mut Self>) {",
         std::string(c.inner) + call_inner(c.call, c.receiver));
     EXPECT_EQ(expand("", item), normalised(expected)) << c.body;
@@ -160,12 +170,15 @@ TEST(PinnedDropExpand, Fragments) {
   TokenStream self_ty = testing::with_fragment(
       "impl PinnedDrop for X { fn drop(self: Pin<&mut Self>) {} }", 3, "Foo<T>");
   EXPECT_EQ(text_of(pinned_drop({}, self_ty)),
-            with_group(with_allow("#[doc(hidden)] impl ::holdfast::__private::PinnedDrop for "
-                                  "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
-                                  "fn __drop_inner(__self: Pin<&mut Foo<T>>) { fn __drop_inner() "
-                                  "{} }" +
-                                      call_inner()),
-                       "Foo<T>"));
+            with_group(
+                with_allow(
+                    "#[doc(hidden)] #[allow(single_use_lifetimes, clippy::elidable_lifetime_names, "
+                    "clippy::needless_lifetimes)] impl ::holdfast::__private::PinnedDrop for "
+                    "Foo<T> { unsafe fn drop(self: Pin<&mut Self>) {",
+                    "fn __drop_inner(__self: Pin<&mut Foo<T>>) { fn __drop_inner() "
+                    "{} }" +
+                        call_inner()),
+                "Foo<T>"));
   // A fragment holding another kind of type is still refused, without a placeholder.
   TokenStream reference = testing::with_fragment(
       "impl PinnedDrop for X { fn drop(self: Pin<&mut Self>) {} }", 3, "&mut Foo");
@@ -177,7 +190,11 @@ TEST(PinnedDropExpand, Fragments) {
   std::string rewritten = with_allow(
       "impl ::holdfast::__private::PinnedDrop for Foo { unsafe fn drop(self: Pin<&mut Self>) {",
       "fn __drop_inner(__self: Pin<&mut Foo>) { fn __drop_inner() {} }" + call_inner());
-  EXPECT_EQ(text_of(pinned_drop({}, item)), with_group("#[doc(hidden)] " + rewritten, rewritten));
+  EXPECT_EQ(text_of(pinned_drop({}, item)),
+            with_group("#[doc(hidden)] #[allow(single_use_lifetimes, "
+                       "clippy::elidable_lifetime_names, clippy::needless_lifetimes)] " +
+                           rewritten,
+                       rewritten));
 }
 
 // The spans of every identifier `text` in the stream, in order, groups included.
@@ -211,17 +228,18 @@ TEST(PinnedDropExpand, Spans) {
   Span user_self = in[4].stream()[2].stream()[1].span();
   ASSERT_TRUE(in[4].stream()[2].stream()[1].is_ident("self"));
   TokenStream out = pinned_drop({}, item.take_tokens());
-  ASSERT_GE(out.size(), 12u);
-  ASSERT_TRUE(out[2].is_ident("impl"));
+  // After the two generated attributes (`#` and a bracketed group each).
+  ASSERT_GE(out.size(), 14u);
+  ASSERT_TRUE(out[4].is_ident("impl"));
   // `::holdfast::__private::PinnedDrop`, shown at the user's path: `::holdfast` resolved at
   // the macro's edition (the extern prelude's crate in every edition), the rest at the
   // call site.
   const Span runtime = Span::mixed_site().located_at(user_trait);
   const Span rest = Span::call_site().located_at(user_trait);
-  for (std::size_t i = 3; i <= 11; ++i) {
-    EXPECT_EQ(out[i].span(), i <= 5 ? runtime : rest) << out[i].to_string();
+  for (std::size_t i = 5; i <= 13; ++i) {
+    EXPECT_EQ(out[i].span(), i <= 7 ? runtime : rest) << out[i].to_string();
   }
-  EXPECT_EQ(out[11].to_string(), "PinnedDrop");
+  EXPECT_EQ(out[13].to_string(), "PinnedDrop");
   EXPECT_EQ(spans_of(out, "unsafe"), std::vector<Span>{Span::call_site()});
   // The parameter, its use in the body, and the shadowing function (generated text).
   EXPECT_EQ(

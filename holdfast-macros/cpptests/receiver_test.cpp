@@ -217,6 +217,16 @@ TEST(ReplaceReceiver, MacroArgumentsAreRewrittenAsTokensUnlessTheyHoldFn) {
        "Foo::<T>::A { .. } | Foo::<T>::B(_))); }"},
       {"Foo", "fn drop(&mut self) { a!(Self::MAX, Self, self); }",
        "fn drop(&mut self) { a!(Foo::MAX, Foo, __self); }"},
+      // before a braced variant the type takes no lifetime arguments: the other arguments
+      // go on the variant, as in the parsed form, or none are written; braces that do not
+      // begin as fields, and tuple variants, keep them on the type
+      {"L<'a, T>",
+       "fn drop(&mut self) { a!(x, Self::A { .. }, Self::A { r, x: 1 }, Self::A { r }); "
+       "b!(Self::B(_), if x == Self::MAX { f() }); }",
+       "fn drop(&mut self) { a!(x, L::A::<'a, T> { .. }, L::A::<'a, T> { r, x: 1 }, "
+       "L::A::<'a, T> { r }); b!(L::<'a, T>::B(_), if x == L::<'a, T>::MAX { f() }); }"},
+      {"m::L<'a>", "fn drop(&mut self) { a!(Self::A { ref r }, Self::A { 0: x }); }",
+       "fn drop(&mut self) { a!(m::L::A { ref r }, m::L::A { 0: x }); }"},
       // macros in patterns and types too
       {"Foo<T>", "fn drop(&mut self) { let m!(self): n!(Self) = x; }",
        "fn drop(&mut self) { let m!(__self): n!(Foo::<T>) = x; }"},

@@ -576,10 +576,10 @@ pub use holdfast_macros::holdfast;
 ///
 /// The body is moved into a free function, where `self` becomes an ordinary parameter and
 /// `Self` the impl's self type. Inside macro arguments (`matches!`, `format!`, ...) that
-/// rewrite works on tokens, and two forms cannot be rewritten there: a struct variant of an
-/// enum with a lifetime parameter (`matches!(*self, Self::A { .. })` for `enum E<'a>`;
-/// write `if let Self::A { .. } = *self` outside the macro instead), and `self` captured
-/// by name in a format string (`"{self}"`; pass it as an argument, `"{}", self`).
+/// rewrite works on tokens, which cannot reach `self` captured in a format string
+/// (`"{self}"`; write `"{}", self`), and for an enum with a lifetime parameter read
+/// `Self::A {}` as a constant before a block (write `Self::A { .. }`) and, with type
+/// parameters as well, `Self::MAX { y }` as a struct variant with the field `y`.
 pub use holdfast_macros::pinned_drop;
 
 /// The promise that lets a `#[holdfast(UnsafeUnpin)]` type be `Unpin` under a condition of

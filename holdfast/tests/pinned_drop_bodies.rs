@@ -23,14 +23,10 @@ enum Event<'a, T: Copy + Into<u32>> {
 #[pinned_drop]
 impl<'a, T: Copy + Into<u32>> PinnedDrop for Event<'a, T> {
     fn drop(self: Pin<&mut Self>) {
-        // Struct-variant patterns of an enum with a lifetime parameter, and a path into this
-        // module inside macro tokens.
-        #[allow(clippy::match_like_matches_macro)]
-        let is_a = if let Self::A { .. } = *self {
-            true
-        } else {
-            false
-        };
+        // Struct-variant patterns of an enum with a lifetime parameter, in macro tokens and
+        // parsed, and a path into this module inside macro tokens.
+        let is_a = matches!(*self, Self::A { .. });
+        assert!(!matches!(&*self, Self::A { value, .. } if (*value).into() > 100));
         let value = match &*self {
             Self::A { value, .. } => (*value).into() + CONST,
             Self::B(_) => CONST,

@@ -63,6 +63,6 @@ pub mod visibility;
 
 pub use enums::{Either, Retry, Sizes};
 pub use modes::{Guarded, Never, Promised};
-pub use pinned::{Bounded, Counted, State};
+pub use pinned::{Borrowing, Bounded, Counted, State};
 pub use structs::private_struct_value;
 pub use structs::{Callbacks, Generic, Link, Named, Tuple};

@@ -74,3 +74,22 @@ where
         let _inner: Pin<&mut T> = self.project().inner;
     }
 }
+
+/// A destructor whose body names the impl's lifetime, which the impl's header then uses
+/// only once.
+#[derive(Debug)]
+#[holdfast(PinnedDrop)]
+pub struct Borrowing<'data> {
+    /// Stays pinned.
+    #[pin]
+    pub data: &'data Cell<u8>,
+}
+
+#[pinned_drop]
+impl<'data> PinnedDrop for Borrowing<'data> {
+    #[inline]
+    fn drop(self: Pin<&mut Self>) {
+        let data: &'data Cell<u8> = *self.project().data;
+        data.set(0);
+    }
+}

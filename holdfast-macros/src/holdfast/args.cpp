@@ -227,8 +227,8 @@ namespace {
 
 bool is_path_segment(const TokenTree& t) {
   if (!t.is_ident() || t.is_ident("_")) return false;
-  return t.raw() || !syntax::is_keyword(t.text()) || t.is_ident("crate") || t.is_ident("self") ||
-         t.is_ident("super") || t.is_ident("$crate");
+  return t.raw() || !syntax::is_keyword(t.text()) || syntax::is_edition_keyword(t.text()) ||
+         t.is_ident("crate") || t.is_ident("self") || t.is_ident("super") || t.is_ident("$crate");
 }
 
 // `[::] segment (:: segment)*`, or one none-delimited group holding one, which gives its

@@ -61,10 +61,20 @@ Syntax parsed_once(const syntax::Template& text, Result<Syntax> (*parse)(TokenSp
   return std::move(parsed).value();
 }
 
-void append_doc_hidden(Syntax& item) {
+// The impl keeps the user's header, but its method's code moves to the inner function,
+// which declares the impl's parameters again. A lifetime that the user's body names is
+// then used in this header only once, which `single_use_lifetimes` and clippy's elision
+// lints would report where the user cannot follow them (the body needs the name); one that
+// the user's code really uses once is still reported, once, on the inner function.
+void append_generated_impl_attrs(Syntax& item) {
   static const syntax::Template kDocHidden("#[doc(hidden)]");
-  static const Syntax kAttr = parsed_once(kDocHidden, syntax::parse_attribute_tokens);
-  ast::ItemMut(item).push_attr(kAttr);
+  static const syntax::Template kAllow(
+      "#[allow(single_use_lifetimes, clippy::elidable_lifetime_names, "
+      "clippy::needless_lifetimes)]");
+  static const Syntax kDocHiddenAttr = parsed_once(kDocHidden, syntax::parse_attribute_tokens);
+  static const Syntax kAllowAttr = parsed_once(kAllow, syntax::parse_attribute_tokens);
+  ast::ItemMut(item).push_attr(kDocHiddenAttr);
+  ast::ItemMut(item).push_attr(kAllowAttr);
 }
 
 // `fn #ident() {}`: the empty function that shadows the parameter's name in the body.
@@ -219,7 +229,7 @@ Result<void> expand_impl(Syntax& item, const InputNames& names,
   // must stay theirs when `self` becomes the parameter.
   TokenTree ident = names.fresh_ident("__drop_inner", Span::call_site());
   TokenTree receiver_name = names.fresh_ident("__self", Span::call_site());
-  append_doc_hidden(item);
+  append_generated_impl_attrs(item);
   const Span user_trait = user_trait_location(item);
   const TokenStream runtime = runtime_path(crate_path, user_trait);
   replace_trait_path(item, runtime, user_trait);

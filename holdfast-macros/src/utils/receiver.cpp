@@ -6,6 +6,7 @@
 
 #include "syntax/ast/expressions.hpp"
 #include "syntax/ast/items.hpp"
+#include "syntax/parse/expressions.hpp"
 #include "utils/respan.hpp"
 
 namespace holdfast {
@@ -82,6 +83,37 @@ bool last_segment_is_bare(const SyntaxList& segments) {
 bool is_path_sep_at(TokenSpan tokens, std::size_t i) {
   return i + 1 < tokens.size() && tokens[i].is_punct(':') && tokens[i].joint() &&
          tokens[i + 1].is_punct(':');
+}
+
+// `Self::Name { .. }` at `i`, braces that begin as fields do: a struct variant, as an
+// expression or a pattern (`if x == Self::MAX { f() }` is not one; `{ y }` is taken as
+// the shorthand field).
+bool is_braced_variant_at(TokenSpan tokens, std::size_t i) {
+  return is_path_sep_at(tokens, i + 1) && i + 4 < tokens.size() && tokens[i + 3].is_ident() &&
+         tokens[i + 4].is_group(syntax::Delimiter::Brace) &&
+         syntax::starts_struct_fields(tokens[i + 4].stream());
+}
+
+// The lifetime arguments of the last segment of `path`, and whether it has others.
+struct LastArguments {
+  bool lifetimes = false;
+  bool others = false;
+};
+
+LastArguments last_arguments(const Syntax& path) {
+  LastArguments found;
+  ast::PathSegments segments = ast::Path(path).segments();
+  if (segments.empty()) return found;
+  const Syntax* args = segments.back().generic_args();
+  if (!args) return found;
+  for (const Syntax& c : args->children()) {
+    if (c.is(SyntaxKind::Lifetime)) {
+      found.lifetimes = true;
+    } else if (c.is_node()) {
+      found.others = true;
+    }
+  }
+  return found;
 }
 
 // `macro_rules!` definitions are the one kind of nested item whose contents are rewritten:
@@ -203,8 +235,25 @@ bool ReplaceReceiver::visit_token_stream(TokenStream& tokens) const {
       out.push_back(t);
       continue;
     }
-    add_turbofish(*path);
     modified = true;
+    // Before a braced variant the type refuses lifetime arguments (`Foo::<'a>::A { .. }`):
+    // without others they are left to inference; with others they all go on the variant,
+    // as self_to_expr_path puts them.
+    const LastArguments args = last_arguments(*path);
+    if (args.lifetimes && is_braced_variant_at(tokens, i)) {
+      Syntax moved = ast::PathMut(*path).last_own_segment_mut()->take_generic_args();
+      add_turbofish(*path);
+      syntax::print_to(*path, out);
+      if (!args.others) continue;
+      for (std::size_t k = i + 1; k <= i + 3; ++k) out.push_back(tokens[k]);
+      if (!ast::GenericArgs(moved).has_colons()) {
+        ast::GenericArgsMut(moved).add_colons(Span::call_site());
+      }
+      syntax::print_to(moved, out);
+      i += 3;
+      continue;
+    }
+    add_turbofish(*path);
     syntax::print_to(*path, out);
   }
   if (modified) tokens = std::move(out);

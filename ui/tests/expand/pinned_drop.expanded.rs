@@ -28,6 +28,8 @@ impl<T: Debug> Foo<T> {
     }
 }
 #[doc(hidden)]
+#[allow(single_use_lifetimes, clippy :: elidable_lifetime_names, clippy ::
+needless_lifetimes)]
 impl<T: Debug> ::holdfast::__private::PinnedDrop for Foo<T> {
     unsafe fn drop(self: Pin<&mut Self>) {
         #[allow(clippy :: missing_const_for_fn, clippy ::

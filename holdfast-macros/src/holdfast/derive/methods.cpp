@@ -15,9 +15,12 @@ using syntax::TokenStream;
 
 namespace {
 
-// The signature of `project_replace`. Its own tokens carry the argument's span, so that
-// what the compiler says about the signature (`project_replace` takes and returns `Self`
-// by value: every field must be `Sized`) points at the `project_replace` argument.
+// The signature of `project_replace`. Its own tokens point at the argument, so that what
+// the compiler says about the signature (`project_replace` takes and returns `Self` by
+// value: every field must be `Sized`) points at the `project_replace` argument. They
+// resolve at the call site, as the body does: `self` is hygienic, and an argument written
+// through a `macro_rules!` fragment has the hygiene of the macro's caller, where the
+// body's `self` would name no parameter.
 TokenStream replace_signature(const Context& cx, Span replace_span,
                               const syntax::TokenTree& replacement,
                               const syntax::Syntax& orig_ty_generics) {
@@ -96,9 +99,10 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
   const std::optional<Span> replace_span = cx.project_replace.span();
   if (replace_span && (!is_enum || cx.project_replace.ident())) {
     // At the argument, as the signature's other tokens.
+    const Span at_argument = Span::call_site().located_at(*replace_span);
     const syntax::TokenTree replacement =
-        syntax::TokenTree::ident(cx.names.replacement.text(), *replace_span);
-    const TokenStream sig = replace_signature(cx, *replace_span, replacement, orig.type_generics);
+        syntax::TokenTree::ident(cx.names.replacement.text(), at_argument);
+    const TokenStream sig = replace_signature(cx, at_argument, replacement, orig.type_generics);
     static const Template kProjectReplace(R"(
         #[allow(dead_code)]
         #[inline]

@@ -213,6 +213,13 @@ ast::Type FnParam::ty() const {
   return ast::Type(*found);
 }
 
+ast::Type AnonymousParam::ty() const {
+  const SyntaxList& list = syntax().children();
+  const Syntax* found = nth_child(list, 0, is_type);
+  if (!found) misuse("AnonymousParam", "ty");
+  return ast::Type(*found);
+}
+
 ast::AttrList Impl::attrs() const {
   const SyntaxList& list = syntax().children();
   return leading_attrs(list);

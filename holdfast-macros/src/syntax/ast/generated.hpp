@@ -37,6 +37,7 @@ class Variant;
 class Fn;
 class SelfParam;
 class FnParam;
+class AnonymousParam;
 class Impl;
 class MacroRules;
 class MacroItem;
@@ -126,6 +127,12 @@ class SelfParam : public View {
 class FnParam : public View {
  public:
   HF_AST_GENERATED_VIEW(FnParam, FnParam)
+  ast::Type ty() const;
+};
+
+class AnonymousParam : public View {
+ public:
+  HF_AST_GENERATED_VIEW(AnonymousParam, AnonymousParam)
   ast::Type ty() const;
 };
 

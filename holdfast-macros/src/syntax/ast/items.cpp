@@ -37,7 +37,7 @@ const Syntax* qualifier_before_keyword(const Syntax& item, std::string_view keyw
 
 bool is_param(const Syntax& s) {
   return s.is(SyntaxKind::SelfParam) || s.is(SyntaxKind::FnParam) ||
-         s.is(SyntaxKind::VariadicParam);
+         s.is(SyntaxKind::AnonymousParam) || s.is(SyntaxKind::VariadicParam);
 }
 
 }  // namespace

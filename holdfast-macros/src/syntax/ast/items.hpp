@@ -100,7 +100,7 @@ class FnParam : public generated::FnParam {
   Optional<IdentPat> ident_pattern() const { return IdentPat::cast(pattern()); }
 };
 
-// A SelfParam, FnParam or VariadicParam.
+// A SelfParam, FnParam, AnonymousParam or VariadicParam.
 class Param : public View {
  public:
   HF_AST_FAMILY_VIEW(Param)

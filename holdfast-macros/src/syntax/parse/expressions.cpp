@@ -446,7 +446,7 @@ bool can_begin_expr(const Parser& p, ExprMode mode) {
     case TokenKind::Literal: return true;
     case TokenKind::Group: return !(t->is_group(Delimiter::Brace) && mode.no_struct);
     case TokenKind::Ident: {
-      if (t->raw() || !is_keyword(t->text())) return true;
+      if (t->raw() || !is_keyword(t->text()) || is_edition_keyword(t->text())) return true;
       static constexpr std::string_view kExprKeywords[] = {
           "true",     "false", "self",   "Self",  "super", "crate", "if",     "match",  "loop",
           "while",    "for",   "unsafe", "const", "async", "move",  "static", "return", "break",
@@ -465,6 +465,18 @@ bool can_begin_expr(const Parser& p, ExprMode mode) {
 }
 
 }  // namespace body
+
+bool starts_struct_fields(TokenSpan braced) {
+  if (braced.size() == 1) return braced[0].is_ident();
+  if (braced.empty()) return false;
+  const TokenTree& first = braced[0];
+  const TokenTree& second = braced[1];
+  if (first.is_punct('.') && first.joint() && second.is_punct('.')) return true;
+  if ((first.is_ident("ref") || first.is_ident("mut")) && second.is_ident()) return true;
+  if (!first.is_ident() && !first.is_literal()) return false;
+  if (second.is_punct(',')) return true;
+  return second.is_punct(':') && !(second.joint() && braced.size() > 2 && braced[2].is_punct(':'));
+}
 
 using body::ExprMode;
 

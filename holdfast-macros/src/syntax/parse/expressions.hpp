@@ -15,4 +15,9 @@ Result<Syntax> parse_stmt_expr(Parser& p, SyntaxList attrs);
 // nothing after the group belongs to it.
 Result<Syntax> parse_expr_group(Parser& p);
 
+// Whether the contents of braces begin as the fields of a struct expression or pattern
+// do, as no block does: `..`, `name:` or `0:` (not `name::`), `name,`, `ref name` or
+// `mut name`; or are one name, which a block could also be (`{ name }`).
+bool starts_struct_fields(TokenSpan braced);
+
 }  // namespace holdfast::syntax

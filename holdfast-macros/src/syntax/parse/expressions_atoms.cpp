@@ -288,6 +288,12 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "const" && peek_block(p, 1)) {
     return parse_keyword_block(p, SyntaxKind::ConstBlockExpr);
   }
+  // Edition 2015's `try { field: .. }` and `async { field: .. }` are struct literals; a
+  // lone name is a block's value (`async { x }`).
+  if (is_edition_keyword(k) && !mode.no_struct && p.peek_group(Delimiter::Brace, 1) &&
+      p.peek(1)->stream().size() > 1 && starts_struct_fields(p.peek(1)->stream())) {
+    return parse_path_start(p, mode);
+  }
   if (k == "try" && peek_block(p, 1)) {
     return parse_keyword_block(p, SyntaxKind::TryBlockExpr);
   }
@@ -304,6 +310,8 @@ Result<Syntax> parse_keyword_atom(Parser& p, ExprMode mode) {
   if (k == "yield") return parse_jump(p, mode, SyntaxKind::YieldExpr);
   if (k == "become") return parse_jump(p, mode, SyntaxKind::BecomeExpr);
   if (k == "do" && p.peek_keyword("yeet", 1)) return parse_jump(p, mode, SyntaxKind::YeetExpr);
+  // Edition 2015's `try!(..)`, or a variable named `async`.
+  if (is_edition_keyword(k)) return parse_path_start(p, mode);
   return Error::at(t.span(), cat({"expected an expression, found keyword `", t.text(), "`"}));
 }
 

@@ -73,7 +73,11 @@ ItemStart classify_item(const Parser& p) {
     if (t->is_ident("mod")) return ItemStart::Mod;
     if (t->is_ident("const")) {
       const TokenTree* next = p.peek(n + 1);
-      if (p.peek_ident(n + 1) || (next && next->is_ident("_"))) return ItemStart::Const;
+      // `const async fn` qualifies a function; a 2015 const may be named `async`.
+      bool qualifier = p.peek_keyword("async", n + 1) && !p.peek_punct(":", n + 2);
+      if ((p.peek_ident(n + 1) && !qualifier) || (next && next->is_ident("_"))) {
+        return ItemStart::Const;
+      }
     } else if (t->is_ident("extern")) {
       const TokenTree* next = p.peek(n + 1);
       if (n == 0 && next && next->is_ident("crate")) return ItemStart::ExternCrate;

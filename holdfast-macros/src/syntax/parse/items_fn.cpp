@@ -45,6 +45,29 @@ Result<Syntax> parse_self_param(Parser& p, SyntaxList children) {
   return Syntax::node(SyntaxKind::SelfParam, std::move(children));
 }
 
+// A parameter whose tokens up to its `,` hold no `:` outside `::` and generic arguments:
+// only a type, as edition-2015 trait methods may declare (`fn f(u8, &str);`). A pattern
+// always has its `:` there. The look-ahead reads each parameter's tokens once more, so a
+// parameter list costs twice its length.
+bool peek_anonymous_param(const Parser& p) {
+  if (p.at_end()) return false;
+  std::size_t angles = 0;
+  for (std::size_t n = 0; p.peek(n); ++n) {
+    if (p.peek_punct("::", n) || p.peek_punct("->", n)) {
+      ++n;
+    } else if (p.peek_punct("<", n)) {
+      ++angles;
+    } else if (p.peek_punct(">", n) && angles > 0) {
+      --angles;
+    } else if (angles == 0 && p.peek_punct(",", n)) {
+      return true;
+    } else if (angles == 0 && p.peek_punct(":", n)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 Result<void> parse_fn_params(Parser& p, SyntaxList& out) {
   while (!p.at_end()) {
     HF_TRY(Syntax param, parse_fn_param(p));
@@ -98,6 +121,11 @@ Result<Syntax> parse_fn_param(Parser& p) {
   if (items::peek_self_param(p)) return items::parse_self_param(p, std::move(children));
   if (p.eat_punct("...", children)) {
     return Syntax::node(SyntaxKind::VariadicParam, std::move(children));
+  }
+  if (items::peek_anonymous_param(p)) {
+    HF_TRY(Syntax ty, parse_type(p));
+    children.push_back(std::move(ty));
+    return Syntax::node(SyntaxKind::AnonymousParam, std::move(children));
   }
   HF_TRY(Syntax pattern, parse_pattern_no_alt(p));
   children.push_back(std::move(pattern));

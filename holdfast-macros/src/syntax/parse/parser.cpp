@@ -26,7 +26,8 @@ bool Parser::peek_keyword(std::string_view keyword, std::size_t n) const {
 
 bool Parser::peek_ident(std::size_t n) const {
   const TokenTree* t = peek(n);
-  return t && t->is_ident() && (t->raw() || !is_keyword(t->text()));
+  return t && t->is_ident() &&
+         (t->raw() || !is_keyword(t->text()) || is_edition_keyword(t->text()));
 }
 
 bool Parser::peek_punct(std::string_view op, std::size_t n) const {
@@ -164,6 +165,10 @@ bool is_keyword(std::string_view text) {
       "true",  "try",      "type",   "typeof", "unsafe", "unsized", "use",      "virtual",
       "where", "while",    "yield"};
   return std::binary_search(kKeywords.begin(), kKeywords.end(), text);
+}
+
+bool is_edition_keyword(std::string_view text) {
+  return text == "async" || text == "await" || text == "dyn" || text == "try";
 }
 
 }  // namespace holdfast::syntax

@@ -48,7 +48,8 @@ class Parser {
   const TokenTree* peek(std::size_t n = 0) const;
   // A plain identifier with this text (keywords are identifiers to the token model).
   bool peek_keyword(std::string_view keyword, std::size_t n = 0) const;
-  // An identifier that is not a reserved keyword (raw identifiers always are).
+  // An identifier that is not a reserved keyword (raw identifiers always are), or one of
+  // the keywords that edition 2015 left identifiers (`is_edition_keyword`).
   bool peek_ident(std::size_t n = 0) const;
   // An operator spelt by consecutive punctuation, each but the last joint to the next:
   // `peek_punct("::")`, `peek_punct("..=")`. A single char matches whatever its spacing.
@@ -135,6 +136,12 @@ class Parser {
 // True for the strict and reserved keywords of edition 2018 and later (not `_`, not the
 // weak keywords such as `union`).
 bool is_keyword(std::string_view text);
+
+// `async`, `await`, `dyn` and `try`: keywords from edition 2018 on, identifiers in edition
+// 2015. Tokens carry no edition, and rustc hands a macro one of these words as a plain
+// identifier only from a 2015 crate, so the parser reads them as the keyword where the
+// keyword's own form follows and as an identifier everywhere else.
+bool is_edition_keyword(std::string_view text);
 
 // Returns early with "input nested too deeply ..." when nesting passes the limit.
 #define HF_NEST(parser)                                    \

@@ -85,6 +85,15 @@ Result<Syntax> parse_pointer(Parser& p) {
   return Syntax::node(SyntaxKind::TypePtr, std::move(children));
 }
 
+// `dyn` followed by a bound is a trait object; edition 2015 also has types named `dyn`,
+// which are followed by generic arguments or by what ends a type.
+bool peek_dyn_trait_object(const Parser& p) {
+  if (!p.peek_keyword("dyn") || p.peek_punct("<", 1)) return false;
+  Parser bound = p;
+  bound.skip();
+  return peek_bound_start(bound);
+}
+
 bool peek_fn_ptr_start(const Parser& p) {
   return p.peek_keyword("fn") || p.peek_keyword("unsafe") || p.peek_keyword("extern");
 }
@@ -208,7 +217,7 @@ Result<Syntax> parse_type_with(Parser& p, bool allow_plus) {
   if (t->is_ident("impl")) {
     return parse_keyword_bounds_type(p, SyntaxKind::TypeImplTrait, allow_plus);
   }
-  if (t->is_ident("dyn")) {
+  if (peek_dyn_trait_object(p)) {
     return parse_keyword_bounds_type(p, SyntaxKind::TypeTraitObject, allow_plus);
   }
   if (t->is_punct('?')) {
