@@ -118,7 +118,14 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
           "struct __FooProjectionOwned<T> { a: ::holdfast::__private::PhantomData<T>, b: u8, }",
           "fn project_ref",
           "#[allow(dead_code)] #[inline] fn project_replace(self: _holdfast::__private::Pin<&mut "
-          "Self>, __replacement: Self,) -> __FooProjectionOwned<T> { unsafe { let __self_ptr: *mut "
+          "Self>, __replacement: Self,) -> __FooProjectionOwned<T> { "
+          // The method's own locals are shielded in its body.
+          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {} "
+          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {} "
+          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __self_ptr() {} "
+          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __guard() {} "
+          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __result() {} "
+          "unsafe { let __self_ptr: *mut "
           "Self = _holdfast::__private::Pin::get_unchecked_mut(self); let __guard = "
           "_holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr, __replacement,); let Self "
           "{ a: __binding_0, b: __binding_1, } = &mut *__self_ptr; let __result = "
@@ -244,7 +251,10 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
           scope_lints() + " const _: () =",
           "impl<T> E<T>",
           "#[allow(dead_code)] #[inline] fn project<'pin>(self: "
-          "_holdfast::__private::Pin<&'pin mut Self>,) -> EP<'pin, T> { unsafe { match "
+          "_holdfast::__private::Pin<&'pin mut Self>,) -> EP<'pin, T> { "
+          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {} "
+          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {} "
+          "unsafe { match "
           "_holdfast::__private::Pin::get_unchecked_mut(self) { Self::A { x: __binding_0, y: "
           "__binding_1, } => EP::A { x: _holdfast::__private::Pin::new_unchecked(__binding_0), y: "
           "__binding_1, }, Self::B(__binding_0,) => EP::B(__binding_0,), Self::C => EP::C, } } }",
@@ -268,11 +278,8 @@ TEST(DeriveTest, EnumWithoutNamesGetsAnEmptyImplAndNoTypes) {
   const std::string out =
       expand("#[pin(__private())] enum E<T> { A { #[pin] x: T, y: u8 }, B(T), C }");
   EXPECT_EQ(out.find(scope_lints()), 0u) << out;
-  EXPECT_NE(out.find(tokens("use ::holdfast as _holdfast; "
-                            "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {} "
-                            "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {} "
-                            "impl<T> E<T> {}")),
-            std::string::npos)
+  // No method binds the fields, so no shield is declared for them.
+  EXPECT_NE(out.find(tokens("use ::holdfast as _holdfast; impl<T> E<T> {}")), std::string::npos)
       << out;
   EXPECT_EQ(out.find("Projection"), std::string::npos) << out;
   // The pinned field is still what the Unpin condition is about.
@@ -335,8 +342,9 @@ TEST(DeriveTest, GeneratedNamesDifferFromTheInputsIdentifiers) {
        {"struct __FooProjection_<'pin>", "struct __FooProjectionRef<'pin>",
         "-> __FooProjection_<'pin>", "trait FooMustNotImplDrop_ {}"}},
       {"#[pin(__private())] struct S { this: u8, __assert_not_repr_packed: (u8,) }",
-       {"fn __assert_not_repr_packed_(this_: &S) { let _ = &this_.this; "
-        "let _ = &this_.__assert_not_repr_packed; }"}},
+       {"fn __assert_not_repr_packed_() { #[allow(dead_code, clippy::missing_const_for_fn)] fn "
+        "this_() {} let _ = |this_: &S| { let _ = &this_.this; "
+        "let _ = &this_.__assert_not_repr_packed; }; }"}},
       {"#[pin(__private(project_replace))] struct S<__guard> { #[pin] __binding_0: __guard, "
        "__self_ptr: u8, __result: [__replacement; 1] }",
        {"let Self { __binding_0: __binding_0_, __self_ptr: __binding_1, __result: __binding_2, } "

@@ -66,6 +66,7 @@ TEST(DropImpl, DropCallsThePinnedDrop) {
       impl<T: Clone> _holdfast::__private::Drop for Struct<T> where T: Default {
           #[allow(clippy::missing_inline_in_public_items)]
           fn drop(&mut self) {
+              #[allow(dead_code, clippy::missing_const_for_fn)] fn __pinned_self() {}
               unsafe {
                   let __pinned_self = _holdfast::__private::Pin::new_unchecked(self);
                   _holdfast::__private::PinnedDrop::drop(__pinned_self);
@@ -87,7 +88,9 @@ TEST(DropImpl, PinnedDropTokensCarryTheArgumentsSpan) {
   EXPECT_EQ(testing::spans_of(make_drop_impl(*cx), fixture.source(), *cx->pinned_drop_span),
             "impl@S _holdfast@S :@S :@S __private@S :@S :@S Drop@S for@S S@1:37 {@S #@S [@S "
             "allow@S (@S clippy@S :@S :@S missing_inline_in_public_items@S )@S ]@S fn@S drop@S "
-            "(@S &@S mut@S self@S )@S {@S unsafe@c {@S let@S __pinned_self@S =@S _holdfast@S "
+            "(@S &@S mut@S self@S )@S {@S #@S [@S allow@S (@S dead_code@S ,@S clippy@S :@S :@S "
+            "missing_const_for_fn@S )@S ]@S fn@S __pinned_self@S (@S  )@S {@S  }@S unsafe@c {@S "
+            "let@S __pinned_self@S =@S _holdfast@S "
             ":@S :@S __private@S :@S :@S Pin@S :@S :@S new_unchecked@S (@S self@S )@S ;@S "
             "_holdfast@S :@S :@S __private@S :@S :@S PinnedDrop@S :@S :@S drop@S (@S "
             "__pinned_self@S )@S ;@S }@S }@S }@S impl@c _holdfast@c :@c :@c __private@c :@c :@c "

@@ -94,27 +94,39 @@ TEST(EnsureNotPacked, CheckFunctionBorrowsEveryField) {
   } cases[] = {
       {"#[pin(__private())] struct S<T> where T: Copy { a: T, b: u8 }", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed<T>(this: &S<T>) where T: Copy {
-              let _ = &this.a;
-              let _ = &this.b;
+          fn __assert_not_repr_packed<T>() where T: Copy {
+              #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
+              let _ = |this: &S<T>| {
+                  let _ = &this.a;
+                  let _ = &this.b;
+              };
           }
       )"},
       {"#[pin(__private())] #[repr(C)] struct T<'a, U: ?Sized = u8, const N: usize = 2>(&'a U, "
        "[u8; N]);",
        R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed<'a, U: ?Sized, const N: usize>(this: &T<'a, U, N>) {
-              let _ = &this.0;
-              let _ = &this.1;
+          fn __assert_not_repr_packed<'a, U: ?Sized, const N: usize>() {
+              #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
+              let _ = |this: &T<'a, U, N>| {
+                  let _ = &this.0;
+                  let _ = &this.1;
+              };
           }
       )"},
       {"#[pin(__private())] struct r#type { r#fn: u8 }", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed(this: &r#type) { let _ = &this.r#fn; }
+          fn __assert_not_repr_packed() {
+              #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
+              let _ = |this: &r#type| { let _ = &this.r#fn; };
+          }
       )"},
       {"#[pin(__private())] struct U;", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed(this: &U) {}
+          fn __assert_not_repr_packed() {
+              #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
+              let _ = |this: &U| {};
+          }
       )"},
   };
   for (const Case& c : cases) EXPECT_EQ(checked(c.item), normalised(c.expected)) << c.item;

@@ -28,13 +28,13 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_0() {}
         impl E {
             #[allow(dead_code)]
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> EProj<'pin> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
                 unsafe {
                     match _holdfast::__private::Pin::get_unchecked_mut(self) {
                         Self::A(__binding_0) => EProj::A(__binding_0),

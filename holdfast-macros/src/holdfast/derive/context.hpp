@@ -110,6 +110,18 @@ struct Context {
                                       const InputNames& names);
 };
 
+// Functions named `names`, for the body that binds those names in a pattern. A name that a
+// generated pattern binds would become a pattern of its own if the user's module had a
+// const, unit struct or unit variant of that name in scope (the input spells none of these
+// names, but the module around it may). A function of the name, declared in the body,
+// shadows those there: a binding that resolves to a function is a new binding, as
+// intended. Declared in the body and not around the whole output, they shadow nothing of
+// the user's code that the output repeats (a field type `[u8; len!()]` whose macro names
+// the user's `this`).
+syntax::TokenStream binding_shields(syntax::TokenSpan names);
+// The bindings the projection methods use, as `binding` made them.
+syntax::TokenStream projection_bindings(const GeneratedNames& names);
+
 // The derive's output as it is built: what stands beside the user's item, and what goes
 // inside the anonymous `const _: () = { ... };` scope.
 struct GenerateTokens {

@@ -28,6 +28,7 @@ TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
       impl #impl_generics _holdfast::__private::Drop for #orig_ident #ty_generics #where_clause {
           #[allow(clippy::missing_inline_in_public_items)]
           fn drop(&mut self) {
+              #[allow(dead_code, clippy::missing_const_for_fn)] fn #pinned_self() {}
               #unsafe_keyword {
                   let #pinned_self = _holdfast::__private::Pin::new_unchecked(self);
                   _holdfast::__private::PinnedDrop::drop(#pinned_self);

@@ -54,6 +54,9 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
   // field is (the Unpin items), a user `Drop` that could move it is refused (the drop
   // guard), and it lies at a stable, aligned address (packed layouts are refused). The
   // other fields are not structurally pinned, so plain references to them are fine.
+  // Every method's body binds the field bindings (see binding_shields).
+  const TokenStream bindings = projection_bindings(cx.names);
+  const TokenStream shields = binding_shields(bindings);
   TokenStream project;
   if (!is_enum || cx.project_name_given) {
     static const Template kProject(R"(
@@ -62,10 +65,12 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
         #vis fn project<#lifetime>(
             self: _holdfast::__private::Pin<&#lifetime mut Self>,
         ) -> #mut_name #proj_ty_generics {
+            #shields
             unsafe { #project_body }
         }
     )");
     project = kProject({{"vis", cx.projected.vis},
+                        {"shields", shields},
                         {"lifetime", cx.projected.lifetime},
                         {"mut_name", cx.projected.mut_name},
                         {"proj_ty_generics", proj.type_generics},
@@ -79,10 +84,12 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
         #vis fn project_ref<#lifetime>(
             self: _holdfast::__private::Pin<&#lifetime Self>,
         ) -> #ref_name #proj_ty_generics {
+            #shields
             unsafe { #project_ref_body }
         }
     )");
     project_ref = kProjectRef({{"vis", cx.projected.vis},
+                               {"shields", shields},
                                {"lifetime", cx.projected.lifetime},
                                {"ref_name", cx.projected.ref_name},
                                {"proj_ty_generics", proj.type_generics},
@@ -107,6 +114,7 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
         #[allow(dead_code)]
         #[inline]
         #sig {
+            #shields
             unsafe {
                 let #self_ptr: *mut Self = _holdfast::__private::Pin::get_unchecked_mut(self);
                 let #guard = _holdfast::__private::UnsafeOverwriteGuard::new(
@@ -117,7 +125,12 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
             }
         }
     )");
+    TokenStream replace_locals = bindings;
+    for (const syntax::TokenTree* local : {&cx.names.self_ptr, &cx.names.guard, &cx.names.result}) {
+      replace_locals.push_back(*local);
+    }
     project_replace = kProjectReplace({{"sig", sig},
+                                       {"shields", binding_shields(replace_locals)},
                                        {"self_ptr", cx.names.self_ptr},
                                        {"guard", cx.names.guard},
                                        {"replacement", replacement},

@@ -84,7 +84,8 @@ syntax::ArenaVec<TokenStream> field_references(const Syntax& fields_or_struct,
   return refs;
 }
 
-// A function that borrows every field and is never called.
+// A function that borrows every field and is never called. The value is a closure's
+// parameter, so that the body's shield covers its name (see binding_shields).
 //
 // Soundness: projection hands out references to the fields of a pinned value, which must
 // be aligned. The compiler refuses a reference to a field of a packed struct (an error on
@@ -97,11 +98,15 @@ TokenStream check_function(const SourceItem& source, const GeneratedNames& names
   syntax::ArenaVec<TokenStream> refs = field_references(fields, names.packed_this);
   static const syntax::Template kCheckFunction(R"(
       #[forbid(unaligned_references, safe_packed_borrows)]
-      fn #check #impl_generics (#this: &#ident #ty_generics) #where_clause {
-          #(let _ = #field_refs;)*
+      fn #check #impl_generics () #where_clause {
+          #shields
+          let _ = |#this: &#ident #ty_generics| {
+              #(let _ = #field_refs;)*
+          };
       }
   )");
   return kCheckFunction({{"check", names.packed_check},
+                         {"shields", binding_shields(TokenStream{names.packed_this})},
                          {"this", names.packed_this},
                          {"impl_generics", split.impl_generics},
                          {"ident", source.ident},

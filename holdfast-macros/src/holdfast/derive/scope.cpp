@@ -12,6 +12,7 @@ namespace holdfast::derive {
 
 using syntax::Span;
 using syntax::Template;
+using syntax::TokenSpan;
 using syntax::TokenStream;
 using syntax::TokenTree;
 
@@ -27,6 +28,7 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
 //   const _: () = {
 //       #[allow(unused_imports)]
 //       use #runtime as _holdfast;
+//       #parameter_shields
 //       #inside_scope
 //       #unpin_impl
 //       #drop_impl
@@ -34,35 +36,34 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
 //
 // The block's contents are most of the output, so they are moved into the block's group
 // rather than copied through a template.
-// A name that a generated pattern binds would become a pattern of its own if the user's
-// module had a const, unit struct or unit variant of that name in scope (the input spells
-// none of these names, but the module around it may). A function of each such name,
-// declared in the block, shadows those for everything inside: a binding that resolves to
-// a function is a new binding, as intended.
-TokenStream binding_shields(const Context& cx) {
-  const GeneratedNames& names = cx.names;
-  syntax::ArenaVec<TokenStream> locals;
-  for (const TokenTree& binding : names.bindings()) locals.push_back({binding});
-  if (cx.project_replace.span()) {
-    for (const TokenTree* local :
-         {&names.self_ptr, &names.replacement, &names.guard, &names.result}) {
-      locals.push_back({*local});
-    }
-  }
-  if (cx.pinned_drop_span) locals.push_back({names.pinned_self});
-  if (cx.kind == TypeKind::Struct) locals.push_back({names.packed_this});
+TokenStream binding_shields(TokenSpan names) {
   static const Template kShields(R"(
       #(#[allow(dead_code, clippy::missing_const_for_fn)] fn #local() {})*
   )");
-  return kShields({{"local", locals}});
+  return kShields({{"local", syntax::each_token(names)}});
 }
+
+TokenStream projection_bindings(const GeneratedNames& names) {
+  return TokenStream(names.bindings().begin(), names.bindings().end());
+}
+
+namespace {
+
+// `project_replace`'s parameter: a parameter's pattern is resolved outside the method's
+// body, so its shield stands around the methods.
+TokenStream parameter_shields(const Context& cx) {
+  if (!cx.project_replace.span()) return {};
+  return binding_shields(TokenStream{cx.names.replacement});
+}
+
+}  // namespace
 
 TokenStream GenerateTokens::into_tokens(const Context& cx) && {
   static const Template kHead("#allowed_lints const _: () =");
   static const Template kAlias("#[allow(unused_imports)] use #runtime as _holdfast;");
   static const Template kEnd(";");
   TokenStream block = kAlias({{"runtime", cx.runtime}});
-  block.splice(block.end(), binding_shields(cx));
+  block.splice(block.end(), parameter_shields(cx));
   block.splice(block.end(), std::move(inside_scope));
   block.splice(block.end(), make_unpin_impl(cx));
   block.splice(block.end(), make_drop_impl(cx));

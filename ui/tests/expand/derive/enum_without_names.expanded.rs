@@ -30,10 +30,6 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_0() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_1() {}
         impl<T> E<T> {}
         impl<'pin, T> _holdfast::__private::Unpin for E<T> where
             _holdfast::__private::PinnedField<'pin,

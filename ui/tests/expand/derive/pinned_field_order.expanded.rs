@@ -31,23 +31,7 @@ const _: () =
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
         #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_0() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_1() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_2() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_3() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __self_ptr() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn __replacement() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __guard() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __result() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn this() {}
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         struct __ThreeProjection<'pin, A, B, C> where Three<A, B, C>: 'pin {
@@ -77,6 +61,14 @@ const _: () =
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __ThreeProjection<'pin, A, B, C> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_2() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_3() {}
                 unsafe {
                     let Self {
                             a: __binding_0,
@@ -96,6 +88,14 @@ const _: () =
             #[inline]
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __ThreeProjectionRef<'pin, A, B, C> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_2() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_3() {}
                 unsafe {
                     let Self {
                             a: __binding_0,
@@ -114,6 +114,20 @@ const _: () =
             #[inline]
             fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
                 __replacement: Self) -> __ThreeProjectionOwned<A, B, C> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_2() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_3() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __self_ptr() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __guard() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __result() {}
                 unsafe {
                     let __self_ptr: *mut Self =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -145,11 +159,17 @@ const _: () =
             }
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<A, B, C>(this: &Three<A, B, C>) {
-            let _ = &this.a;
-            let _ = &this.b;
-            let _ = &this.x;
-            let _ = &this.c;
+        fn __assert_not_repr_packed<A, B, C>() {
+            #[allow(dead_code, clippy :: missing_const_for_fn)]
+            fn this() {}
+            let _ =
+                |this: &Three<A, B, C>|
+                    {
+                        let _ = &this.a;
+                        let _ = &this.b;
+                        let _ = &this.x;
+                        let _ = &this.c;
+                    };
         }
         impl<'pin, A, B, C> _holdfast::__private::Unpin for Three<A, B, C>
             where

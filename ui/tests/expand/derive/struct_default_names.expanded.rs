@@ -26,12 +26,6 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_0() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_1() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn this() {}
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         struct __FooProjection<'pin, T> where Foo<T>: 'pin {
@@ -49,6 +43,10 @@ const _: () =
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __FooProjection<'pin, T> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -62,6 +60,10 @@ const _: () =
             #[inline]
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __FooProjectionRef<'pin, T> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_ref(self);
@@ -73,9 +75,10 @@ const _: () =
             }
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<T>(this: &Foo<T>) {
-            let _ = &this.a;
-            let _ = &this.b;
+        fn __assert_not_repr_packed<T>() {
+            #[allow(dead_code, clippy :: missing_const_for_fn)]
+            fn this() {}
+            let _ = |this: &Foo<T>| { let _ = &this.a; let _ = &this.b; };
         }
         impl<'pin, T> _holdfast::__private::Unpin for Foo<T> where
             _holdfast::__private::PinnedField<'pin,

@@ -25,19 +25,7 @@ const _: () =
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
         #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_0() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_1() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __self_ptr() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
         fn __replacement() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __guard() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __result() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn this() {}
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         struct __BarProjection<'pin,
@@ -56,6 +44,10 @@ const _: () =
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __BarProjection<'pin, T> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
                 unsafe {
                     let Self(__binding_0, __binding_1) =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -67,6 +59,10 @@ const _: () =
             #[inline]
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __BarProjectionRef<'pin, T> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
                 unsafe {
                     let Self(__binding_0, __binding_1) =
                         _holdfast::__private::Pin::get_ref(self);
@@ -78,6 +74,16 @@ const _: () =
             #[inline]
             fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
                 __replacement: Self) -> __BarProjectionOwned<T> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __self_ptr() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __guard() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __result() {}
                 unsafe {
                     let __self_ptr: *mut Self =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -97,9 +103,10 @@ const _: () =
             }
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<T>(this: &Bar<T>) where T: Copy {
-            let _ = &this.0;
-            let _ = &this.1;
+        fn __assert_not_repr_packed<T>() where T: Copy {
+            #[allow(dead_code, clippy :: missing_const_for_fn)]
+            fn this() {}
+            let _ = |this: &Bar<T>| { let _ = &this.0; let _ = &this.1; };
         }
         impl<'pin, T> _holdfast::__private::Unpin for Bar<T> where T: Copy,
             _holdfast::__private::PinnedField<'pin,

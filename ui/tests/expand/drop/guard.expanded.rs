@@ -23,10 +23,6 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_0() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn this() {}
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         pub(crate) struct __StructProjection<'pin, T: Clone> where T: Default,
@@ -45,6 +41,8 @@ const _: () =
             pub(crate) fn project<'pin>(self:
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> __StructProjection<'pin, T> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
                 unsafe {
                     let Self { a: __binding_0 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -58,6 +56,8 @@ const _: () =
             pub(crate) fn project_ref<'pin>(self:
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __StructProjectionRef<'pin, T> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
                 unsafe {
                     let Self { a: __binding_0 } =
                         _holdfast::__private::Pin::get_ref(self);
@@ -68,9 +68,10 @@ const _: () =
             }
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<T: Clone>(this: &Struct<T>) where
-            T: Default {
-            let _ = &this.a;
+        fn __assert_not_repr_packed<T: Clone>() where T: Default {
+            #[allow(dead_code, clippy :: missing_const_for_fn)]
+            fn this() {}
+            let _ = |this: &Struct<T>| { let _ = &this.a; };
         }
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Struct<T> where
             T: Default,

@@ -24,12 +24,6 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_0() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __binding_1() {}
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn this() {}
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         pub(crate) struct __StructProjection<'pin, 'a, T: Clone, U> where
@@ -50,6 +44,10 @@ const _: () =
             pub(crate) fn project<'pin>(self:
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> __StructProjection<'pin, 'a, T, U> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -64,6 +62,10 @@ const _: () =
             pub(crate) fn project_ref<'pin>(self:
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __StructProjectionRef<'pin, 'a, T, U> {
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_0() {}
+                #[allow(dead_code, clippy :: missing_const_for_fn)]
+                fn __binding_1() {}
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_ref(self);
@@ -75,10 +77,12 @@ const _: () =
             }
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<'a, T: Clone, U>(this: &Struct<'a, T, U>)
-            where U: Default {
-            let _ = &this.a;
-            let _ = &this.b;
+        fn __assert_not_repr_packed<'a, T: Clone, U>() where U: Default {
+            #[allow(dead_code, clippy :: missing_const_for_fn)]
+            fn this() {}
+            let _ =
+                |this: &Struct<'a, T, U>|
+                    { let _ = &this.a; let _ = &this.b; };
         }
         #[doc(hidden)]
         impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for
