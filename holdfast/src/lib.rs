@@ -628,8 +628,8 @@ pub use holdfast_macros::pinned_drop;
 /// assert_unpin::<S<PhantomPinned>>(); // error: the impl needs `PhantomPinned: Unpin`
 /// ```
 ///
-/// Without any impl the type is never `Unpin`. Implementing this trait for a type that is
-/// not marked `#[holdfast(UnsafeUnpin)]` has no effect.
+/// Without any impl the type is never `Unpin`. For a `#[holdfast]` type without the argument,
+/// an impl of this trait conflicts with the one the attribute generates (E0119).
 ///
 /// # Safety
 ///
