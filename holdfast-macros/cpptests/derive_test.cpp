@@ -120,11 +120,8 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
           "#[allow(dead_code)] #[inline] fn project_replace(self: _holdfast::__private::Pin<&mut "
           "Self>, __replacement: Self,) -> __FooProjectionOwned<T> { "
           // The method's own locals are shielded in its body.
-          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {} "
-          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {} "
-          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __self_ptr() {} "
-          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __guard() {} "
-          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __result() {} "
+          "#[allow(unused_imports)] use ::holdfast::__private::{shield as __binding_0, shield as "
+          "__binding_1, shield as __self_ptr, shield as __guard, shield as __result}; "
           "unsafe { let __self_ptr: *mut "
           "Self = _holdfast::__private::Pin::get_unchecked_mut(self); let __guard = "
           "_holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr, __replacement,); let Self "
@@ -252,9 +249,8 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
           "impl<T> E<T>",
           "#[allow(dead_code)] #[inline] fn project<'pin>(self: "
           "_holdfast::__private::Pin<&'pin mut Self>,) -> EP<'pin, T> { "
-          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_0() {} "
-          "#[allow(dead_code, clippy::missing_const_for_fn)] fn __binding_1() {} "
-          "unsafe { match "
+          "#[allow(unused_imports)] use ::holdfast::__private::{shield as __binding_0, shield as "
+          "__binding_1}; unsafe { match "
           "_holdfast::__private::Pin::get_unchecked_mut(self) { Self::A { x: __binding_0, y: "
           "__binding_1, } => EP::A { x: _holdfast::__private::Pin::new_unchecked(__binding_0), y: "
           "__binding_1, }, Self::B(__binding_0,) => EP::B(__binding_0,), Self::C => EP::C, } } }",
@@ -342,8 +338,8 @@ TEST(DeriveTest, GeneratedNamesDifferFromTheInputsIdentifiers) {
        {"struct __FooProjection_<'pin>", "struct __FooProjectionRef<'pin>",
         "-> __FooProjection_<'pin>", "trait FooMustNotImplDrop_ {}"}},
       {"#[pin(__private())] struct S { this: u8, __assert_not_repr_packed: (u8,) }",
-       {"fn __assert_not_repr_packed_() { #[allow(dead_code, clippy::missing_const_for_fn)] fn "
-        "this_() {} let _ = |this_: &S| { let _ = &this_.this; "
+       {"fn __assert_not_repr_packed_() { #[allow(unused_imports)] use "
+        "::holdfast::__private::{shield as this_}; let _ = |this_: &S| { let _ = &this_.this; "
         "let _ = &this_.__assert_not_repr_packed; }; }"}},
       {"#[pin(__private(project_replace))] struct S<__guard> { #[pin] __binding_0: __guard, "
        "__self_ptr: u8, __result: [__replacement; 1] }",

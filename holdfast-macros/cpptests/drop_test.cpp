@@ -66,7 +66,7 @@ TEST(DropImpl, DropCallsThePinnedDrop) {
       impl<T: Clone> _holdfast::__private::Drop for Struct<T> where T: Default {
           #[allow(clippy::missing_inline_in_public_items)]
           fn drop(&mut self) {
-              #[allow(dead_code, clippy::missing_const_for_fn)] fn __pinned_self() {}
+              #[allow(unused_imports)] use ::holdfast::__private::shield as __pinned_self;
               unsafe {
                   let __pinned_self = _holdfast::__private::Pin::new_unchecked(self);
                   _holdfast::__private::PinnedDrop::drop(__pinned_self);
@@ -79,7 +79,8 @@ TEST(DropImpl, DropCallsThePinnedDrop) {
 }
 
 // A missing `#[pinned_drop]` impl is reported at the argument: every token of the `Drop`
-// impl carries its span, except `unsafe`. The marker impl stays at the call site: a
+// impl carries its span, except `unsafe` and the runtime crate's path (the user's own, or
+// `::holdfast` at the call site) in the shield's import. The marker impl stays at the call site: a
 // `#[pinned_drop]` block for an undeclared type is reported at that block instead.
 TEST(DropImpl, PinnedDropTokensCarryTheArgumentsSpan) {
   ContextFixture fixture("#[pin(__private(PinnedDrop))] struct S { #[pin] a: u8 }");
@@ -88,8 +89,10 @@ TEST(DropImpl, PinnedDropTokensCarryTheArgumentsSpan) {
   EXPECT_EQ(testing::spans_of(make_drop_impl(*cx), fixture.source(), *cx->pinned_drop_span),
             "impl@S _holdfast@S :@S :@S __private@S :@S :@S Drop@S for@S S@1:37 {@S #@S [@S "
             "allow@S (@S clippy@S :@S :@S missing_inline_in_public_items@S )@S ]@S fn@S drop@S "
-            "(@S &@S mut@S self@S )@S {@S #@S [@S allow@S (@S dead_code@S ,@S clippy@S :@S :@S "
-            "missing_const_for_fn@S )@S ]@S fn@S __pinned_self@S (@S  )@S {@S  }@S unsafe@c {@S "
+            "(@S &@S mut@S self@S )@S {@S #@S [@S allow@S (@S unused_imports@S )@S ]@S use@S "
+            ":@call site :@call site holdfast@call site :@S :@S __private@S :@S :@S shield@S as@S "
+            "__pinned_self@S ;@S "
+            "unsafe@c {@S "
             "let@S __pinned_self@S =@S _holdfast@S "
             ":@S :@S __private@S :@S :@S Pin@S :@S :@S new_unchecked@S (@S self@S )@S ;@S "
             "_holdfast@S :@S :@S __private@S :@S :@S PinnedDrop@S :@S :@S drop@S (@S "

@@ -26,7 +26,7 @@ std::string checked(const ContextFixture& fixture) {
     auto list = syntax::ast::Struct(item.inner().syntax()).fields();
     fields = list ? &list->syntax() : &fixture.item();
   }
-  auto result = ensure_not_packed(cx->source, cx->names, fields);
+  auto result = ensure_not_packed(*cx, fields);
   if (!result.ok()) return fixture.source().describe(result.error());
   return testing::text_of(result.value());
 }
@@ -95,7 +95,7 @@ TEST(EnsureNotPacked, CheckFunctionBorrowsEveryField) {
       {"#[pin(__private())] struct S<T> where T: Copy { a: T, b: u8 }", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
           fn __assert_not_repr_packed<T>() where T: Copy {
-              #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
+              #[allow(unused_imports)] use ::holdfast::__private::{shield as this};
               let _ = |this: &S<T>| {
                   let _ = &this.a;
                   let _ = &this.b;
@@ -107,7 +107,7 @@ TEST(EnsureNotPacked, CheckFunctionBorrowsEveryField) {
        R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
           fn __assert_not_repr_packed<'a, U: ?Sized, const N: usize>() {
-              #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
+              #[allow(unused_imports)] use ::holdfast::__private::{shield as this};
               let _ = |this: &T<'a, U, N>| {
                   let _ = &this.0;
                   let _ = &this.1;
@@ -117,14 +117,14 @@ TEST(EnsureNotPacked, CheckFunctionBorrowsEveryField) {
       {"#[pin(__private())] struct r#type { r#fn: u8 }", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
           fn __assert_not_repr_packed() {
-              #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
+              #[allow(unused_imports)] use ::holdfast::__private::{shield as this};
               let _ = |this: &r#type| { let _ = &this.r#fn; };
           }
       )"},
       {"#[pin(__private())] struct U;", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
           fn __assert_not_repr_packed() {
-              #[allow(dead_code, clippy::missing_const_for_fn)] fn this() {}
+              #[allow(unused_imports)] use ::holdfast::__private::{shield as this};
               let _ = |this: &U| {};
           }
       )"},

@@ -826,4 +826,11 @@ pub mod __private {
             unsafe { ptr::write(self.target, ManuallyDrop::take(&mut self.value)) }
         }
     }
+
+    /// For generated code: imported under the names that a generated pattern binds, in the
+    /// body that binds them. A name that resolves to a function is a new binding, where a
+    /// const, unit struct or unit variant of the user's with that name would make the
+    /// pattern match against it instead. An import costs the compiler less than a function
+    /// of each name would.
+    pub fn shield() {}
 }

@@ -33,8 +33,8 @@ const _: () =
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> EProj<'pin> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::shield as __binding_0;
                 unsafe {
                     match _holdfast::__private::Pin::get_unchecked_mut(self) {
                         Self::A(__binding_0) => EProj::A(__binding_0),

@@ -110,15 +110,16 @@ struct Context {
                                       const InputNames& names);
 };
 
-// Functions named `names`, for the body that binds those names in a pattern. A name that a
-// generated pattern binds would become a pattern of its own if the user's module had a
-// const, unit struct or unit variant of that name in scope (the input spells none of these
-// names, but the module around it may). A function of the name, declared in the body,
-// shadows those there: a binding that resolves to a function is a new binding, as
-// intended. Declared in the body and not around the whole output, they shadow nothing of
-// the user's code that the output repeats (a field type `[u8; len!()]` whose macro names
-// the user's `this`).
-syntax::TokenStream binding_shields(syntax::TokenSpan names);
+// A function imported under each of `names`, for the body that binds those names in a
+// pattern. A name that a generated pattern binds would become a pattern of its own if the
+// user's module had a const, unit struct or unit variant of that name in scope (the input
+// spells none of these names, but the module around it may). A function of the name,
+// imported in the body, shadows those there: a binding that resolves to a function is a new
+// binding, as intended. Imported in the body and not around the whole output, it shadows
+// nothing of the user's code that the output repeats (a field type `[u8; len!()]` whose
+// macro names the user's `this`). One import of the runtime crate's `shield` costs the
+// compiler far less than a function of each name, which it would check one by one.
+syntax::TokenStream binding_shields(const Context& cx, syntax::TokenSpan names);
 // The bindings the projection methods use, as `binding` made them.
 syntax::TokenStream projection_bindings(const GeneratedNames& names);
 

@@ -28,7 +28,8 @@ TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
       impl #impl_generics _holdfast::__private::Drop for #orig_ident #ty_generics #where_clause {
           #[allow(clippy::missing_inline_in_public_items)]
           fn drop(&mut self) {
-              #[allow(dead_code, clippy::missing_const_for_fn)] fn #pinned_self() {}
+              #[allow(unused_imports)]
+              use #runtime::__private::shield as #pinned_self;
               #unsafe_keyword {
                   let #pinned_self = _holdfast::__private::Pin::new_unchecked(self);
                   _holdfast::__private::PinnedDrop::drop(#pinned_self);
@@ -39,7 +40,9 @@ TokenStream drop_calling_pinned_drop(const Context& cx, Span argument) {
   // At the argument too, as every token the template spells.
   const syntax::TokenTree pinned_self =
       syntax::TokenTree::ident(cx.names.pinned_self.text(), argument);
+  // The shield is `binding_shields`'s, at the argument too.
   return kDropCallingPinnedDrop.at(argument, {{"pinned_self", pinned_self},
+                                              {"runtime", cx.runtime},
                                               {"impl_generics", split.impl_generics},
                                               {"orig_ident", cx.source.ident},
                                               {"ty_generics", split.type_generics},

@@ -82,7 +82,7 @@ Result<void> parse_enum(Context& cx, const Syntax& body, ast::Children<ast::Vari
     return Error::at(*cx.project_replace.span(),
                      "`project_replace` argument requires a value when used on enums");
   }
-  HF_CHECK(ensure_not_packed(cx.source, cx.names, nullptr));
+  HF_CHECK(ensure_not_packed(cx, nullptr));
   HF_CHECK(validate_enum(body, variants));
   HF_TRY(ProjectedVariants projected_variants, visit_variants(cx, variants));
   const ProjectedType& projected = cx.projected;

@@ -56,7 +56,7 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
   // other fields are not structurally pinned, so plain references to them are fine.
   // Every method's body binds the field bindings (see binding_shields).
   const TokenStream bindings = projection_bindings(cx.names);
-  const TokenStream shields = binding_shields(bindings);
+  const TokenStream shields = binding_shields(cx, bindings);
   TokenStream project;
   if (!is_enum || cx.project_name_given) {
     static const Template kProject(R"(
@@ -130,7 +130,7 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
       replace_locals.push_back(*local);
     }
     project_replace = kProjectReplace({{"sig", sig},
-                                       {"shields", binding_shields(replace_locals)},
+                                       {"shields", binding_shields(cx, replace_locals)},
                                        {"self_ptr", cx.names.self_ptr},
                                        {"guard", cx.names.guard},
                                        {"replacement", replacement},

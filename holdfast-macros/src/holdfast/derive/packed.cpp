@@ -92,8 +92,9 @@ syntax::ArenaVec<TokenStream> field_references(const Syntax& fields_or_struct,
 // today's compilers; under the two lints named here on older ones, where `forbid` makes
 // them errors that no inner `allow` can lower), so if the struct's layout is packed in any
 // way the attribute scan missed, this function does not compile.
-TokenStream check_function(const SourceItem& source, const GeneratedNames& names,
-                           const Syntax& fields) {
+TokenStream check_function(const Context& cx, const Syntax& fields) {
+  const SourceItem& source = cx.source;
+  const GeneratedNames& names = cx.names;
   const syntax::SplitGenerics& split = source.split;
   syntax::ArenaVec<TokenStream> refs = field_references(fields, names.packed_this);
   static const syntax::Template kCheckFunction(R"(
@@ -106,7 +107,7 @@ TokenStream check_function(const SourceItem& source, const GeneratedNames& names
       }
   )");
   return kCheckFunction({{"check", names.packed_check},
-                         {"shields", binding_shields(TokenStream{names.packed_this})},
+                         {"shields", binding_shields(cx, TokenStream{names.packed_this})},
                          {"this", names.packed_this},
                          {"impl_generics", split.impl_generics},
                          {"ident", source.ident},
@@ -117,11 +118,10 @@ TokenStream check_function(const SourceItem& source, const GeneratedNames& names
 
 }  // namespace
 
-Result<TokenStream> ensure_not_packed(const SourceItem& source, const GeneratedNames& names,
-                                      const Syntax* fields) {
-  HF_CHECK(reject_packed_hints(source, fields == nullptr));
+Result<TokenStream> ensure_not_packed(const Context& cx, const Syntax* fields) {
+  HF_CHECK(reject_packed_hints(cx.source, fields == nullptr));
   if (!fields) return TokenStream{};
-  return check_function(source, names, *fields);
+  return check_function(cx, *fields);
 }
 
 }  // namespace holdfast::derive

@@ -9,16 +9,14 @@
 
 namespace holdfast::derive {
 
-struct SourceItem;
-struct GeneratedNames;
+struct Context;
 
 // An error for a `packed` representation hint in the item's attributes; otherwise, for a
 // struct, the check function, and nothing for an enum.
 //
 // `fields`: for a struct its FieldsNamed or FieldsUnnamed node, or the Struct item itself
 // (a unit struct has no fields node); null for an enum.
-syntax::Result<syntax::TokenStream> ensure_not_packed(const SourceItem& source,
-                                                      const GeneratedNames& names,
+syntax::Result<syntax::TokenStream> ensure_not_packed(const Context& cx,
                                                       const syntax::Syntax* fields);
 
 }  // namespace holdfast::derive

@@ -36,11 +36,15 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
 //
 // The block's contents are most of the output, so they are moved into the block's group
 // rather than copied through a template.
-TokenStream binding_shields(TokenSpan names) {
+TokenStream binding_shields(const Context& cx, TokenSpan names) {
+  if (names.empty()) return {};
+  // The crate's path, not the `_holdfast` alias: an edition-2015 `use` path starts at the
+  // crate root, where the alias is not.
   static const Template kShields(R"(
-      #(#[allow(dead_code, clippy::missing_const_for_fn)] fn #local() {})*
+      #[allow(unused_imports)]
+      use #runtime::__private::{#(shield as #local),*};
   )");
-  return kShields({{"local", syntax::each_token(names)}});
+  return kShields({{"runtime", cx.runtime}, {"local", syntax::each_token(names)}});
 }
 
 TokenStream projection_bindings(const GeneratedNames& names) {
@@ -53,7 +57,7 @@ namespace {
 // body, so its shield stands around the methods.
 TokenStream parameter_shields(const Context& cx) {
   if (!cx.project_replace.span()) return {};
-  return binding_shields(TokenStream{cx.names.replacement});
+  return binding_shields(cx, TokenStream{cx.names.replacement});
 }
 
 }  // namespace

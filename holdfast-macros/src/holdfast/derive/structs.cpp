@@ -48,7 +48,7 @@ Result<void> validate_struct(const syntax::TokenTree& ident, ast::Optional<ast::
 Result<void> parse_struct(Context& cx, ast::Optional<ast::FieldList> fields,
                           GenerateTokens& generate) {
   HF_TRY(TokenStream packed_check,
-         ensure_not_packed(cx.source, cx.names, fields ? &fields->syntax() : &cx.source.item));
+         ensure_not_packed(cx, fields ? &fields->syntax() : &cx.source.item));
   HF_CHECK(validate_struct(cx.source.ident, fields));
   HF_TRY(ProjectedFields projected_fields, visit_fields(cx, nullptr, *fields));
   const bool named = fields->is_named();

@@ -60,17 +60,17 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __replacement() {}
+        #[allow(unused_imports)]
+        use ::holdfast::__private::shield as __replacement;
         impl<T> E<T> {
             #[allow(dead_code)]
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> EP<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     match _holdfast::__private::Pin::get_unchecked_mut(self) {
                         Self::A { x: __binding_0, y: __binding_1 } =>
@@ -87,16 +87,11 @@ const _: () =
             #[inline]
             fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
                 __replacement: Self) -> EOwn<T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __self_ptr() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __guard() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __result() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                    shield as __self_ptr, shield as __guard, shield as __result,
+                };
                 unsafe {
                     let __self_ptr: *mut Self =
                         _holdfast::__private::Pin::get_unchecked_mut(self);

@@ -30,8 +30,8 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __replacement() {}
+        #[allow(unused_imports)]
+        use ::holdfast::__private::shield as __replacement;
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         struct __ThreeProjection<'pin, A, B, C> where Three<A, B, C>: 'pin {
@@ -61,14 +61,11 @@ const _: () =
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __ThreeProjection<'pin, A, B, C> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_2() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_3() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                    shield as __binding_2, shield as __binding_3,
+                };
                 unsafe {
                     let Self {
                             a: __binding_0,
@@ -88,14 +85,11 @@ const _: () =
             #[inline]
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __ThreeProjectionRef<'pin, A, B, C> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_2() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_3() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                    shield as __binding_2, shield as __binding_3,
+                };
                 unsafe {
                     let Self {
                             a: __binding_0,
@@ -114,20 +108,12 @@ const _: () =
             #[inline]
             fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
                 __replacement: Self) -> __ThreeProjectionOwned<A, B, C> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_2() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_3() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __self_ptr() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __guard() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __result() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                    shield as __binding_2, shield as __binding_3,
+                    shield as __self_ptr, shield as __guard, shield as __result,
+                };
                 unsafe {
                     let __self_ptr: *mut Self =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -160,8 +146,8 @@ const _: () =
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
         fn __assert_not_repr_packed<A, B, C>() {
-            #[allow(dead_code, clippy :: missing_const_for_fn)]
-            fn this() {}
+            #[allow(unused_imports)]
+            use ::holdfast::__private::shield as this;
             let _ =
                 |this: &Three<A, B, C>|
                     {

@@ -43,10 +43,10 @@ const _: () =
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __FooProjection<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -60,10 +60,10 @@ const _: () =
             #[inline]
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __FooProjectionRef<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_ref(self);
@@ -76,8 +76,8 @@ const _: () =
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
         fn __assert_not_repr_packed<T>() {
-            #[allow(dead_code, clippy :: missing_const_for_fn)]
-            fn this() {}
+            #[allow(unused_imports)]
+            use ::holdfast::__private::shield as this;
             let _ = |this: &Foo<T>| { let _ = &this.a; let _ = &this.b; };
         }
         impl<'pin, T> _holdfast::__private::Unpin for Foo<T> where

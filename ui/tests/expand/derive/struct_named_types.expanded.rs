@@ -47,8 +47,8 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __replacement() {}
+        #[allow(unused_imports)]
+        use ::holdfast::__private::shield as __replacement;
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         ref_option_ref)]
         pub(crate) struct __FooProjectionRef<'pin, T: Clone> where T: Copy,
@@ -62,10 +62,10 @@ const _: () =
             pub(crate) fn project<'pin>(self:
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> FooProj<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -80,10 +80,10 @@ const _: () =
             pub(crate) fn project_ref<'pin>(self:
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __FooProjectionRef<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_ref(self);
@@ -98,16 +98,11 @@ const _: () =
             pub(crate) fn project_replace(self:
                     _holdfast::__private::Pin<&mut Self>, __replacement: Self)
                 -> FooOwn<T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __self_ptr() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __guard() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __result() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                    shield as __self_ptr, shield as __guard, shield as __result,
+                };
                 unsafe {
                     let __self_ptr: *mut Self =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -131,8 +126,8 @@ const _: () =
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
         fn __assert_not_repr_packed<T: Clone>() where T: Copy {
-            #[allow(dead_code, clippy :: missing_const_for_fn)]
-            fn this() {}
+            #[allow(unused_imports)]
+            use ::holdfast::__private::shield as this;
             let _ = |this: &Foo<T>| { let _ = &this.a; let _ = &this.b; };
         }
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Foo<T> where

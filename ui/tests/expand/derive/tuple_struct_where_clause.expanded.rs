@@ -24,8 +24,8 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(dead_code, clippy :: missing_const_for_fn)]
-        fn __replacement() {}
+        #[allow(unused_imports)]
+        use ::holdfast::__private::shield as __replacement;
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         struct __BarProjection<'pin,
@@ -44,10 +44,10 @@ const _: () =
             #[inline]
             fn project<'pin>(self: _holdfast::__private::Pin<&'pin mut Self>)
                 -> __BarProjection<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     let Self(__binding_0, __binding_1) =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -59,10 +59,10 @@ const _: () =
             #[inline]
             fn project_ref<'pin>(self: _holdfast::__private::Pin<&'pin Self>)
                 -> __BarProjectionRef<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     let Self(__binding_0, __binding_1) =
                         _holdfast::__private::Pin::get_ref(self);
@@ -74,16 +74,11 @@ const _: () =
             #[inline]
             fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
                 __replacement: Self) -> __BarProjectionOwned<T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __self_ptr() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __guard() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __result() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                    shield as __self_ptr, shield as __guard, shield as __result,
+                };
                 unsafe {
                     let __self_ptr: *mut Self =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -104,8 +99,8 @@ const _: () =
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
         fn __assert_not_repr_packed<T>() where T: Copy {
-            #[allow(dead_code, clippy :: missing_const_for_fn)]
-            fn this() {}
+            #[allow(unused_imports)]
+            use ::holdfast::__private::shield as this;
             let _ = |this: &Bar<T>| { let _ = &this.0; let _ = &this.1; };
         }
         impl<'pin, T> _holdfast::__private::Unpin for Bar<T> where T: Copy,

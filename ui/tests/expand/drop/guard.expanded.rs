@@ -41,8 +41,8 @@ const _: () =
             pub(crate) fn project<'pin>(self:
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> __StructProjection<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::shield as __binding_0;
                 unsafe {
                     let Self { a: __binding_0 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -56,8 +56,8 @@ const _: () =
             pub(crate) fn project_ref<'pin>(self:
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __StructProjectionRef<'pin, T> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::shield as __binding_0;
                 unsafe {
                     let Self { a: __binding_0 } =
                         _holdfast::__private::Pin::get_ref(self);
@@ -69,8 +69,8 @@ const _: () =
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
         fn __assert_not_repr_packed<T: Clone>() where T: Default {
-            #[allow(dead_code, clippy :: missing_const_for_fn)]
-            fn this() {}
+            #[allow(unused_imports)]
+            use ::holdfast::__private::shield as this;
             let _ = |this: &Struct<T>| { let _ = &this.a; };
         }
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Struct<T> where

@@ -44,10 +44,10 @@ const _: () =
             pub(crate) fn project<'pin>(self:
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> __StructProjection<'pin, 'a, T, U> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -62,10 +62,10 @@ const _: () =
             pub(crate) fn project_ref<'pin>(self:
                     _holdfast::__private::Pin<&'pin Self>)
                 -> __StructProjectionRef<'pin, 'a, T, U> {
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_0() {}
-                #[allow(dead_code, clippy :: missing_const_for_fn)]
-                fn __binding_1() {}
+                #[allow(unused_imports)]
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as __binding_1,
+                };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_ref(self);
@@ -78,8 +78,8 @@ const _: () =
         }
         #[forbid(unaligned_references, safe_packed_borrows)]
         fn __assert_not_repr_packed<'a, T: Clone, U>() where U: Default {
-            #[allow(dead_code, clippy :: missing_const_for_fn)]
-            fn this() {}
+            #[allow(unused_imports)]
+            use ::holdfast::__private::shield as this;
             let _ =
                 |this: &Struct<'a, T, U>|
                     { let _ = &this.a; let _ = &this.b; };
