@@ -74,10 +74,10 @@ struct GeneratedNames {
   // user's could turn into a pattern. Each is made once, however many variants use it.
   const syntax::TokenTree& binding(std::size_t index);
   // The bindings made so far: as many as the most fields of one struct or variant.
-  const syntax::ArenaVec<syntax::TokenTree>& bindings() const { return bindings_; }
+  const syntax::TokenStream& bindings() const { return bindings_; }
 
  private:
-  syntax::ArenaVec<syntax::TokenTree> bindings_;
+  syntax::TokenStream bindings_;
 };
 
 struct Context {
@@ -120,8 +120,6 @@ struct Context {
 // macro names the user's `this`). One import of the runtime crate's `shield` costs the
 // compiler far less than a function of each name, which it would check one by one.
 syntax::TokenStream binding_shields(const Context& cx, syntax::TokenSpan names);
-// The bindings the projection methods use, as `binding` made them.
-syntax::TokenStream projection_bindings(const GeneratedNames& names);
 
 // The derive's output as it is built: what stands beside the user's item, and what goes
 // inside the anonymous `const _: () = { ... };` scope.

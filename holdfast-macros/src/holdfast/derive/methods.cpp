@@ -55,7 +55,7 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
   // guard), and it lies at a stable, aligned address (packed layouts are refused). The
   // other fields are not structurally pinned, so plain references to them are fine.
   // Every method's body binds the field bindings (see binding_shields).
-  const TokenStream bindings = projection_bindings(cx.names);
+  const TokenStream& bindings = cx.names.bindings();
   const TokenStream shields = binding_shields(cx, bindings);
   TokenStream project;
   if (!is_enum || cx.project_name_given) {

@@ -21,6 +21,28 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
   to.splice(to.end(), std::move(tokens));
 }
 
+TokenStream binding_shields(const Context& cx, TokenSpan names) {
+  if (names.empty()) return {};
+  // The crate's path, not the `_holdfast` alias: an edition-2015 `use` path starts at the
+  // crate root, where the alias is not.
+  static const Template kShields(R"(
+      #[allow(unused_imports)]
+      use #runtime::__private::{#(shield as #local),*};
+  )");
+  return kShields({{"runtime", cx.runtime}, {"local", syntax::each_token(names)}});
+}
+
+namespace {
+
+// `project_replace`'s parameter: a parameter's pattern is resolved outside the method's
+// body, so its shield stands around the methods.
+TokenStream parameter_shields(const Context& cx) {
+  if (!cx.project_replace.span()) return {};
+  return binding_shields(cx, TokenStream{cx.names.replacement});
+}
+
+}  // namespace
+
 // Inside the block the generated items cannot be named from the user's code, and the
 // runtime crate is reachable as `_holdfast` whatever the user's crate calls it or shadows.
 //
@@ -36,32 +58,6 @@ void GenerateTokens::extend(bool outside, TokenStream tokens) {
 //
 // The block's contents are most of the output, so they are moved into the block's group
 // rather than copied through a template.
-TokenStream binding_shields(const Context& cx, TokenSpan names) {
-  if (names.empty()) return {};
-  // The crate's path, not the `_holdfast` alias: an edition-2015 `use` path starts at the
-  // crate root, where the alias is not.
-  static const Template kShields(R"(
-      #[allow(unused_imports)]
-      use #runtime::__private::{#(shield as #local),*};
-  )");
-  return kShields({{"runtime", cx.runtime}, {"local", syntax::each_token(names)}});
-}
-
-TokenStream projection_bindings(const GeneratedNames& names) {
-  return TokenStream(names.bindings().begin(), names.bindings().end());
-}
-
-namespace {
-
-// `project_replace`'s parameter: a parameter's pattern is resolved outside the method's
-// body, so its shield stands around the methods.
-TokenStream parameter_shields(const Context& cx) {
-  if (!cx.project_replace.span()) return {};
-  return binding_shields(cx, TokenStream{cx.names.replacement});
-}
-
-}  // namespace
-
 TokenStream GenerateTokens::into_tokens(const Context& cx) && {
   static const Template kHead("#allowed_lints const _: () =");
   static const Template kAlias("#[allow(unused_imports)] use #runtime as _holdfast;");
