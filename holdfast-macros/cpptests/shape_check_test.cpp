@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "parse_test_support.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/source.hpp"
 
@@ -61,6 +62,19 @@ TEST(ShapeCheck, ParsedTreesFit) {
       "enum E { A(u8), B { x: i32 } = 3 }\n"
       "impl<T> S<'_, T> { fn f(&mut self, x: u8) -> u8 { let y = x + 1; y } }\n");
   EXPECT_EQ(shape_violation(file), std::nullopt);
+}
+
+// A `$m:meta` fragment handed through several macros reaches the parser as nested
+// none-delimited groups, each level an AttrMeta around the next.
+TEST(ShapeCheck, AttributesThroughNestedFragmentsFit) {
+  for (std::string_view text : {"#[NONE(pin(x))] struct S;", "#[NONE(NONE(pin))] struct S;",
+                                "#[NONE(NONE(NONE(doc = \"x\")))] struct S;"}) {
+    TokenStream tokens = testing::mark_none_groups(testing::lex(text));
+    Parser p(tokens);
+    Result<Syntax> file = parse_file(p);
+    ASSERT_TRUE(file.ok()) << text;
+    EXPECT_EQ(shape_violation(file.value()), std::nullopt) << debug_tree(file.value());
+  }
 }
 
 struct BrokenCase {

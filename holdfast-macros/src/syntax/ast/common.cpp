@@ -167,16 +167,30 @@ const Syntax* Meta::value() const {
 
 const Syntax* Meta::name_value() const { return syntax().child(SyntaxKind::AttrValue); }
 
+Path Meta::path() const {
+  if (auto path = generated::AttrMeta::path()) return *path;
+  misuse("Meta", "a path (a fragment's AttrMeta is not a Meta)");
+}
+
 bool Meta::is(std::string_view name) const { return path().is_ident(name); }
 
-Meta Meta::of_list_item(const Syntax& item) {
-  const Syntax* at = &item;
-  while (at->is_group()) {
-    if (at->children().empty()) misuse("meta list item", "a meta");
-    at = &at->children().front();
+namespace {
+
+// The AttrMeta with the path, inside the `$m:meta` fragments around it: a fragment's AttrMeta
+// holds a none-delimited group, which holds the next AttrMeta.
+const Syntax& innermost_meta(const Syntax& meta, std::string_view view) {
+  const Syntax* at = &meta;
+  if (!at->is(SyntaxKind::AttrMeta)) misuse(view, "an AttrMeta");
+  while (const Syntax* group = fragment_group(*at)) {
+    at = group->child(SyntaxKind::AttrMeta);
+    if (!at) misuse(view, "an AttrMeta inside its fragment group");
   }
-  return Meta(*at);
+  return *at;
 }
+
+}  // namespace
+
+Meta Meta::of_list_item(const Syntax& item) { return Meta(innermost_meta(item, "meta list item")); }
 
 bool Attribute::is_inner() const {
   for (const Syntax& c : syntax().children()) {
@@ -185,22 +199,13 @@ bool Attribute::is_inner() const {
   return false;
 }
 
-Meta Attribute::meta() const {
-  // The brackets hold the meta, or `$m:meta` fragments around it.
-  const Syntax* at = &group_child(Delimiter::Bracket, "Attribute", "brackets");
-  while (true) {
-    if (const Syntax* meta = at->child(SyntaxKind::AttrMeta)) return Meta(*meta);
-    const Syntax* group = fragment_group(*at);
-    if (!group) misuse("Attribute", "a meta");
-    at = group;
-  }
-}
+Meta Attribute::meta() const { return Meta(innermost_meta(contents(), "Attribute")); }
 
 const Syntax& Attribute::contents() const {
-  for (const Syntax& c : group_child(Delimiter::Bracket, "Attribute", "brackets").children()) {
-    if (c.is(SyntaxKind::AttrMeta) || c.is_group(Delimiter::None)) return c;
-  }
-  misuse("Attribute", "a meta");
+  const Syntax* meta =
+      group_child(Delimiter::Bracket, "Attribute", "brackets").child(SyntaxKind::AttrMeta);
+  if (!meta) misuse("Attribute", "a meta");
+  return *meta;
 }
 
 Path Attribute::path() const { return meta().path(); }

@@ -54,6 +54,8 @@ class Path;
 class Meta : public generated::AttrMeta {
  public:
   HF_AST_NODE_VIEW_ON(Meta, AttrMeta, generated::AttrMeta)
+  // A Meta is the innermost AttrMeta (see Attribute::meta), which always has a path.
+  Path path() const;
   // The group of the list form `path(...)`, its tokens unparsed; none otherwise.
   const Syntax* args() const;
   // The expression after `=` of the name-value form; none otherwise.

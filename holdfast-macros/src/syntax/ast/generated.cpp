@@ -33,10 +33,10 @@ bool is_punct_58(const Syntax& c) { return c.is_punct(':'); }
 
 }  // namespace
 
-ast::Path AttrMeta::path() const {
+Optional<ast::Path> AttrMeta::path() const {
   const SyntaxList& list = syntax().children();
   const Syntax* found = nth_child(list, 0, is_Path);
-  if (!found) misuse("AttrMeta", "path");
+  if (!found) return std::nullopt;
   return ast::Path(*found);
 }
 

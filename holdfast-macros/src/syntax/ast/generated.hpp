@@ -61,7 +61,7 @@ class MacroStmt;
 class AttrMeta : public View {
  public:
   HF_AST_GENERATED_VIEW(AttrMeta, AttrMeta)
-  ast::Path path() const;
+  Optional<ast::Path> path() const;
 };
 
 class Name : public View {

@@ -25,11 +25,12 @@ bool peek_inner_attribute(const Parser& p) {
 namespace {
 
 // Inside the brackets: `path`, `path(...)` (any delimiter) or `path = value`; or a `$m:meta`
-// fragment, whose group holds them.
+// fragment, an AttrMeta whose group holds another (fragments passed on through several
+// macros nest).
 Result<void> parse_attribute_meta(Parser& p, SyntaxList& out) {
   if (p.peek_group(Delimiter::None) && !p.peek(1)) {
     HF_TRY(Syntax group, p.parse_group(Delimiter::None, parse_attribute_meta));
-    out.push_back(std::move(group));
+    out.push_back(Syntax::node(SyntaxKind::AttrMeta, std::move(group)));
     return {};
   }
   SyntaxList meta;
