@@ -111,6 +111,29 @@ def copy_crate(name, destination):
     shutil.copytree(BENCH / name, destination)
 
 
+def snapshot_repository(source, destination):
+    """A git repository at `destination` with one commit of the files of `source` as they
+    are now: the files git tracks there (uncommitted changes included) and untracked ones it
+    does not ignore, or every file if `source` is not in a git work tree."""
+    if destination.exists():
+        shutil.rmtree(destination)
+    listed = subprocess.run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                            cwd=source, stdin=subprocess.DEVNULL, capture_output=True)
+    if listed.returncode == 0:
+        names = [n for n in listed.stdout.decode().split("\0") if n]
+        for name in names:
+            if (source / name).is_file():
+                (destination / name).parent.mkdir(parents=True, exist_ok=True)
+                shutil.copy2(source / name, destination / name)
+    else:
+        shutil.copytree(source, destination)
+    git = ["git", "-c", "user.name=bench", "-c", "user.email=bench@localhost"]
+    run(git + ["init", "-q"], destination)
+    run(git + ["add", "-A"], destination)
+    run(git + ["commit", "-q", "-m", "snapshot"], destination)
+    return destination
+
+
 def scratch_dir(given, default_name):
     path = Path(given) if given else Path(os.environ.get("TMPDIR", "/tmp")) / default_name
     path.mkdir(parents=True, exist_ok=True)

@@ -6,16 +6,17 @@
 // interface (`if (auto x = ...)`, `*x`, `x->`, `has_value()`, `return std::nullopt;`).
 #pragma once
 
-#include <optional>
-#include <type_traits>
+#include <optional>  // std::nullopt
 
 namespace holdfast::syntax::ast {
 
+// Only for views: V must be trivially copyable and destructible, which the union enforces
+// (with any other V, Optional<V> has no copy constructor or destructor, and will not
+// compile where it is copied or goes out of scope). A static_assert of the type traits
+// said so too, but instantiating them for each of the few hundred optional views cost a
+// sixth of the core's compile front end.
 template <class V>
 class Optional {
-  static_assert(std::is_trivially_copyable_v<V> && std::is_trivially_destructible_v<V>,
-                "an optional view holds a view");
-
  public:
   Optional() : none_() {}
   Optional(std::nullopt_t) : none_() {}
