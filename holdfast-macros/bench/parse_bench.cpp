@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
+#include "testing/lexer.hpp"
 #include "testing/view_walk.hpp"
 
 namespace fs = std::filesystem;

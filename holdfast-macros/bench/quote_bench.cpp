@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.hpp"
 #include "syntax/quote.hpp"
+#include "testing/lexer.hpp"
 
 namespace holdfast::syntax {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "syntax/error.hpp"
-#include "syntax/lexer.hpp"
+#include "testing/lexer.hpp"
 
 namespace holdfast::testing {
 

@@ -18,8 +18,8 @@
 #include "bridge/entry.hpp"
 #include "bridge/wire.hpp"
 #include "holdfast/derive/derive.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/token.hpp"
+#include "testing/lexer.hpp"
 #include "testing/source.hpp"
 
 namespace {
@@ -244,9 +244,9 @@ void add_tree_sizes(TokenSpan stream, std::vector<std::size_t>& sizes) {
   int status;
   {
     CountedAllocations counting;
-    status =
-        holdfast_expand(static_cast<std::uint32_t>(MacroKind::Holdfast),
-                        reinterpret_cast<const std::uint8_t*>(input.data()), input.size(), &output);
+    status = holdfast_expand(static_cast<std::uint32_t>(MacroKind::Holdfast),
+                             reinterpret_cast<const std::uint8_t*>(input.data()), input.size(),
+                             nullptr, &output);
     cost.allocations = counted.calls;
     cost.work = counted.bytes;
   }

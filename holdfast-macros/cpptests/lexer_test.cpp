@@ -1,7 +1,7 @@
 // The lexer against rustc: the expected dumps below are what rustc 1.95 itself gives a
 // procedural macro for the same text (tools/lexer-oracle/oracle.rs printed them), in
 // `canonical_dump` form with the lines joined by ", ".
-#include "syntax/lexer.hpp"
+#include "testing/lexer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "syntax/limits.hpp"
-#include "syntax/unicode.hpp"
+#include "testing/unicode.hpp"
 
 namespace holdfast::syntax {
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "syntax/internal_error.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/spans.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
+#include "testing/lexer.hpp"
 #include "testing/source.hpp"
 #include "testing/token_diff.hpp"
 
@@ -336,6 +336,55 @@ TEST(QuoteTest, MalformedTemplatesAreInternalErrorsWhenBuilt) {
   }
   // `#` before anything but a name or a parenthesis is template text.
   EXPECT_EQ(to_string(at("# # [a] #! #{} #")), "# # [a] #! # {} #");
+}
+
+// The macro's templates are lexed by the compiler through the shim, which answers with
+// tokens at spans and with tree numbers of its own: a template takes them at the call site,
+// without origins, and the lexer of a scope is the thread's only while the scope lives.
+TEST(QuoteTest, TemplatesAreLexedByTheThreadsTemplateLexer) {
+  struct Host {
+    int calls = 0;
+    std::uint32_t trees = 0;
+    // What the bridge decodes: every tree numbered, at spans of the host's numbering.
+    TokenStream numbered(TokenSpan tokens) {
+      TokenStream out;
+      for (const TokenTree& t : tokens) {
+        TokenTree tree = t.is_group() ? TokenTree::group(t.delimiter(), numbered(t.stream()),
+                                                         Span::from_index(40 + trees))
+                                      : t;
+        tree.set_origin(trees, trees + 1);
+        ++trees;
+        out.push_back(tree);
+      }
+      return out;
+    }
+    static Result<TokenStream> lex(std::string_view text, const void* context) {
+      Host& host = *static_cast<Host*>(const_cast<void*>(context));
+      ++host.calls;
+      return host.numbered(input(text));
+    }
+  };
+  Host host;
+  {
+    TemplateLexerScope scope(TemplateLexer{&Host::lex, &host});
+    Template from_host("fn f(x: u8) -> #ty { x }");
+    EXPECT_EQ(host.calls, 1);
+    TokenStream out = from_host.at(kTemplate, {{"ty", input("u8")}});
+    EXPECT_EQ(to_string(out), "fn f (x : u8) -> u8 {x}");
+    for (std::size_t i : {0, 1, 2, 3, 4, 6}) {  // not 5, the value
+      EXPECT_EQ(out[i].origin(), kNoOrigin) << i;
+      EXPECT_EQ(out[i].span(), kTemplate) << i;
+    }
+    for (std::size_t group : {2, 6}) {
+      for (const TokenTree& t : out[group].stream()) {
+        EXPECT_EQ(t.origin(), kNoOrigin) << t.to_string();
+        EXPECT_EQ(t.span(), kTemplate) << t.to_string();
+      }
+    }
+  }
+  Template after_scope("g()");
+  EXPECT_EQ(host.calls, 1);
+  EXPECT_EQ(to_string(after_scope({})), "g ()");
 }
 
 // Mistakes in the arguments show when the template is expanded.

@@ -9,9 +9,9 @@
 
 #include "bridge/entry.hpp"
 #include "syntax/internal_error.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/token.hpp"
+#include "testing/lexer.hpp"
 #include "testing/source.hpp"
 
 namespace holdfast::bridge {
@@ -574,7 +574,7 @@ struct EntryResult {
 EntryResult call_entry(std::uint32_t kind, const std::string& input) {
   HoldfastOutput output;
   int status = holdfast_expand(kind, reinterpret_cast<const std::uint8_t*>(input.data()),
-                               input.size(), &output);
+                               input.size(), nullptr, &output);
   EntryResult result{status,
                      std::string(reinterpret_cast<const char*>(output.data), output.length)};
   holdfast_free_output(output.owner);

@@ -10,10 +10,10 @@
 #include "bridge/entry.hpp"
 #include "bridge/wire.hpp"
 #include "syntax/ast/items.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
 #include "syntax/parse/attributes.hpp"
 #include "syntax/parse/items.hpp"
+#include "testing/lexer.hpp"
 #include "testing/token_diff.hpp"
 #include "token_bytes.hpp"
 
@@ -554,9 +554,9 @@ Expansion expand_checked(Entry entry, const EntryInput& input) {
   Kept kept(streams);
 
   HoldfastOutput raw{nullptr, 0, nullptr};
-  const int status =
-      holdfast_expand(static_cast<std::uint32_t>(entry),
-                      reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &raw);
+  const int status = holdfast_expand(static_cast<std::uint32_t>(entry),
+                                     reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                     bytes.size(), nullptr, &raw);
   const std::string output(reinterpret_cast<const char*>(raw.data), raw.length);
   holdfast_free_output(raw.owner);
   if (status == kHoldfastInternalError) fail(entry, "internal error: " + output, input);

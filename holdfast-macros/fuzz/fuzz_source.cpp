@@ -8,7 +8,7 @@
 
 #include "parse_checks.hpp"
 #include "syntax/arena.hpp"
-#include "syntax/lexer.hpp"
+#include "testing/lexer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Each input's tokens and trees go with it, as they do in the macro.

@@ -27,10 +27,10 @@
 
 #include "entry_checks.hpp"
 #include "syntax/ast/items.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/quote.hpp"
 #include "testing/files.hpp"
+#include "testing/lexer.hpp"
 
 namespace fs = std::filesystem;
 using namespace holdfast::syntax;

@@ -19,12 +19,12 @@
 #include <set>
 #include <string>
 
-#include "syntax/lexer.hpp"
 #include "syntax/parse/expressions.hpp"
 #include "syntax/parse/items.hpp"
 #include "syntax/parse/patterns.hpp"
 #include "syntax/parse/types.hpp"
 #include "testing/files.hpp"
+#include "testing/lexer.hpp"
 #include "token_bytes.hpp"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
+#include "syntax/parse/parser.hpp"
+#include "testing/lexer.hpp"
 
 namespace holdfast::fuzz {
 

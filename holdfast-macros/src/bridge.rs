@@ -75,10 +75,16 @@
 //!
 //! ## The call
 //!
-//! `holdfast_expand(kind, input, length, &mut output)` returns a status: 0, the output is
-//! an output buffer; 1, an internal error, the output is the message to panic with. The
-//! output's bytes belong to the core until `holdfast_free_output(owner)`. Kinds: 0
-//! `#[holdfast]`, 1 `#[pinned_drop]`, 2 the internal derive.
+//! `holdfast_expand(kind, input, length, &lexer, &mut output)` returns a status: 0, the
+//! output is an output buffer; 1, an internal error, the output is the message to panic
+//! with. The output's bytes belong to the core until `holdfast_free_output(owner)`. Kinds:
+//! 0 `#[holdfast]`, 1 `#[pinned_drop]`, 2 the internal derive.
+//!
+//! The core has no lexer: the text of its templates (the generated code's fixed parts),
+//! which it reads the first time an expansion needs them, comes to `lexer`, which parses it
+//! as a `TokenStream` with the compiler's own lexer and answers with an input buffer of one
+//! stream (its spans and tree numbers mean nothing to the core, which puts template tokens
+//! at the call site). Its bytes stay the shim's until the next call.
 //!
 //! Both sides walk nesting with explicit stacks, never by recursion; the core refuses input
 //! nested more than 256 groups deep with a compile error.
@@ -252,14 +258,56 @@ struct RawOutput {
     owner: *mut c_void,
 }
 
+/// The host lexer the core calls for template text (`HoldfastLexer` in
+/// `src/bridge/entry.hpp`); `context` is the `Vec<u8>` that holds the last answer.
+#[repr(C)]
+struct RawLexer {
+    lex: extern "C" fn(*mut c_void, *const u8, usize, *mut *const u8, *mut usize) -> c_int,
+    context: *mut c_void,
+}
+
 extern "C" {
     fn holdfast_expand(
         kind: u32,
         input: *const u8,
         input_length: usize,
+        lexer: *const RawLexer,
         output: *mut RawOutput,
     ) -> c_int;
     fn holdfast_free_output(owner: *mut c_void);
+}
+
+/// Lexes template text for the core: the input buffer of the text as one `TokenStream`.
+/// Nothing unwinds into the core: a panic or text that does not lex is a failed status.
+extern "C" fn lex_template(
+    context: *mut c_void,
+    text: *const u8,
+    length: usize,
+    tokens: *mut *const u8,
+    tokens_length: *mut usize,
+) -> c_int {
+    let lexed = std::panic::catch_unwind(|| {
+        // SAFETY: the core passes `length` bytes at `text`, alive during the call.
+        let text = unsafe { std::slice::from_raw_parts(text, length) };
+        let stream: TokenStream = std::str::from_utf8(text).ok()?.parse().ok()?;
+        Some(encode_input([stream]).0)
+    });
+    match lexed {
+        Ok(Some(bytes)) => {
+            // SAFETY: `context` is the `Vec<u8>` of `CoreOutput::expand`, which outlives the
+            // core's call, and the core calls this from that call's thread only.
+            let held = unsafe { &mut *context.cast::<Vec<u8>>() };
+            *held = bytes;
+            // SAFETY: the core passes places for the answer; the bytes stay in `held` until
+            // the next call.
+            unsafe {
+                *tokens = held.as_ptr();
+                *tokens_length = held.len();
+            }
+            STATUS_OK
+        }
+        _ => STATUS_INTERNAL_ERROR,
+    }
 }
 
 /// The core's answer; its bytes stay the core's and are freed on drop.
@@ -275,9 +323,15 @@ impl CoreOutput {
             length: 0,
             owner: std::ptr::null_mut(),
         };
-        // SAFETY: the input slice outlives the call; the core fills `raw` on every path and
-        // catches its own exceptions.
-        let status = unsafe { holdfast_expand(kind as u32, input.as_ptr(), input.len(), &mut raw) };
+        let mut lexed: Vec<u8> = Vec::new();
+        let lexer = RawLexer {
+            lex: lex_template,
+            context: (&mut lexed as *mut Vec<u8>).cast::<c_void>(),
+        };
+        // SAFETY: the input slice and the lexer outlive the call; the core fills `raw` on
+        // every path and catches its own exceptions.
+        let status =
+            unsafe { holdfast_expand(kind as u32, input.as_ptr(), input.len(), &lexer, &mut raw) };
         CoreOutput { status, raw }
     }
 

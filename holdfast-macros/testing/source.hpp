@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "syntax/lexer.hpp"
 #include "syntax/result.hpp"
+#include "testing/lexer.hpp"
 
 namespace holdfast::testing {
 

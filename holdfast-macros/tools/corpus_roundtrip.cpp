@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "syntax/arena.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
+#include "testing/lexer.hpp"
 #include "testing/token_diff.hpp"
 
 namespace fs = std::filesystem;

@@ -10,9 +10,9 @@
 
 #include "syntax/arena.hpp"
 #include "syntax/internal_error.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
+#include "testing/lexer.hpp"
 #include "testing/shape_check.hpp"
 #include "testing/view_walk.hpp"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the lexer's Unicode range tables (src/syntax/unicode_*.def).
+"""Writes the lexer's Unicode range tables (testing/unicode_*.def).
 
 The lexer needs three properties of non-ASCII characters, the same ones rustc uses:
 XID_Start and XID_Continue for identifiers, and which characters `char::escape_debug`
@@ -8,7 +8,7 @@ printable), because rustc escapes doc comments that way when it hands them to a 
 Python's own Unicode database provides them; run with the Python whose Unicode version
 you want and commit the output.
 
-    python3 tools/gen_unicode_tables.py src/syntax
+    python3 tools/gen_unicode_tables.py testing
 """
 import os
 import sys

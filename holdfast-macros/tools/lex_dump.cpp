@@ -1,4 +1,4 @@
-// lex_dump: prints the canonical token dump (see canonical_dump in syntax/lexer.hpp) of
+// lex_dump: prints the canonical token dump (see canonical_dump in testing/lexer.hpp) of
 // Rust source files, for comparison with rustc's own lexing (tools/lexer-oracle).
 //
 //   lex_dump [--positions] FILE                 dump to standard output
@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "syntax/lexer.hpp"
 #include "testing/files.hpp"
+#include "testing/lexer.hpp"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "syntax/lexer.hpp"
 #include "syntax/parse/items.hpp"
 #include "testing/files.hpp"
+#include "testing/lexer.hpp"
 #include "testing/source.hpp"
 #include "testing/token_diff.hpp"
 

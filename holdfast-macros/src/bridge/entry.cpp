@@ -11,6 +11,7 @@
 #include "holdfast/mod.hpp"
 #include "pinned_drop/mod.hpp"
 #include "syntax/internal_error.hpp"
+#include "syntax/quote.hpp"
 #include "syntax/text.hpp"
 
 namespace holdfast::bridge {
@@ -40,10 +41,27 @@ TokenStream dispatch(std::uint32_t kind, syntax::ArenaVec<TokenStream> streams) 
   internal_error(syntax::cat({"unknown macro kind ", kind}));
 }
 
-OutputBytes expand(std::uint32_t kind, std::string_view input) {
+// Template text through the host's lexer: its answer is an input token buffer of one stream.
+syntax::Result<TokenStream> lex_with_host(std::string_view text, const void* context) {
+  const HoldfastLexer& host = *static_cast<const HoldfastLexer*>(context);
+  const std::uint8_t* bytes = nullptr;
+  std::size_t length = 0;
+  if (host.lex(host.context, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+               &bytes, &length) != kHoldfastOk) {
+    return syntax::Error::at(syntax::Span::call_site(), "the host's lexer refused it");
+  }
+  HF_TRY(syntax::ArenaVec<TokenStream> streams,
+         decode_input(std::string_view(reinterpret_cast<const char*>(bytes), length)));
+  expect_stream_count(streams, 1);
+  return std::move(streams[0]);
+}
+
+OutputBytes expand(std::uint32_t kind, std::string_view input, const HoldfastLexer* lexer) {
   // Every token and tree of the call lives in this arena and goes with it; the output
   // leaves as bytes.
   syntax::ArenaScope arena;
+  syntax::TemplateLexerScope host_lexer(lexer ? syntax::TemplateLexer{&lex_with_host, lexer}
+                                              : syntax::TemplateLexer{});
   syntax::Result<syntax::ArenaVec<TokenStream>> streams = decode_input(input);
   TokenStream output = streams.ok() ? dispatch(kind, std::move(streams).value())
                                     : std::move(streams).error().to_compile_error();
@@ -83,12 +101,13 @@ int fail(std::string_view message, HoldfastOutput* output) noexcept {
 }  // namespace holdfast::bridge
 
 extern "C" int holdfast_expand(std::uint32_t kind, const std::uint8_t* input,
-                               std::size_t input_length, HoldfastOutput* output) noexcept {
+                               std::size_t input_length, const HoldfastLexer* lexer,
+                               HoldfastOutput* output) noexcept {
   using namespace holdfast::bridge;
   *output = HoldfastOutput{nullptr, 0, nullptr};
   try {
     std::string_view bytes(reinterpret_cast<const char*>(input), input_length);
-    hand_over(expand(kind, bytes), output);
+    hand_over(expand(kind, bytes, lexer), output);
     return kHoldfastOk;
   } catch (const holdfast::InternalError& e) {
     return fail(e.message(), output);

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "syntax/internal_error.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/limits.hpp"
+#include "syntax/quote.hpp"
 #include "syntax/text.hpp"
 
 namespace holdfast::bridge {
@@ -759,9 +759,8 @@ std::string_view dump_output(std::string_view bytes, bool with_spans) {
         if (record.tag == Tag::CopyInput) out.append('+');
         break;
       case Tag::SourceRun: {
-        Result<TokenStream> tokens = syntax::lex_with_span(record.text, Span::call_site());
-        if (!tokens) internal_error("source-text run does not lex in output");
-        dump_lexed(tokens.value(), leaf, start_token, out, space_before, with_spans);
+        const TokenStream tokens = syntax::lex_template_text(record.text);
+        dump_lexed(tokens, leaf, start_token, out, space_before, with_spans);
         break;
       }
     }

@@ -5,7 +5,6 @@
 
 #include "syntax/error.hpp"
 #include "syntax/internal_error.hpp"
-#include "syntax/lexer.hpp"
 #include "syntax/parse/parser.hpp"
 #include "syntax/text.hpp"
 
@@ -53,14 +52,22 @@ std::uint32_t narrow_index(std::size_t n) {
   return static_cast<std::uint32_t>(n);
 }
 
-// The template's tokens, at the call site; a template that does not lex is holdfast's own
-// fault, not the user's.
-TokenStream lex_template(std::string_view text) {
-  Result<TokenStream> tokens = lex_with_span(text, Span::call_site());
-  if (!tokens) {
-    template_error(cat({"the template does not lex: ", tokens.error().messages().front().text}));
+thread_local TemplateLexer current_lexer;
+TemplateLexer default_lexer;
+
+// A token of the host's lexing, at the call site and without an origin (the host's numbers
+// mean nothing to the expansion).
+TokenTree at_call_site(const TokenTree& token) {
+  if (!token.is_group()) {
+    TokenTree leaf = token;
+    leaf.set_span(Span::call_site());
+    leaf.clear_origin();
+    return leaf;
   }
-  return std::move(tokens).value();
+  TokenStream contents;
+  contents.reserve(token.stream().size());
+  for (const TokenTree& t : token.stream()) contents.push_back(at_call_site(t));
+  return TokenTree::group(token.delimiter(), std::move(contents), Span::call_site());
 }
 
 }  // namespace
@@ -334,10 +341,33 @@ class Template::Expansion {
   const QuoteValue** values_;
 };
 
+// A template that does not lex is holdfast's own fault, not the user's. (at_call_site
+// recurses: templates are holdfast's own text, a few groups deep.)
+TokenStream lex_template_text(std::string_view text) {
+  const TemplateLexer lexer = current_lexer.lex ? current_lexer : default_lexer;
+  if (!lexer.lex) template_error("no lexer for template text on this thread");
+  Result<TokenStream> tokens = lexer.lex(text, lexer.context);
+  if (!tokens) {
+    template_error(cat({"the template does not lex: ", tokens.error().messages().front().text}));
+  }
+  TokenStream out;
+  out.reserve(tokens.value().size());
+  for (const TokenTree& t : tokens.value()) out.push_back(at_call_site(t));
+  return out;
+}
+
+TemplateLexerScope::TemplateLexerScope(TemplateLexer lexer) : previous_(current_lexer) {
+  current_lexer = lexer;
+}
+
+TemplateLexerScope::~TemplateLexerScope() { current_lexer = previous_; }
+
+void set_default_template_lexer(TemplateLexer lexer) { default_lexer = lexer; }
+
 Template::Template(std::string_view text) {
   // Templates are held in statics and outlive the expansion that first reaches them.
   PermanentArena permanent;
-  Compiler(*this).compile(lex_template(text));
+  Compiler(*this).compile(lex_template_text(text));
   // Any thread copies from a compiled template: copying must write nothing into it.
   tokens_.share();
 }

@@ -16,6 +16,11 @@
 // - A hole never joins the punctuation before it (`&#ty` is `&` and then the type, whatever
 //   the type starts with), so a lifetime is passed whole, not written `'#name`.
 //
+// Template text is lexed by the host of the core, once per template and process: in the
+// macro by the compiler itself (the shim parses the text as a `proc_macro::TokenStream`, see
+// bridge/entry.hpp), in the C++ tests and tools by the test lexer, which registers itself as
+// the default (testing/lexer.hpp). So the macro carries no lexer of its own.
+//
 // Templates are holdfast's own code, not user input: a template that does not lex or whose
 // holes are malformed, an unknown, repeated or missing argument, a list outside a
 // repetition, a repetition without a list and lists of unequal length are internal errors
@@ -27,11 +32,39 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "syntax/result.hpp"
 #include "syntax/span.hpp"
 #include "syntax/token.hpp"
 #include "syntax/tree.hpp"
 
 namespace holdfast::syntax {
+
+// Rust text to tokens, for templates. The tokens' spans and origins do not matter: the
+// template gives every token the call site and no origin.
+struct TemplateLexer {
+  Result<TokenStream> (*lex)(std::string_view text, const void* context) = nullptr;
+  const void* context = nullptr;
+};
+
+// Makes `lexer` the one that templates compiled on this thread use while the scope lives
+// (with no `lex`, the default).
+class [[nodiscard]] TemplateLexerScope {
+ public:
+  explicit TemplateLexerScope(TemplateLexer lexer);
+  ~TemplateLexerScope();
+  TemplateLexerScope(const TemplateLexerScope&) = delete;
+  TemplateLexerScope& operator=(const TemplateLexerScope&) = delete;
+
+ private:
+  TemplateLexer previous_;
+};
+
+// The lexer for threads without a scope (set once, before any template is compiled).
+void set_default_template_lexer(TemplateLexer lexer);
+
+// Template text lexed by the thread's template lexer: every token at the call site, without
+// an origin. Text that does not lex is an internal error.
+TokenStream lex_template_text(std::string_view text);
 
 // The value of one hole. Like a string_view it refers to the caller's value, which must
 // outlive it, so it exists only as an argument of a template's expansion.

@@ -1,7 +1,7 @@
 //! rustc's own lexing, for comparison with the C++ lexer: `oracle::dump!{N}` lexes the
 //! N-th file named in the list file `$LEXER_ORACLE_LIST` with
 //! `str::parse::<proc_macro::TokenStream>()` and writes the canonical dump of its token
-//! trees (the format of `canonical_dump` in src/syntax/lexer.hpp) to `$LEXER_ORACLE_OUT/N.txt`.
+//! trees (the format of `canonical_dump` in testing/lexer.hpp) to `$LEXER_ORACLE_OUT/N.txt`.
 //! A file rustc rejects gets "ERROR ..." there, or a compile error on the invocation's line.
 //!
 //! `oracle::positions!{N <newline> text of file N <newline>}` writes the same dump with each

@@ -154,6 +154,10 @@ Result<void> Parser::expect_end() const {
 
 Error Parser::error_too_deep() const { return Error::at(next_span(), nesting_limit_message()); }
 
+bool can_be_raw(std::string_view name) {
+  return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
+}
+
 bool is_keyword(std::string_view text) {
   // Sorted, for binary search.
   static constexpr std::array<std::string_view, 51> kKeywords = {

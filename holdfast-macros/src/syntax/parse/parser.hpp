@@ -137,6 +137,9 @@ class Parser {
 // weak keywords such as `union`).
 bool is_keyword(std::string_view text);
 
+// False for the names rustc refuses after `r#`.
+bool can_be_raw(std::string_view name);
+
 // `async`, `await`, `dyn` and `try`: keywords from edition 2018 on, identifiers in edition
 // 2015. Tokens carry no edition, and rustc hands a macro one of these words as a plain
 // identifier only from a 2015 crate, so the parser reads them as the keyword where the

@@ -1,4 +1,4 @@
-#include "syntax/unicode.hpp"
+#include "testing/unicode.hpp"
 
 #include <algorithm>
 
@@ -11,13 +11,13 @@ struct CodeRange {
 };
 
 constexpr CodeRange kXidStart[] = {
-#include "syntax/unicode_xid_start.def"
+#include "testing/unicode_xid_start.def"
 };
 constexpr CodeRange kXidContinue[] = {
-#include "syntax/unicode_xid_continue.def"
+#include "testing/unicode_xid_continue.def"
 };
 constexpr CodeRange kDebugEscape[] = {
-#include "syntax/unicode_debug_escape.def"
+#include "testing/unicode_debug_escape.def"
 };
 
 template <std::size_t N>

@@ -1,9 +1,13 @@
-// Rust source text to token trees, exactly as rustc hands them to a procedural macro
-// (`str::parse::<proc_macro::TokenStream>()`, edition 2021): doc comments become `#[doc]`
-// attributes, lifetimes a joint `'` and an identifier, literals keep their source text.
+// The test lexer: Rust source text to token trees, exactly as rustc hands them to a
+// procedural macro (`str::parse::<proc_macro::TokenStream>()`, edition 2021): doc comments
+// become `#[doc]` attributes, lifetimes a joint `'` and an identifier, literals keep their
+// source text. tools/lexer-oracle compares it with rustc.
 //
-// Tests and tools lex with positions (`lex_source`); templates lex with one span for every
-// token (`lex_with_span`). Errors carry rustc's message prefixed with "line:column: ".
+// The macro lexes nothing itself (the compiler lexes its templates, see syntax/quote.hpp):
+// this lexer is for the C++ tests, tools and fuzzers, and the default template lexer of every
+// program linked with it. Tests and tools lex with positions (`lex_source`) or with one span
+// for every token (`lex_with_span`). Errors carry rustc's message prefixed with
+// "line:column: ".
 #pragma once
 
 #include <cstdint>
@@ -32,9 +36,6 @@ struct LexedSource {
   TokenStream tokens;
   ArenaVec<SourcePosition> positions;
 };
-
-// False for the names rustc refuses after `r#`.
-bool can_be_raw(std::string_view name);
 
 Result<LexedSource> lex_source(std::string_view text);
 Result<TokenStream> lex_with_span(std::string_view text, Span span);

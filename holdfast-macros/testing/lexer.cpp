@@ -1,11 +1,13 @@
-#include "syntax/lexer.hpp"
+#include "testing/lexer.hpp"
 
 #include <algorithm>
 #include <utility>
 
 #include "syntax/limits.hpp"
+#include "syntax/parse/parser.hpp"
+#include "syntax/quote.hpp"
 #include "syntax/text.hpp"
-#include "syntax/unicode.hpp"
+#include "testing/unicode.hpp"
 
 namespace holdfast::syntax {
 namespace {
@@ -62,10 +64,6 @@ bool is_operator_char(char32_t c) {
 }
 
 }  // namespace
-
-bool can_be_raw(std::string_view name) {
-  return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
-}
 
 namespace {
 
@@ -907,5 +905,17 @@ std::string_view canonical_dump(TokenSpan tokens) { return dump(tokens, nullptr)
 std::string_view canonical_dump_with_positions(const LexedSource& source) {
   return dump(source.tokens, &source);
 }
+
+namespace {
+
+Result<TokenStream> lex_template(std::string_view text, const void*) {
+  return lex_with_span(text, Span::call_site());
+}
+
+// A program linked with the test lexer lexes its templates with it.
+[[maybe_unused]] const bool kLexesTemplates =
+    (set_default_template_lexer(TemplateLexer{&lex_template, nullptr}), true);
+
+}  // namespace
 
 }  // namespace holdfast::syntax
