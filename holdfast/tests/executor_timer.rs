@@ -9,15 +9,17 @@
 //! `Sleep` goes, however it goes.
 
 use std::cell::{Cell, RefCell};
-use std::collections::VecDeque;
 use std::future::Future;
 use std::pin::Pin;
 use std::ptr;
 use std::rc::Rc;
-use std::sync::{Arc, Mutex};
-use std::task::{Context, Poll, Wake, Waker};
+use std::task::{Context, Poll, Waker};
 
 use holdfast::{holdfast, pinned_drop};
+
+#[path = "support/local_executor.rs"]
+mod local_executor;
+use local_executor::{detached_waker, Executor};
 
 macro_rules! ready {
     ($e:expr) => {
@@ -175,103 +177,15 @@ impl PinnedDrop for Sleep<'_> {
     }
 }
 
-// ---------------------------------------------------------------------------------------
-// The executor: tasks are boxed futures, woken tasks go to the back of the run queue.
-
-#[derive(Default)]
-struct RunQueue {
-    queue: Mutex<VecDeque<usize>>,
-    /// Every wake, in order: which task was woken.
-    wakes: Mutex<Vec<usize>>,
-}
-
-struct TaskWaker {
-    id: usize,
-    run_queue: Arc<RunQueue>,
-}
-
-impl Wake for TaskWaker {
-    fn wake(self: Arc<Self>) {
-        self.wake_by_ref();
-    }
-
-    fn wake_by_ref(self: &Arc<Self>) {
-        self.run_queue.wakes.lock().unwrap().push(self.id);
-        let mut queue = self.run_queue.queue.lock().unwrap();
-        if !queue.contains(&self.id) {
-            queue.push_back(self.id);
-        }
-    }
-}
-
-type LocalTask<'a> = Pin<Box<dyn Future<Output = ()> + 'a>>;
-
-struct Executor<'a> {
-    tasks: Vec<Option<LocalTask<'a>>>,
-    run_queue: Arc<RunQueue>,
-    timer: &'a Timer,
-}
-
-impl<'a> Executor<'a> {
-    fn new(timer: &'a Timer) -> Self {
-        Executor {
-            tasks: Vec::new(),
-            run_queue: Arc::default(),
-            timer,
-        }
-    }
-
-    fn spawn(&mut self, future: impl Future<Output = ()> + 'a) -> usize {
-        let id = self.tasks.len();
-        self.tasks.push(Some(Box::pin(future)));
-        self.run_queue.queue.lock().unwrap().push_back(id);
-        id
-    }
-
-    /// Runs until every task is done; the clock advances only when no task can run.
-    fn run(&mut self) {
-        loop {
-            let next = self.run_queue.queue.lock().unwrap().pop_front();
-            match next {
-                Some(id) => {
-                    let waker = Waker::from(Arc::new(TaskWaker {
-                        id,
-                        run_queue: self.run_queue.clone(),
-                    }));
-                    let mut cx = Context::from_waker(&waker);
-                    if let Some(task) = self.tasks[id].as_mut() {
-                        if task.as_mut().poll(&mut cx).is_ready() {
-                            self.tasks[id] = None;
-                        }
-                    }
-                }
-                None => {
-                    if !self.timer.advance() {
-                        break;
-                    }
-                }
-            }
-        }
-        assert!(
-            self.tasks.iter().all(Option::is_none),
-            "a task is stuck: nothing will wake it"
-        );
-    }
-
-    fn wakes(&self) -> Vec<usize> {
-        self.run_queue.wakes.lock().unwrap().clone()
-    }
-}
-
 /// Runs one future to completion on a fresh executor.
 fn block_on<'a, F: Future + 'a>(timer: &'a Timer, future: F) -> F::Output {
     let output = Rc::new(RefCell::new(None));
     let slot = output.clone();
-    let mut executor = Executor::new(timer);
+    let mut executor = Executor::default();
     executor.spawn(async move {
         *slot.borrow_mut() = Some(future.await);
     });
-    executor.run();
+    executor.run_with(|| timer.advance());
     let output = output.borrow_mut().take();
     output.expect("the future did not finish")
 }
@@ -575,7 +489,7 @@ impl<T> PinnedDrop for Probe<'_, T> {
 fn timers_fire_in_deadline_order_and_wake_their_tasks() {
     let timer = Timer::default();
     let log = RefCell::new(Vec::new());
-    let mut executor = Executor::new(&timer);
+    let mut executor = Executor::default();
     for (name, duration) in [
         ("thirty", 30),
         ("ten", 10),
@@ -589,7 +503,7 @@ fn timers_fire_in_deadline_order_and_wake_their_tasks() {
             log.borrow_mut().push((name, timer.now.get()));
         });
     }
-    executor.run();
+    executor.run_with(|| timer.advance());
     assert_eq!(
         log.take(),
         [
@@ -690,10 +604,7 @@ fn fuse_stays_pending_after_its_output() {
     let timer = Timer::default();
     let (polls, drops) = (Cell::new(0), Cell::new(0));
     let mut fused = Box::pin(Fuse::Active(probe(&timer, 1, 'f', &polls, &drops)));
-    let waker = Waker::from(Arc::new(TaskWaker {
-        id: 0,
-        run_queue: Arc::default(),
-    }));
+    let waker = detached_waker();
     let mut cx = Context::from_waker(&waker);
     assert_eq!(fused.as_mut().poll(&mut cx), Poll::Pending);
     assert!(timer.advance());
@@ -744,10 +655,7 @@ fn dropping_a_sleep_that_was_never_polled_unlinks_nothing() {
 
     // A sleep polled once and dropped before its time is unlinked by its destructor,
     // and the other entries stay linked.
-    let waker = Waker::from(Arc::new(TaskWaker {
-        id: 0,
-        run_queue: Arc::default(),
-    }));
+    let waker = detached_waker();
     let mut cx = Context::from_waker(&waker);
     let mut keep = Box::pin(sleep(&timer, 4));
     let mut early = Box::pin(sleep(&timer, 2));
