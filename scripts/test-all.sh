@@ -106,10 +106,14 @@ cross_build() {
 # The generated code under strict lints: holdfast-quiet denies every warning and names the
 # rustc lints the generated allowances are about, so its build (part of the workspace, on
 # every toolchain above) already fails on a rustc lint. Here clippy's pedantic and nursery
-# groups are added, for that crate's code alone (--no-deps).
+# groups are added, for that crate's code alone (--no-deps); and for the cross-crate test's
+# library and its users (the integration tests, --all-targets), code as a crate written on
+# holdfast has it.
 quiet_output() {
     cargo clippy -p holdfast-quiet --locked --no-deps -- \
-        -D warnings -W clippy::pedantic -W clippy::nursery
+        -D warnings -W clippy::pedantic -W clippy::nursery &&
+        cargo clippy -p holdfast-cross-crate --all-targets --locked --no-deps -- \
+            -D warnings -W clippy::pedantic -W clippy::nursery
 }
 
 # The behaviour tests of holdfast run the generated `unsafe` code (projections, replace,
@@ -226,7 +230,7 @@ run_stage "Oldest supported Rust: cargo test (files that must compile, packed-la
     rust_oldest_supported
 run_stage "Cross build: holdfast for wasm32 with the target's CXX, static C++ runtime" \
     cross_build
-run_stage "Quiet output: clippy pedantic and nursery on holdfast-quiet" quiet_output
+run_stage "Quiet output: clippy pedantic and nursery on holdfast-quiet and holdfast-cross-crate" quiet_output
 run_stage "Rust AddressSanitizer: holdfast's behaviour tests" rust_address_sanitizer
 run_stage "Formatting: clang-format --dry-run -Werror, cargo fmt --check" formatting
 run_stage "Clippy: cargo clippy --workspace --all-targets -- -D warnings" clippy

@@ -1,13 +1,22 @@
 //! Public `#[holdfast]` types, for use from another crate (this crate's integration tests).
 //!
 //! Their projection types and methods are `pub(crate)`: only this crate projects, through
-//! the public functions below.
-#![deny(missing_docs, unreachable_pub, missing_debug_implementations)]
+//! the public functions below. The crate writes no `unsafe` code; [`stream`] is a small
+//! library of stream and sink adaptors as such crates export them.
+#![deny(
+    missing_docs,
+    unreachable_pub,
+    missing_debug_implementations,
+    rust_2018_idioms,
+    unsafe_code
+)]
 
 use core::marker::PhantomPinned;
 use core::pin::Pin;
 
 use holdfast::holdfast;
+
+pub mod stream;
 
 /// A value and how often it was reached through a projection.
 #[derive(Debug)]
@@ -22,6 +31,7 @@ pub struct Counted<T> {
 
 impl<T> Counted<T> {
     /// Counts one more hit and returns the pinned value.
+    #[must_use]
     pub fn hit(self: Pin<&mut Self>) -> Pin<&mut T> {
         let CountedProj { value, hits } = self.project();
         *hits += 1;
@@ -30,7 +40,7 @@ impl<T> Counted<T> {
 
     /// Replaces the value, returning the old count.
     pub fn reset(self: Pin<&mut Self>, value: T) -> u32 {
-        self.project_replace(Counted { value, hits: 0 }).hits
+        self.project_replace(Self { value, hits: 0 }).hits
     }
 }
 
@@ -46,6 +56,7 @@ pub enum State<F> {
 
 impl<F> State<F> {
     /// Whether the state is `Running`, seen through the projection.
+    #[must_use]
     pub fn is_running(self: Pin<&mut Self>) -> bool {
         matches!(self.project(), StateProj::Running(_))
     }

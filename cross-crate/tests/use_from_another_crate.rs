@@ -6,7 +6,7 @@ use std::pin::Pin;
 
 use holdfast_cross_crate::{Anchor, Counted, State};
 
-fn is_unpin<T: Unpin>() {}
+const fn is_unpin<T: Unpin>() {}
 
 #[test]
 fn public_types_work_from_another_crate() {
@@ -15,7 +15,7 @@ fn public_types_work_from_another_crate() {
         hits: 0,
     });
     let _: Pin<&mut Anchor> = counted.as_mut().hit();
-    counted.as_mut().hit();
+    let _: Pin<&mut Anchor> = counted.as_mut().hit();
     assert_eq!(counted.hits, 2);
     assert_eq!(counted.as_mut().reset(Anchor::default()), 2);
     assert_eq!(counted.hits, 0);
