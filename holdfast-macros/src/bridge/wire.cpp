@@ -1,6 +1,5 @@
 #include "bridge/wire.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -131,7 +130,7 @@ class Writer {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
   }
   char* room(std::size_t n) {
-    if (capacity_ - size_ < n) grow_to(std::max(2 * capacity_, size_ + n));
+    if (capacity_ - size_ < n) grow_to(size_ + n > 2 * capacity_ ? size_ + n : 2 * capacity_);
     char* at = bytes_ + size_;
     size_ += n;
     return at;
@@ -412,12 +411,15 @@ class OutputEncoder {
   //
   // A group goes into a run whole when it and everything in it could: delimited (text has
   // no none-delimited groups), generated, with the call-site span, and each child in a run.
-  bool in_run(TokenSpan stream, std::size_t index) const {
-    const TokenTree& tree = stream[index];
-    if (tree.is_group()) {
-      return std::binary_search(text_groups_.begin(), text_groups_.end(), &tree);
-    }
-    return in_call_site_run(stream, index);
+  //
+  // Asked once per tree, in the walk's order, which is the order find_text_groups numbered
+  // the groups in: a group's answer is the next one, and a group written whole takes the
+  // answers of the groups inside it along.
+  bool in_run(TokenSpan stream, std::size_t index) {
+    if (!stream[index].is_group()) return in_call_site_run(stream, index);
+    const TextGroup group = text_groups_.at(next_group_);
+    next_group_ += group.whole ? 1 + group.groups_inside : 1;
+    return group.whole;
   }
 
   static bool can_be_text_group(const TokenTree& group) {
@@ -426,15 +428,16 @@ class OutputEncoder {
            group.span_close().is_call_site();
   }
 
-  // The groups that go into runs whole, children before parents, in one pass.
+  // Whether each group goes into a run whole, for every group in preorder, in one pass.
   void find_text_groups(TokenSpan output) {
     struct Open {
       const TokenSpan* stream;
       std::size_t next;
       const TokenTree* group;
       bool all_in_run;
+      std::uint32_t number;  // in text_groups_
     };
-    syntax::ArenaVec<Open> open{{&output, 0, nullptr, false}};
+    syntax::ArenaVec<Open> open{{&output, 0, nullptr, false, 0}};
     while (!open.empty()) {
       Open& top = open.back();
       if (top.next == top.stream->size()) {
@@ -442,7 +445,8 @@ class OutputEncoder {
         open.pop_back();
         if (finished.group == nullptr) continue;
         bool whole = finished.all_in_run && can_be_text_group(*finished.group);
-        if (whole) text_groups_.push_back(finished.group);
+        const auto inside = static_cast<std::uint32_t>(text_groups_.size() - finished.number - 1);
+        text_groups_[finished.number] = TextGroup{whole, inside};
         if (!whole) open.back().all_in_run = false;
         continue;
       }
@@ -450,12 +454,13 @@ class OutputEncoder {
       const TokenTree& tree = (*top.stream)[index];
       ++trees_;
       if (tree.is_group()) {
-        open.push_back(Open{&tree.stream(), 0, &tree, true});
+        const auto number = static_cast<std::uint32_t>(text_groups_.size());
+        text_groups_.push_back(TextGroup{false, 0});
+        open.push_back(Open{&tree.stream(), 0, &tree, true, number});
       } else if (!in_call_site_run(*top.stream, index)) {
         top.all_in_run = false;
       }
     }
-    std::sort(text_groups_.begin(), text_groups_.end());
   }
 
   void add_to_run(const TokenTree& tree) {
@@ -572,7 +577,9 @@ class OutputEncoder {
 
   void mark_last_references_as_moves() {
     std::uint32_t trees = 0;
-    for (const Use& use : uses_) trees = std::max(trees, use.tree + 1);
+    for (const Use& use : uses_) {
+      if (use.tree >= trees) trees = use.tree + 1;
+    }
     // For each tree, its last use plus one, or 0 for none.
     syntax::ArenaVec<std::size_t> last;
     last.reserve(trees);
@@ -592,7 +599,14 @@ class OutputEncoder {
   std::size_t run_start_ = kNoRun;
   bool space_before_next_ = false;
   // Sorted, for lookups by address.
-  syntax::ArenaVec<const TokenTree*> text_groups_;
+  // Every group of the output in preorder: whether it goes into a run whole, and how many
+  // groups it holds (which a group written whole skips).
+  struct TextGroup {
+    bool whole;
+    std::uint32_t groups_inside;
+  };
+  syntax::ArenaVec<TextGroup> text_groups_;
+  std::size_t next_group_ = 0;
   std::size_t trees_ = 0;
 };
 

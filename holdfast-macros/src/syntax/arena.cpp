@@ -1,6 +1,5 @@
 #include "syntax/arena.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "syntax/internal_error.hpp"
@@ -51,7 +50,7 @@ void* Arena::allocate(std::size_t bytes) {
 void* Arena::allocate_in_new_chunk(std::size_t bytes) {
   std::size_t header = aligned(sizeof(Chunk));
   std::size_t size = next_chunk_size_;
-  if (size < bytes + header) size = std::max(bytes + header, 2 * size);
+  if (size < bytes + header) size = bytes + header > 2 * size ? bytes + header : 2 * size;
   if (next_chunk_size_ < kMaxChunk) next_chunk_size_ *= 2;
   void* memory = std::malloc(size);
   if (!memory) throw std::bad_alloc();

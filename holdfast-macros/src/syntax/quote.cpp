@@ -1,6 +1,5 @@
 #include "syntax/quote.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "syntax/error.hpp"
@@ -44,7 +43,8 @@ bool is_hole(TokenSpan tokens, std::size_t i) {
 // would: reserving just the new size would move the whole stream at every append.
 void reserve_more(TokenStream& out, std::size_t more) {
   const std::size_t needed = out.size() + more;
-  if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));
+  if (needed > out.capacity())
+    out.reserve(needed > 2 * out.capacity() ? needed : 2 * out.capacity());
 }
 
 std::uint32_t narrow_index(std::size_t n) {
@@ -105,14 +105,21 @@ class Template::Compiler {
     }
   }
 
+  // Whether the repetition being compiled has a hole of this slot already.
+  bool repeats(std::uint32_t slot) const {
+    for (std::size_t i = repetition_slots_first_; i < t_.repeated_slots_.size(); ++i) {
+      if (t_.repeated_slots_[i] == slot) return true;
+    }
+    return false;
+  }
+
   // Returns the index past the hole at `at`.
   std::size_t compile_hole(std::string_view name, std::size_t at) {
     std::uint32_t slot = slot_of(name);
     t_.ops_.push_back(Op{OpKind::Hole, slot, slot});
     if (!repeating_) {
       t_.slots_[slot].outside_repetition = true;
-    } else if (std::find(t_.repeated_slots_.begin() + repetition_slots_first_,
-                         t_.repeated_slots_.end(), slot) == t_.repeated_slots_.end()) {
+    } else if (!repeats(slot)) {
       t_.repeated_slots_.push_back(slot);
     }
     return at + 2;

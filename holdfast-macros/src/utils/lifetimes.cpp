@@ -1,6 +1,5 @@
 #include "utils/lifetimes.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "syntax/ast/generics.hpp"
@@ -35,9 +34,10 @@ class CollectLifetimes : public syntax::VisitMut {
 };
 
 bool some_begins_with(const syntax::ArenaVec<std::string_view>& names, std::string_view prefix) {
-  return std::any_of(names.begin(), names.end(), [&](std::string_view name) {
-    return name.substr(0, prefix.size()) == prefix;
-  });
+  for (std::string_view name : names) {
+    if (name.substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
 }
 
 }  // namespace

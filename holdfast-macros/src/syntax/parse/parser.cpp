@@ -1,6 +1,5 @@
 #include "syntax/parse/parser.hpp"
 
-#include <algorithm>
 #include <array>
 
 #include "syntax/text.hpp"
@@ -126,7 +125,7 @@ Result<void> Parser::expect_declared_ident(SyntaxList& out) {
 }
 
 TokenStream Parser::take_rest() {
-  std::size_t from = std::min(pos_, stream_.size());
+  std::size_t from = pos_ < stream_.size() ? pos_ : stream_.size();
   TokenStream rest(stream_.begin() + static_cast<std::ptrdiff_t>(from), stream_.end());
   context_->tokens_consumed += stream_.size() - from;
   pos_ = stream_.size();
@@ -168,7 +167,16 @@ bool is_keyword(std::string_view text) {
       "pub",   "ref",      "return", "self",   "static", "struct",  "super",    "trait",
       "true",  "try",      "type",   "typeof", "unsafe", "unsized", "use",      "virtual",
       "where", "while",    "yield"};
-  return std::binary_search(kKeywords.begin(), kKeywords.end(), text);
+  std::size_t low = 0, high = kKeywords.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (kKeywords[mid] < text) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low < kKeywords.size() && kKeywords[low] == text;
 }
 
 bool is_edition_keyword(std::string_view text) {
