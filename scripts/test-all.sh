@@ -67,7 +67,7 @@ rust_oldest_supported() {
     "$msrv_bin/cargo" test --workspace --exclude holdfast-ui --locked --target-dir target/msrv
     "$msrv_bin/cargo" test -p holdfast-ui --test compile_fail --locked --target-dir target/msrv \
         -- --exact pass
-    # Packed layouts must be refused on this compiler too. Here the check function's refusal
+    # Packed layouts must be refused on this compiler too. Here the check statement's refusal
     # is only a lint, which cargo silences in dependencies (--cap-lints), so the attribute
     # scan is the only defence. These messages are holdfast's own and the compiler's, which
     # read the same on both versions, so the expected files of this directory hold here too;

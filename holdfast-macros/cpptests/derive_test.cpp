@@ -117,6 +117,9 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
           "#[allow(dead_code, clippy::missing_docs_in_private_items)] "
           "struct __FooProjectionOwned<T> { a: ::holdfast::__private::PhantomData<T>, b: u8, }",
           "fn project_ref",
+          // The parameter's shield stands around an impl of its own, in a block of its own.
+          "const _: () = { #[allow(unused_imports)] use ::holdfast::__private::{shield as "
+          "__replacement}; impl<T> Foo<T> { "
           "#[allow(dead_code)] #[inline] fn project_replace(self: _holdfast::__private::Pin<&mut "
           "Self>, __replacement: Self,) -> __FooProjectionOwned<T> { "
           // The method's own locals are shielded in its body.
@@ -128,8 +131,8 @@ TEST(DeriveTest, ProjectReplaceWithAndWithoutName) {
           "{ a: __binding_0, b: __binding_1, } = &mut *__self_ptr; let __result = "
           "__FooProjectionOwned { a: _holdfast::__private::PhantomData, b: "
           "_holdfast::__private::ptr::read(__binding_1), }; { let __guard = "
-          "_holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0); } __result } }",
-          "fn __assert_not_repr_packed",
+          "_holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0); } __result } } } };",
+          "impl<'pin, T> _holdfast::__private::Unpin for Foo<T>",
       });
   // A named owned type stands beside the item, before the scope, with the global lints.
   const std::string out =
@@ -267,7 +270,8 @@ TEST(DeriveTest, EnumWithNamedProjectionAndOwnedTypes) {
   // The named mutable projection first: the global list opens the output.
   EXPECT_EQ(out.rfind("# [ allow ( dead_code , " + global + " ", 0), 0u) << out;
   EXPECT_EQ(out.find("project_ref"), std::string::npos) << out;
-  EXPECT_EQ(out.find("__assert_not_repr_packed"), std::string::npos) << out;
+  // An enum cannot be packed: no packed-layout check.
+  EXPECT_EQ(out.find("unaligned_references"), std::string::npos) << out;
 }
 
 TEST(DeriveTest, EnumWithoutNamesGetsAnEmptyImplAndNoTypes) {
@@ -337,10 +341,10 @@ TEST(DeriveTest, GeneratedNamesDifferFromTheInputsIdentifiers) {
       {"#[pin(__private())] struct Foo { #[pin] a: __FooProjection, b: FooMustNotImplDrop }",
        {"struct __FooProjection_<'pin>", "struct __FooProjectionRef<'pin>",
         "-> __FooProjection_<'pin>", "trait FooMustNotImplDrop_ {}"}},
-      {"#[pin(__private())] struct S { this: u8, __assert_not_repr_packed: (u8,) }",
-       {"fn __assert_not_repr_packed_() { #[allow(unused_imports)] use "
-        "::holdfast::__private::{shield as this_}; let _ = |this_: &S| { let _ = &this_.this; "
-        "let _ = &this_.__assert_not_repr_packed; }; }"}},
+      {"#[pin(__private())] struct S { this: u8, __binding_1: (u8,) }",
+       {"#[allow(unused_imports)] use ::holdfast::__private::{shield as __binding_0, shield as "
+        "__binding_1_, shield as this_}; #[forbid(unaligned_references, safe_packed_borrows)] "
+        "let _ = |this_: &Self| { let _ = &this_.this; let _ = &this_.__binding_1; }; unsafe"}},
       {"#[pin(__private(project_replace))] struct S<__guard> { #[pin] __binding_0: __guard, "
        "__self_ptr: u8, __result: [__replacement; 1] }",
        {"let Self { __binding_0: __binding_0_, __self_ptr: __binding_1, __result: __binding_2, } "

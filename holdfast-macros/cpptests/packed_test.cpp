@@ -1,5 +1,5 @@
 // The refusal of packed layouts: the `repr` scan with its messages and spans, also through
-// the none-delimited groups of macro fragments, and the field-borrowing check function.
+// the none-delimited groups of macro fragments, and the field-borrowing check statement.
 #include "holdfast/derive/packed.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using syntax::TokenTree;
 using testing::ContextFixture;
 using testing::normalised;
 
-// The check function, or the error as `start-end: message`.
+// The check statement, or the error as `start-end: message`.
 std::string checked(const ContextFixture& fixture) {
   const Context* cx = fixture.cx();
   if (!cx) return "";
@@ -88,45 +88,35 @@ TEST(EnsureNotPacked, OtherHintsPass) {
   }
 }
 
-TEST(EnsureNotPacked, CheckFunctionBorrowsEveryField) {
+TEST(EnsureNotPacked, CheckStatementBorrowsEveryField) {
   struct Case {
     std::string_view item, expected;
   } cases[] = {
+      // The statement names no item: the closure's parameter is a local of `project`, and
+      // `Self` there is the item's type with its generics and where clause.
       {"#[pin(__private())] struct S<T> where T: Copy { a: T, b: u8 }", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed<T>() where T: Copy {
-              #[allow(unused_imports)] use ::holdfast::__private::{shield as this};
-              let _ = |this: &S<T>| {
-                  let _ = &this.a;
-                  let _ = &this.b;
-              };
-          }
+          let _ = |this: &Self| {
+              let _ = &this.a;
+              let _ = &this.b;
+          };
       )"},
       {"#[pin(__private())] #[repr(C)] struct T<'a, U: ?Sized = u8, const N: usize = 2>(&'a U, "
        "[u8; N]);",
        R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed<'a, U: ?Sized, const N: usize>() {
-              #[allow(unused_imports)] use ::holdfast::__private::{shield as this};
-              let _ = |this: &T<'a, U, N>| {
-                  let _ = &this.0;
-                  let _ = &this.1;
-              };
-          }
+          let _ = |this: &Self| {
+              let _ = &this.0;
+              let _ = &this.1;
+          };
       )"},
       {"#[pin(__private())] struct r#type { r#fn: u8 }", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed() {
-              #[allow(unused_imports)] use ::holdfast::__private::{shield as this};
-              let _ = |this: &r#type| { let _ = &this.r#fn; };
-          }
+          let _ = |this: &Self| { let _ = &this.r#fn; };
       )"},
       {"#[pin(__private())] struct U;", R"(
           #[forbid(unaligned_references, safe_packed_borrows)]
-          fn __assert_not_repr_packed() {
-              #[allow(unused_imports)] use ::holdfast::__private::{shield as this};
-              let _ = |this: &U| {};
-          }
+          let _ = |this: &Self| {};
       )"},
   };
   for (const Case& c : cases) EXPECT_EQ(checked(c.item), normalised(c.expected)) << c.item;

@@ -45,8 +45,10 @@ const _: () =
                 -> __SProjection<'pin, T> {
                 #[allow(unused_imports)]
                 use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
+                    shield as __binding_0, shield as __binding_1, shield as this,
                 };
+                #[forbid(unaligned_references, safe_packed_borrows)]
+                let _ = |this: &Self| { let _ = &this.f; let _ = &this.g; };
                 unsafe {
                     let Self { f: __binding_0, g: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -74,12 +76,6 @@ const _: () =
                     }
                 }
             }
-        }
-        #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<T>() {
-            #[allow(unused_imports)]
-            use ::holdfast::__private::shield as this;
-            let _ = |this: &S<T>| { let _ = &this.f; let _ = &this.g; };
         }
         impl<'pin, T> _holdfast::__private::Unpin for S<T> where
             _holdfast::__private::PinnedField<'pin,

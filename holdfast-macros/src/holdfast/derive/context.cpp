@@ -88,7 +88,6 @@ GeneratedNames::GeneratedNames(const InputNames& input, const TokenTree& item_na
       guard(input.fresh_ident("__guard", Span::call_site())),
       result(input.fresh_ident("__result", Span::call_site())),
       pinned_self(input.fresh_ident("__pinned_self", Span::call_site())),
-      packed_check(input.fresh_ident("__assert_not_repr_packed", Span::call_site())),
       packed_this(input.fresh_ident("this", Span::call_site())),
       drop_trait(fresh_format_ident(input, "", item_name, "MustNotImplDrop")) {}
 

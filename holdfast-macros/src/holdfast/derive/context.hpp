@@ -59,14 +59,13 @@ struct ProjectedType {
 // methods, each lengthened (see utils/fresh_names.hpp) so that the input spells none.
 struct GeneratedNames {
   const InputNames& input;
-  syntax::TokenTree self_ptr;      // `__self_ptr`: the value, in `project_replace`
-  syntax::TokenTree replacement;   // `__replacement`: `project_replace`'s parameter
-  syntax::TokenTree guard;         // `__guard`: the drop and overwrite guards
-  syntax::TokenTree result;        // `__result`: the owned projection being built
-  syntax::TokenTree pinned_self;   // `__pinned_self`: the pinned value in `Drop::drop`
-  syntax::TokenTree packed_check;  // `__assert_not_repr_packed`
-  syntax::TokenTree packed_this;   // `this`: its parameter
-  syntax::TokenTree drop_trait;    // `{Item}MustNotImplDrop`, at the span of the item's name
+  syntax::TokenTree self_ptr;     // `__self_ptr`: the value, in `project_replace`
+  syntax::TokenTree replacement;  // `__replacement`: `project_replace`'s parameter
+  syntax::TokenTree guard;        // `__guard`: the drop and overwrite guards
+  syntax::TokenTree result;       // `__result`: the owned projection being built
+  syntax::TokenTree pinned_self;  // `__pinned_self`: the pinned value in `Drop::drop`
+  syntax::TokenTree packed_this;  // `this`: the packed-layout check's closure parameter
+  syntax::TokenTree drop_trait;   // `{Item}MustNotImplDrop`, at the span of the item's name
 
   GeneratedNames(const InputNames& input, const syntax::TokenTree& item_name);
   // `__binding_{index}`: what the projection methods bind field `index` of a struct or

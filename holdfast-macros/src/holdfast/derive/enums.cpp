@@ -117,7 +117,8 @@ Result<void> parse_enum(Context& cx, const Syntax& body, ast::Children<ast::Vari
   const TokenStream project_ref_body = kProjectRefBody({{"arms", projected_variants.ref_arms}});
   const TokenStream project_replace_body = kProjectReplaceBody(
       {{"self_ptr", cx.names.self_ptr}, {"arms", projected_variants.owned_arms}});
-  generate.extend(false, make_proj_impl(cx, project_body, project_ref_body, project_replace_body));
+  generate.extend(false,
+                  make_proj_impl(cx, {}, project_body, project_ref_body, project_replace_body));
   return {};
 }
 

@@ -127,9 +127,8 @@ ProjAllowedLints proj_allowed_lints(const Context& cx) {
 
 // `non_camel_case_types`: the default projection names and the helper items are formed
 // from the item's name, so a lowercase name the user allowed on the item (`r#type`) would
-// make them warn. `clippy::multiple_bound_locations`: the packed-layout check function
-// repeats the item's generics, and with them a parameter bounded both inline and in the
-// where clause.
+// make them warn. `clippy::multiple_bound_locations`: the generated impls repeat the
+// item's generics, and with them a parameter bounded both inline and in the where clause.
 TokenStream scope_allowed_lints() {
   static const Template kScope(R"(
       #[allow(

@@ -40,8 +40,8 @@ TokenStream replace_signature(const Context& cx, Span replace_span,
 
 }  // namespace
 
-TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan project_ref_body,
-                           TokenSpan project_replace_body) {
+TokenStream make_proj_impl(const Context& cx, TokenSpan project_check, TokenSpan project_body,
+                           TokenSpan project_ref_body, TokenSpan project_replace_body) {
   const syntax::SplitGenerics& orig = cx.source.split;
   const syntax::SplitGenerics& proj = cx.projected.split;
   const bool is_enum = cx.kind == TypeKind::Enum;
@@ -59,6 +59,10 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
   const TokenStream shields = binding_shields(cx, bindings);
   TokenStream project;
   if (!is_enum || cx.project_name_given) {
+    // A struct's `project` also holds the packed-layout check (see packed.hpp), whose
+    // closure parameter is one more local.
+    TokenStream project_locals = bindings;
+    if (!project_check.empty()) project_locals.push_back(cx.names.packed_this);
     static const Template kProject(R"(
         #[allow(dead_code)]
         #[inline]
@@ -66,11 +70,13 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
             self: _holdfast::__private::Pin<&#lifetime mut Self>,
         ) -> #mut_name #proj_ty_generics {
             #shields
+            #project_check
             unsafe { #project_body }
         }
     )");
     project = kProject({{"vis", cx.projected.vis},
-                        {"shields", shields},
+                        {"shields", binding_shields(cx, project_locals)},
+                        {"project_check", project_check},
                         {"lifetime", cx.projected.lifetime},
                         {"mut_name", cx.projected.mut_name},
                         {"proj_ty_generics", proj.type_generics},
@@ -140,16 +146,34 @@ TokenStream make_proj_impl(const Context& cx, TokenSpan project_body, TokenSpan 
       impl #impl_generics #orig_ident #ty_generics #where_clause {
           #project
           #project_ref
-          #project_replace
       }
   )");
-  return kImpl({{"impl_generics", orig.impl_generics},
-                {"orig_ident", cx.source.ident},
-                {"ty_generics", orig.type_generics},
-                {"where_clause", orig.where_clause},
-                {"project", project},
-                {"project_ref", project_ref},
-                {"project_replace", project_replace}});
+  TokenStream out = kImpl({{"impl_generics", orig.impl_generics},
+                           {"orig_ident", cx.source.ident},
+                           {"ty_generics", orig.type_generics},
+                           {"where_clause", orig.where_clause},
+                           {"project", project},
+                           {"project_ref", project_ref}});
+  if (project_replace.empty()) return out;
+  // The parameter's pattern is resolved outside the method's body, so its shield stands
+  // around the method's impl, in a block of its own: there it shadows nothing of the
+  // user's code but what the impl's header repeats (the item's bounds and where clause),
+  // not the field types of the projection types and the `Unpin` condition around it.
+  static const Template kReplaceImpl(R"(
+      const _: () = {
+          #shields
+          impl #impl_generics #orig_ident #ty_generics #where_clause {
+              #project_replace
+          }
+      };
+  )");
+  kReplaceImpl.into(out, {{"shields", binding_shields(cx, TokenStream{cx.names.replacement})},
+                          {"impl_generics", orig.impl_generics},
+                          {"orig_ident", cx.source.ident},
+                          {"ty_generics", orig.type_generics},
+                          {"where_clause", orig.where_clause},
+                          {"project_replace", project_replace}});
+  return out;
 }
 
 TokenStream proj_own_body(const Context& cx, const syntax::TokenTree* variant,

@@ -1,5 +1,6 @@
-// The projection methods: the one inherent impl block with `project`, `project_ref` and
-// `project_replace`, and the per-struct or per-variant part of `project_replace`.
+// The projection methods: the inherent impl block with `project` and `project_ref`, the one
+// with `project_replace` in a block of its own, and the per-struct or per-variant part of
+// `project_replace`.
 #pragma once
 
 #include "syntax/token.hpp"
@@ -8,10 +9,13 @@ namespace holdfast::derive {
 
 struct Context;
 
-// `impl<..> Item<..> { project, project_ref, project_replace }` around the given bodies.
-// `project_replace` is there only with the argument; for an enum each method is there
-// only when the user named its projection type.
-syntax::TokenStream make_proj_impl(const Context& cx, syntax::TokenSpan project_body,
+// `impl<..> Item<..> { project, project_ref }` around the given bodies, then, with the
+// argument, `const _: () = { #shield impl<..> Item<..> { project_replace } };`; for an enum
+// each method is there only when the user named its projection type. `project_check` is
+// the statement that `project`'s body begins with (a struct's packed-layout check, empty
+// for an enum).
+syntax::TokenStream make_proj_impl(const Context& cx, syntax::TokenSpan project_check,
+                                   syntax::TokenSpan project_body,
                                    syntax::TokenSpan project_ref_body,
                                    syntax::TokenSpan project_replace_body);
 

@@ -21,6 +21,7 @@ using syntax::SyntaxKind;
 using syntax::SyntaxList;
 using syntax::TokenSpan;
 using syntax::TokenStream;
+using syntax::TokenTree;
 
 // The items inside `repr(...)`. The whole list is parsed before any item is looked at, so
 // a malformed list is reported as such.
@@ -84,36 +85,27 @@ syntax::ArenaVec<TokenStream> field_references(const Syntax& fields_or_struct,
   return refs;
 }
 
-// A function that borrows every field and is never called. The value is a closure's
-// parameter, so that the body's shield covers its name (see binding_shields).
+// A closure that borrows every field and is never called, a statement of `project`'s body:
+// it names nothing, so no name of it can stand for a user's item in the code the output
+// repeats (a field type `[u8; len!()]` whose macro names a const of the user's). Its
+// parameter is one of the body's locals, which the body's shield covers (see
+// binding_shields).
 //
 // Soundness: projection hands out references to the fields of a pinned value, which must
 // be aligned. The compiler refuses a reference to a field of a packed struct (an error on
 // today's compilers; under the two lints named here on older ones, where `forbid` makes
 // them errors that no inner `allow` can lower), so if the struct's layout is packed in any
-// way the attribute scan missed, this function does not compile.
-TokenStream check_function(const Context& cx, const Syntax& fields) {
-  const SourceItem& source = cx.source;
-  const GeneratedNames& names = cx.names;
-  const syntax::SplitGenerics& split = source.split;
-  syntax::ArenaVec<TokenStream> refs = field_references(fields, names.packed_this);
-  static const syntax::Template kCheckFunction(R"(
+// way the attribute scan missed, the body does not compile.
+TokenStream check_statement(const Context& cx, const Syntax& fields) {
+  const TokenTree& this_ = cx.names.packed_this;
+  syntax::ArenaVec<TokenStream> refs = field_references(fields, this_);
+  static const syntax::Template kCheck(R"(
       #[forbid(unaligned_references, safe_packed_borrows)]
-      fn #check #impl_generics () #where_clause {
-          #shields
-          let _ = |#this: &#ident #ty_generics| {
-              #(let _ = #field_refs;)*
-          };
-      }
+      let _ = |#this: &Self| {
+          #(let _ = #field_refs;)*
+      };
   )");
-  return kCheckFunction({{"check", names.packed_check},
-                         {"shields", binding_shields(cx, TokenStream{names.packed_this})},
-                         {"this", names.packed_this},
-                         {"impl_generics", split.impl_generics},
-                         {"ident", source.ident},
-                         {"ty_generics", split.type_generics},
-                         {"where_clause", split.where_clause},
-                         {"field_refs", refs}});
+  return kCheck({{"this", this_}, {"field_refs", refs}});
 }
 
 }  // namespace
@@ -121,7 +113,7 @@ TokenStream check_function(const Context& cx, const Syntax& fields) {
 Result<TokenStream> ensure_not_packed(const Context& cx, const Syntax* fields) {
   HF_CHECK(reject_packed_hints(cx.source, fields == nullptr));
   if (!fields) return TokenStream{};
-  return check_function(cx, *fields);
+  return check_statement(cx, *fields);
 }
 
 }  // namespace holdfast::derive

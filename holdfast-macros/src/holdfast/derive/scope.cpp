@@ -32,17 +32,6 @@ TokenStream binding_shields(const Context& cx, TokenSpan names) {
   return kShields({{"runtime", cx.runtime}, {"local", syntax::each_token(names)}});
 }
 
-namespace {
-
-// `project_replace`'s parameter: a parameter's pattern is resolved outside the method's
-// body, so its shield stands around the methods.
-TokenStream parameter_shields(const Context& cx) {
-  if (!cx.project_replace.span()) return {};
-  return binding_shields(cx, TokenStream{cx.names.replacement});
-}
-
-}  // namespace
-
 // Inside the block the generated items cannot be named from the user's code, and the
 // runtime crate is reachable as `_holdfast` whatever the user's crate calls it or shadows.
 //
@@ -50,7 +39,6 @@ TokenStream parameter_shields(const Context& cx) {
 //   const _: () = {
 //       #[allow(unused_imports)]
 //       use #runtime as _holdfast;
-//       #parameter_shields
 //       #inside_scope
 //       #unpin_impl
 //       #drop_impl
@@ -63,7 +51,6 @@ TokenStream GenerateTokens::into_tokens(const Context& cx) && {
   static const Template kAlias("#[allow(unused_imports)] use #runtime as _holdfast;");
   static const Template kEnd(";");
   TokenStream block = kAlias({{"runtime", cx.runtime}});
-  block.splice(block.end(), parameter_shields(cx));
   block.splice(block.end(), std::move(inside_scope));
   block.splice(block.end(), make_unpin_impl(cx));
   block.splice(block.end(), make_drop_impl(cx));

@@ -90,8 +90,8 @@ Result<void> parse_struct(Context& cx, ast::Optional<ast::FieldList> fields,
       kProjectReplaceBody({{"pattern", projected_fields.pattern},
                            {"self_ptr", cx.names.self_ptr},
                            {"replace_body", projected_fields.replace_body}});
-  generate.extend(false, make_proj_impl(cx, project_body, project_ref_body, project_replace_body));
-  generate.extend(false, std::move(packed_check));
+  generate.extend(false, make_proj_impl(cx, packed_check, project_body, project_ref_body,
+                                        project_replace_body));
   return {};
 }
 

@@ -60,8 +60,6 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(unused_imports)]
-        use ::holdfast::__private::shield as __replacement;
         impl<T> E<T> {
             #[allow(dead_code)]
             #[inline]
@@ -83,45 +81,53 @@ const _: () =
                     }
                 }
             }
-            #[allow(dead_code)]
-            #[inline]
-            fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
-                __replacement: Self) -> EOwn<T> {
+        }
+        const _: () =
+            {
                 #[allow(unused_imports)]
-                use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
-                    shield as __self_ptr, shield as __guard, shield as __result,
-                };
-                unsafe {
-                    let __self_ptr: *mut Self =
-                        _holdfast::__private::Pin::get_unchecked_mut(self);
-                    let __guard =
-                        _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
-                            __replacement);
-                    match &mut *__self_ptr {
-                        Self::A { x: __binding_0, y: __binding_1 } => {
-                            let __result =
-                                EOwn::A {
-                                    x: _holdfast::__private::PhantomData,
-                                    y: _holdfast::__private::ptr::read(__binding_1),
-                                };
-                            {
-                                let __guard =
-                                    _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
+                use ::holdfast::__private::shield as __replacement;
+                impl<T> E<T> {
+                    #[allow(dead_code)]
+                    #[inline]
+                    fn project_replace(self:
+                            _holdfast::__private::Pin<&mut Self>, __replacement: Self)
+                        -> EOwn<T> {
+                        #[allow(unused_imports)]
+                        use ::holdfast::__private::{
+                            shield as __binding_0, shield as __binding_1,
+                            shield as __self_ptr, shield as __guard, shield as __result,
+                        };
+                        unsafe {
+                            let __self_ptr: *mut Self =
+                                _holdfast::__private::Pin::get_unchecked_mut(self);
+                            let __guard =
+                                _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
+                                    __replacement);
+                            match &mut *__self_ptr {
+                                Self::A { x: __binding_0, y: __binding_1 } => {
+                                    let __result =
+                                        EOwn::A {
+                                            x: _holdfast::__private::PhantomData,
+                                            y: _holdfast::__private::ptr::read(__binding_1),
+                                        };
+                                    {
+                                        let __guard =
+                                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
+                                    }
+                                    __result
+                                }
+                                Self::B(__binding_0) => {
+                                    let __result =
+                                        EOwn::B(_holdfast::__private::ptr::read(__binding_0));
+                                    {}
+                                    __result
+                                }
+                                Self::C => { let __result = EOwn::C; {} __result }
                             }
-                            __result
                         }
-                        Self::B(__binding_0) => {
-                            let __result =
-                                EOwn::B(_holdfast::__private::ptr::read(__binding_0));
-                            {}
-                            __result
-                        }
-                        Self::C => { let __result = EOwn::C; {} __result }
                     }
                 }
-            }
-        }
+            };
         impl<'pin, T> _holdfast::__private::Unpin for E<T> where
             _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}

@@ -30,8 +30,6 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(unused_imports)]
-        use ::holdfast::__private::shield as __replacement;
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         struct __ThreeProjection<'pin, A, B, C> where Three<A, B, C>: 'pin {
@@ -64,8 +62,17 @@ const _: () =
                 #[allow(unused_imports)]
                 use ::holdfast::__private::{
                     shield as __binding_0, shield as __binding_1,
-                    shield as __binding_2, shield as __binding_3,
+                    shield as __binding_2, shield as __binding_3, shield as this,
                 };
+                #[forbid(unaligned_references, safe_packed_borrows)]
+                let _ =
+                    |this: &Self|
+                        {
+                            let _ = &this.a;
+                            let _ = &this.b;
+                            let _ = &this.x;
+                            let _ = &this.c;
+                        };
                 unsafe {
                     let Self {
                             a: __binding_0,
@@ -104,59 +111,54 @@ const _: () =
                     }
                 }
             }
-            #[allow(dead_code)]
-            #[inline]
-            fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
-                __replacement: Self) -> __ThreeProjectionOwned<A, B, C> {
+        }
+        const _: () =
+            {
                 #[allow(unused_imports)]
-                use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
-                    shield as __binding_2, shield as __binding_3,
-                    shield as __self_ptr, shield as __guard, shield as __result,
-                };
-                unsafe {
-                    let __self_ptr: *mut Self =
-                        _holdfast::__private::Pin::get_unchecked_mut(self);
-                    let __guard =
-                        _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
-                            __replacement);
-                    let Self {
-                            a: __binding_0,
-                            b: __binding_1,
-                            x: __binding_2,
-                            c: __binding_3 } = &mut *__self_ptr;
-                    let __result =
-                        __ThreeProjectionOwned {
-                            a: _holdfast::__private::PhantomData,
-                            b: _holdfast::__private::PhantomData,
-                            x: _holdfast::__private::ptr::read(__binding_2),
-                            c: _holdfast::__private::PhantomData,
+                use ::holdfast::__private::shield as __replacement;
+                impl<A, B, C> Three<A, B, C> {
+                    #[allow(dead_code)]
+                    #[inline]
+                    fn project_replace(self:
+                            _holdfast::__private::Pin<&mut Self>, __replacement: Self)
+                        -> __ThreeProjectionOwned<A, B, C> {
+                        #[allow(unused_imports)]
+                        use ::holdfast::__private::{
+                            shield as __binding_0, shield as __binding_1,
+                            shield as __binding_2, shield as __binding_3,
+                            shield as __self_ptr, shield as __guard, shield as __result,
                         };
-                    {
-                        let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_3);
-                        let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_1);
-                        let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
+                        unsafe {
+                            let __self_ptr: *mut Self =
+                                _holdfast::__private::Pin::get_unchecked_mut(self);
+                            let __guard =
+                                _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
+                                    __replacement);
+                            let Self {
+                                    a: __binding_0,
+                                    b: __binding_1,
+                                    x: __binding_2,
+                                    c: __binding_3 } = &mut *__self_ptr;
+                            let __result =
+                                __ThreeProjectionOwned {
+                                    a: _holdfast::__private::PhantomData,
+                                    b: _holdfast::__private::PhantomData,
+                                    x: _holdfast::__private::ptr::read(__binding_2),
+                                    c: _holdfast::__private::PhantomData,
+                                };
+                            {
+                                let __guard =
+                                    _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_3);
+                                let __guard =
+                                    _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_1);
+                                let __guard =
+                                    _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
+                            }
+                            __result
+                        }
                     }
-                    __result
                 }
-            }
-        }
-        #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<A, B, C>() {
-            #[allow(unused_imports)]
-            use ::holdfast::__private::shield as this;
-            let _ =
-                |this: &Three<A, B, C>|
-                    {
-                        let _ = &this.a;
-                        let _ = &this.b;
-                        let _ = &this.x;
-                        let _ = &this.c;
-                    };
-        }
+            };
         impl<'pin, A, B, C> _holdfast::__private::Unpin for Three<A, B, C>
             where
             _holdfast::__private::PinnedField<'pin,

@@ -45,8 +45,10 @@ const _: () =
                 -> __FooProjection<'pin, T> {
                 #[allow(unused_imports)]
                 use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
+                    shield as __binding_0, shield as __binding_1, shield as this,
                 };
+                #[forbid(unaligned_references, safe_packed_borrows)]
+                let _ = |this: &Self| { let _ = &this.a; let _ = &this.b; };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -73,12 +75,6 @@ const _: () =
                     }
                 }
             }
-        }
-        #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<T>() {
-            #[allow(unused_imports)]
-            use ::holdfast::__private::shield as this;
-            let _ = |this: &Foo<T>| { let _ = &this.a; let _ = &this.b; };
         }
         impl<'pin, T> _holdfast::__private::Unpin for Foo<T> where
             _holdfast::__private::PinnedField<'pin,

@@ -47,8 +47,6 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(unused_imports)]
-        use ::holdfast::__private::shield as __replacement;
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         ref_option_ref)]
         pub(crate) struct __FooProjectionRef<'pin, T: Clone> where T: Copy,
@@ -64,8 +62,10 @@ const _: () =
                 -> FooProj<'pin, T> {
                 #[allow(unused_imports)]
                 use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
+                    shield as __binding_0, shield as __binding_1, shield as this,
                 };
+                #[forbid(unaligned_references, safe_packed_borrows)]
+                let _ = |this: &Self| { let _ = &this.a; let _ = &this.b; };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -93,43 +93,44 @@ const _: () =
                     }
                 }
             }
-            #[allow(dead_code)]
-            #[inline]
-            pub(crate) fn project_replace(self:
-                    _holdfast::__private::Pin<&mut Self>, __replacement: Self)
-                -> FooOwn<T> {
+        }
+        const _: () =
+            {
                 #[allow(unused_imports)]
-                use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
-                    shield as __self_ptr, shield as __guard, shield as __result,
-                };
-                unsafe {
-                    let __self_ptr: *mut Self =
-                        _holdfast::__private::Pin::get_unchecked_mut(self);
-                    let __guard =
-                        _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
-                            __replacement);
-                    let Self { a: __binding_0, b: __binding_1 } =
-                        &mut *__self_ptr;
-                    let __result =
-                        FooOwn {
-                            a: _holdfast::__private::PhantomData,
-                            b: _holdfast::__private::ptr::read(__binding_1),
+                use ::holdfast::__private::shield as __replacement;
+                impl<T: Clone> Foo<T> where T: Copy {
+                    #[allow(dead_code)]
+                    #[inline]
+                    pub(crate) fn project_replace(self:
+                            _holdfast::__private::Pin<&mut Self>, __replacement: Self)
+                        -> FooOwn<T> {
+                        #[allow(unused_imports)]
+                        use ::holdfast::__private::{
+                            shield as __binding_0, shield as __binding_1,
+                            shield as __self_ptr, shield as __guard, shield as __result,
                         };
-                    {
-                        let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
+                        unsafe {
+                            let __self_ptr: *mut Self =
+                                _holdfast::__private::Pin::get_unchecked_mut(self);
+                            let __guard =
+                                _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
+                                    __replacement);
+                            let Self { a: __binding_0, b: __binding_1 } =
+                                &mut *__self_ptr;
+                            let __result =
+                                FooOwn {
+                                    a: _holdfast::__private::PhantomData,
+                                    b: _holdfast::__private::ptr::read(__binding_1),
+                                };
+                            {
+                                let __guard =
+                                    _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
+                            }
+                            __result
+                        }
                     }
-                    __result
                 }
-            }
-        }
-        #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<T: Clone>() where T: Copy {
-            #[allow(unused_imports)]
-            use ::holdfast::__private::shield as this;
-            let _ = |this: &Foo<T>| { let _ = &this.a; let _ = &this.b; };
-        }
+            };
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Foo<T> where
             T: Copy,
             _holdfast::__private::PinnedField<'pin,

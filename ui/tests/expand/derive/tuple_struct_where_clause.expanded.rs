@@ -24,8 +24,6 @@ const _: () =
     {
         #[allow(unused_imports)]
         use ::holdfast as _holdfast;
-        #[allow(unused_imports)]
-        use ::holdfast::__private::shield as __replacement;
         #[allow(dead_code, clippy :: missing_docs_in_private_items, clippy ::
         mut_mut)]
         struct __BarProjection<'pin,
@@ -46,8 +44,10 @@ const _: () =
                 -> __BarProjection<'pin, T> {
                 #[allow(unused_imports)]
                 use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
+                    shield as __binding_0, shield as __binding_1, shield as this,
                 };
+                #[forbid(unaligned_references, safe_packed_borrows)]
+                let _ = |this: &Self| { let _ = &this.0; let _ = &this.1; };
                 unsafe {
                     let Self(__binding_0, __binding_1) =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -70,39 +70,41 @@ const _: () =
                         __binding_1)
                 }
             }
-            #[allow(dead_code)]
-            #[inline]
-            fn project_replace(self: _holdfast::__private::Pin<&mut Self>,
-                __replacement: Self) -> __BarProjectionOwned<T> {
+        }
+        const _: () =
+            {
                 #[allow(unused_imports)]
-                use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
-                    shield as __self_ptr, shield as __guard, shield as __result,
-                };
-                unsafe {
-                    let __self_ptr: *mut Self =
-                        _holdfast::__private::Pin::get_unchecked_mut(self);
-                    let __guard =
-                        _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
-                            __replacement);
-                    let Self(__binding_0, __binding_1) = &mut *__self_ptr;
-                    let __result =
-                        __BarProjectionOwned(_holdfast::__private::PhantomData,
-                            _holdfast::__private::ptr::read(__binding_1));
-                    {
-                        let __guard =
-                            _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
+                use ::holdfast::__private::shield as __replacement;
+                impl<T> Bar<T> where T: Copy {
+                    #[allow(dead_code)]
+                    #[inline]
+                    fn project_replace(self:
+                            _holdfast::__private::Pin<&mut Self>, __replacement: Self)
+                        -> __BarProjectionOwned<T> {
+                        #[allow(unused_imports)]
+                        use ::holdfast::__private::{
+                            shield as __binding_0, shield as __binding_1,
+                            shield as __self_ptr, shield as __guard, shield as __result,
+                        };
+                        unsafe {
+                            let __self_ptr: *mut Self =
+                                _holdfast::__private::Pin::get_unchecked_mut(self);
+                            let __guard =
+                                _holdfast::__private::UnsafeOverwriteGuard::new(__self_ptr,
+                                    __replacement);
+                            let Self(__binding_0, __binding_1) = &mut *__self_ptr;
+                            let __result =
+                                __BarProjectionOwned(_holdfast::__private::PhantomData,
+                                    _holdfast::__private::ptr::read(__binding_1));
+                            {
+                                let __guard =
+                                    _holdfast::__private::UnsafeDropInPlaceGuard::new(__binding_0);
+                            }
+                            __result
+                        }
                     }
-                    __result
                 }
-            }
-        }
-        #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<T>() where T: Copy {
-            #[allow(unused_imports)]
-            use ::holdfast::__private::shield as this;
-            let _ = |this: &Bar<T>| { let _ = &this.0; let _ = &this.1; };
-        }
+            };
         impl<'pin, T> _holdfast::__private::Unpin for Bar<T> where T: Copy,
             _holdfast::__private::PinnedField<'pin,
             T>: _holdfast::__private::Unpin {}

@@ -42,7 +42,11 @@ const _: () =
                     _holdfast::__private::Pin<&'pin mut Self>)
                 -> __StructProjection<'pin, T> {
                 #[allow(unused_imports)]
-                use ::holdfast::__private::shield as __binding_0;
+                use ::holdfast::__private::{
+                    shield as __binding_0, shield as this,
+                };
+                #[forbid(unaligned_references, safe_packed_borrows)]
+                let _ = |this: &Self| { let _ = &this.a; };
                 unsafe {
                     let Self { a: __binding_0 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -66,12 +70,6 @@ const _: () =
                     }
                 }
             }
-        }
-        #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<T: Clone>() where T: Default {
-            #[allow(unused_imports)]
-            use ::holdfast::__private::shield as this;
-            let _ = |this: &Struct<T>| { let _ = &this.a; };
         }
         impl<'pin, T: Clone> _holdfast::__private::Unpin for Struct<T> where
             T: Default,

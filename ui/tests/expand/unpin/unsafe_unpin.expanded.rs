@@ -46,8 +46,10 @@ const _: () =
                 -> __StructProjection<'pin, 'a, T, U> {
                 #[allow(unused_imports)]
                 use ::holdfast::__private::{
-                    shield as __binding_0, shield as __binding_1,
+                    shield as __binding_0, shield as __binding_1, shield as this,
                 };
+                #[forbid(unaligned_references, safe_packed_borrows)]
+                let _ = |this: &Self| { let _ = &this.a; let _ = &this.b; };
                 unsafe {
                     let Self { a: __binding_0, b: __binding_1 } =
                         _holdfast::__private::Pin::get_unchecked_mut(self);
@@ -75,14 +77,6 @@ const _: () =
                     }
                 }
             }
-        }
-        #[forbid(unaligned_references, safe_packed_borrows)]
-        fn __assert_not_repr_packed<'a, T: Clone, U>() where U: Default {
-            #[allow(unused_imports)]
-            use ::holdfast::__private::shield as this;
-            let _ =
-                |this: &Struct<'a, T, U>|
-                    { let _ = &this.a; let _ = &this.b; };
         }
         impl<'pin, 'a, T: Clone, U> _holdfast::__private::Unpin for
             Struct<'a, T, U> where U: Default,
