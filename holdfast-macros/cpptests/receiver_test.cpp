@@ -42,12 +42,15 @@ class Fixture {
     item_ = std::move(parsed).value();
   }
 
-  // Runs the replacement over the fn's body (as the pinned-drop rewrite does), or over the
-  // whole item when it has no body (as the derive does with a struct or enum).
+  // Runs the replacement over the fn's body with the receiver `__self` (a body moved into a
+  // free function), or over the whole item when it has no body, without a receiver (as the
+  // derive does with a struct or enum).
   Fixture& rewrite() {
     if (!item_) return *this;
     Syntax* body = item_->child_mut(SyntaxKind::Block);
-    EXPECT_TRUE(ReplaceReceiver(*self_ty_).visit(body ? *body : *item_).ok());
+    EXPECT_TRUE((body ? ReplaceReceiver(*self_ty_, "__self") : ReplaceReceiver(*self_ty_))
+                    .visit(body ? *body : *item_)
+                    .ok());
     return *this;
   }
 
@@ -250,6 +253,9 @@ TEST(ReplaceReceiver, ItemDefinitionIsWalkedButNotItsVisibilities) {
        "self) b: [u8; <S<T>>::N], c: fn(S<T>) -> <S<T> as Tr>::X }"},
       {"E<'a>", "enum E<'a> { A(&'a Self), B { next: Option<Box<Self>> }, C = Self::X as isize }",
        "enum E<'a> { A(&'a E<'a>), B { next: Option<Box<E<'a>>> }, C = <E<'a>>::X as isize }"},
+      // Without a receiver `self` in macro tokens and paths stays what the user wrote.
+      {"S", "struct S { a: [u8; n!(self, Self)], b: m!(self), c: self::T }",
+       "struct S { a: [u8; n!(self, S)], b: m!(self), c: self::T }"},
   };
   expect_rewrites(kCases);
 }
@@ -344,7 +350,7 @@ TEST(ReplaceReceiver, PathFragmentHoldingSelf) {
     Parser p(tokens);
     syntax::Result<Syntax> block = syntax::parse_block(p);
     ASSERT_TRUE(block.ok()) << c.body;
-    EXPECT_TRUE(ReplaceReceiver(ty.value()).visit(block.value()).ok());
+    EXPECT_TRUE(ReplaceReceiver(ty.value(), "__self").visit(block.value()).ok());
     EXPECT_EQ(testing::text_of(syntax::print(block.value())), c.expected) << c.body;
   }
 }
@@ -354,7 +360,7 @@ TEST(ReplaceReceiverTokens, VisitTokenStreamReportsWhetherItChanged) {
   Parser p(source.tokens());
   syntax::Result<Syntax> ty = syntax::parse_type(p);
   ASSERT_TRUE(ty.ok());
-  ReplaceReceiver replace(ty.value());
+  ReplaceReceiver replace(ty.value(), "__self");
   struct TokenCase {
     std::string_view input, expected;
     bool changed;

@@ -128,7 +128,7 @@ Syntax* macro_rules_body(Syntax& item) {
 }  // namespace
 
 bool prepend_underscore_to_self(TokenTree& ident, std::string_view receiver) {
-  if (!ident.is_ident("self")) return false;
+  if (receiver.empty() || !ident.is_ident("self")) return false;
   ident = TokenTree::ident(receiver, ident.span());
   return true;
 }

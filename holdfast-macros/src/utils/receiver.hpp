@@ -1,7 +1,9 @@
-// Rewriting `self` and `Self` for code that moves out of the impl or item that gave them
-// meaning: a method body moved into a free function, or a struct's field types copied into
-// generated types. The receiver `self` becomes the parameter `__self`, and `Self` becomes
-// the concrete self type.
+// Rewriting `Self`, and optionally `self`, for code that moves out of the impl or item that
+// gave them meaning: a struct's field types copied into generated types (the derive), or a
+// method body moved into a free function. `Self` becomes the concrete self type; given a
+// receiver name, the receiver `self` becomes that parameter (`__self`). Without one `self`
+// stays: in an item's field types it can only stand in macro tokens, which mean there what
+// they meant in the item.
 //
 //   ReplaceReceiver replace(self_ty);   // e.g. the TypePath `Foo<'a, T>`
 //   HF_CHECK(replace.visit(body));
@@ -29,8 +31,8 @@ class ReplaceReceiver : public syntax::VisitMut {
  public:
   // `self_ty` is a type node holding a path without qualifier (`Foo`, `m::Foo<'a, T>`); it
   // is borrowed and must outlive the visitor.
-  // `receiver` is what `self` becomes.
-  explicit ReplaceReceiver(const syntax::Syntax& self_ty, std::string_view receiver = "__self")
+  // `receiver` is what `self` becomes; empty, `self` stays.
+  explicit ReplaceReceiver(const syntax::Syntax& self_ty, std::string_view receiver = {})
       : self_ty_(self_ty), receiver_(receiver) {}
 
   // A fresh copy of the self type whose top-level tokens all carry `span`.
@@ -49,9 +51,9 @@ class ReplaceReceiver : public syntax::VisitMut {
   // on the type before it.
   void self_to_expr_path(syntax::Syntax& path, bool struct_variant = false) const;
 
-  // Rewrites macro argument tokens in place: `self` becomes `__self` unless a `::` follows
-  // it, `Self` becomes the self type in turbofish form (`Foo::<T>`), before `::` too.
-  // Returns whether anything changed; an unchanged stream is left exactly as it was.
+  // Rewrites macro argument tokens in place: `self` becomes the receiver (if one is given)
+  // unless a `::` follows it, `Self` becomes the self type in turbofish form (`Foo::<T>`), before
+  // `::` too. Returns whether anything changed; an unchanged stream is left exactly as it was.
   bool visit_token_stream(syntax::TokenStream& tokens) const;
 
   // The node kinds whose rewrite differs from the default walk.
@@ -77,8 +79,8 @@ class ReplaceReceiver : public syntax::VisitMut {
   std::string_view receiver_;  // text that outlives the visitor
 };
 
-// If `ident` is the identifier `self`, makes it `receiver` (`__self`) with the same span
-// and returns true; otherwise leaves it and returns false.
+// If `ident` is the identifier `self` and `receiver` is not empty, makes it `receiver`
+// (`__self`) with the same span and returns true; otherwise leaves it and returns false.
 bool prepend_underscore_to_self(syntax::TokenTree& ident, std::string_view receiver = "__self");
 
 // True when the identifier `fn` occurs anywhere in `tokens`, inside groups too.

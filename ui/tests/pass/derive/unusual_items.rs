@@ -1,8 +1,8 @@
 // Items at the edges of what the derive reads: every kind of generic parameter and bound,
 // higher-ranked and trailing-comma where clauses, unsized and function-pointer field
 // types, `cfg`'d fields and variants, doc comments, raw identifiers, `Self`, restricted
-// visibilities, other attributes beside `#[pin]`. Each must expand to code that compiles,
-// quietly, on every supported compiler.
+// visibilities, other attributes beside `#[pin]`, macros in field types whose tokens hold
+// `self`. Each must expand to code that compiles, quietly, on every supported compiler.
 #![allow(dead_code)]
 
 use std::fmt::Debug;
@@ -76,6 +76,25 @@ impl<T: Debug> PinnedDrop for D<T> {
     }
 }
 
+// Macros in field types whose tokens hold `self`: the projection types repeat the tokens
+// as written (a `self` there is no receiver to rename).
+macro_rules! by_self {
+    (self) => {
+        u16
+    };
+}
+macro_rules! len {
+    (self) => {
+        2
+    };
+}
+
+#[holdfast(project = MacroProj, project_replace = MacroOwn)]
+enum Macros {
+    A(#[pin] by_self!(self), [u8; len!(self)]),
+    B { b: by_self!(self) },
+}
+
 fn main() {
     let value = 7u8;
     let mut s = Box::pin(S::<'_, u8, 2> {
@@ -103,4 +122,11 @@ fn main() {
 
     let d = Box::pin(D { r#type: 1u8, r#in: vec![2] });
     drop(d);
+
+    let mut m = Box::pin(Macros::A(1, [2, 3]));
+    if let MacroProj::A(a, b) = m.as_mut().project() {
+        let _: Pin<&mut u16> = a;
+        assert_eq!(*b, [2, 3]);
+    }
+    assert!(matches!(m.as_mut().project_replace(Macros::B { b: 4 }), MacroOwn::A(_, [2, 3])));
 }
