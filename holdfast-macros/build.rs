@@ -30,15 +30,14 @@ use std::process::{Child, Command, Stdio};
 use plan::{BuildEnv, Plan, Source};
 
 /// Beyond this many units the CPU that each one adds (its share of the standard headers
-/// and of the templates every file instantiates, about 0.8 s at -Og) buys less wall time
-/// than it costs. Compiling the core alone on 15 cores (GCC 12, -Og, neighbouring files
-/// grouped): 1 unit 6.7 s CPU / 6.7 s wall, 2 units 7.5-7.7 s / 4.3 s, 3 units 8.3-8.6 s /
-/// 3.0-3.3 s, 4 units 9.4 s / 2.6-2.8 s, 5 units 10.3 s / 2.3-2.6 s. A whole clean build
-/// (bench/build_cost.py, default jobs, 3 rounds): 4 units 3.49 s wall / 11.1 s CPU, 5 units
-/// 3.10 s / 11.8 s, 6 units 3.01 s / 12.5 s. With two jobs (two units) nothing changes.
-/// Against the syn stack (5 interleaved rounds): 1.19x its wall and 2.73x its CPU at default
-/// jobs (3 units grouped by size, with the threaded build.rs: 1.53x / 2.55x).
-const MAX_UNITS: usize = 5;
+/// and of the core's headers and the templates every file instantiates, about 0.3 s at
+/// -Og) buys less wall time than it costs. A whole clean build of a one-item crate against
+/// the syn stack (bench/build_cost.py, default jobs, 5 alternating rounds, the macro crates
+/// from git; three runs on a shared machine): 3 units 0.93x its wall / 1.39x its CPU,
+/// 4 units 0.79-0.82x / 1.48-1.50x, 5 units 0.72-0.73x / 1.56-1.58x. Four keep the CPU
+/// within 1.5x the syn stack's and the wall time well under it. With two jobs (two units)
+/// nothing changes.
+const MAX_UNITS: usize = 4;
 
 /// What a file weighs in the grouping beyond its bytes: each one adds headers of its own
 /// to its unit. With 8 KB, the core's 5 units took 2.0-2.3 s each at -Og (max 2.3 s);
