@@ -283,7 +283,18 @@ class ArenaVec {
  private:
   template <class It>
   void append(It first, It last) {
-    if constexpr (std::is_pointer_v<It>) reserve_for(static_cast<std::size_t>(last - first));
+    if constexpr (std::is_pointer_v<It>) {
+      const auto n = static_cast<std::size_t>(last - first);
+      reserve_for(n);
+      if constexpr (std::is_trivially_copyable_v<T>) {
+        // Tokens, mostly (templates, interpolated streams, printed trees): copied in one go.
+        // Growing never frees the old elements (the arena keeps them), so `first` may even
+        // point into this vector.
+        if (n != 0) std::memcpy(static_cast<void*>(data_ + size_), first, n * sizeof(T));
+        size_ += static_cast<std::uint32_t>(n);
+        return;
+      }
+    }
     for (; first != last; ++first) push_back(*first);
   }
   // Room for `added` more elements, grown geometrically, not to the exact size: appending

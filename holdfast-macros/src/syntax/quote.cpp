@@ -218,7 +218,6 @@ class Template::Compiler {
 class Template::Expansion {
  public:
   Expansion(const Template& t, QuoteArgs args, const Span* respan) : t_(t), respan_(respan) {
-    check_distinct(args);
     values_ = inline_values_;
     if (t.slots_.size() > kInlineSlots) {
       values_ = static_cast<const QuoteValue**>(
@@ -232,6 +231,7 @@ class Template::Expansion {
         if (!unknown) unknown = &arg;
         continue;
       }
+      if (values_[k]) template_error(cat({"argument ", hole_text(arg.name), " given twice"}));
       values_[k] = &arg.value;
     }
     for (std::size_t k = 0; k < t.slots_.size(); ++k) {
@@ -253,15 +253,6 @@ class Template::Expansion {
   }
 
  private:
-  static void check_distinct(QuoteArgs args) {
-    for (auto a = args.begin(); a != args.end(); ++a) {
-      for (auto b = args.begin(); b != a; ++b) {
-        if (a->name == b->name)
-          template_error(cat({"argument ", hole_text(a->name), " given twice"}));
-      }
-    }
-  }
-
   std::size_t slot_named(std::string_view name) const {
     std::size_t k = 0;
     while (k < t_.slots_.size() && t_.slots_[k].name != name) ++k;
