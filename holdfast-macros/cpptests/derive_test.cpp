@@ -331,6 +331,18 @@ TEST(DeriveTest, SelfInTheItemIsTheItemsType) {
        "<List<T>>::N]), }"});
 }
 
+// rustc hands a derive its item with the parameters `#[cfg]` removed taken out of fn
+// pointers and fn items but their commas left; the copied field types must be Rust again.
+TEST(DeriveTest, CommasOfParametersTheCfgRemovedAreDropped) {
+  expect_parts_in_order(
+      "#[pin(__private())] struct S { #[pin] f: fn(, u16, , ) -> Option<fn(, , u8)>, g: [u8; { "
+      "const fn h(, b: usize,) -> usize { b } h(1) }], k: extern \"C\" fn(, ...) }",
+      {"struct __SProjection<'pin> where S: 'pin { f: ::holdfast::__private::Pin<&'pin mut "
+       "(fn(u16,) "
+       "-> Option<fn(u8)>)>, g: &'pin mut ([u8; { const fn h(b: usize,) -> usize { b } h(1) }]), "
+       "k: &'pin mut (extern \"C\" fn(...)), }"});
+}
+
 // Every name the derive declares is lengthened until the input spells no identifier so;
 // what the input does not spell keeps its plain name.
 TEST(DeriveTest, GeneratedNamesDifferFromTheInputsIdentifiers) {

@@ -312,6 +312,13 @@ const Case kItemCases[] = {
      "(PathSegment u8))) ;) (TypeAlias (Visibility) type (Name T) (Generics) (WhereClause) ;) "
      "(MacroItem (Visibility) (MacroCall (Path (PathSegment m)) ! ()) ;)}))"},
     {"extern { }", "(ExternBlock (Visibility) (Abi extern) (ItemList {}))"},
+    // The empty slots of parameters a derive's `#[cfg]` removed, receiver and variadic too.
+    {"fn f(, &self, , b: u8, ,) {}",
+     "(Fn (Visibility) fn (Name f) (Generics) (, (SelfParam & self) , , (FnParam (IdentPat b) : "
+     "(TypePath (Path (PathSegment u8)))) , ,) (WhereClause) (Block {}))"},
+    {"unsafe extern \"C\" fn f(, ...) {}",
+     "(Fn (Visibility) unsafe (Abi extern \"C\") fn (Name f) (Generics) (, (VariadicParam . . .)) "
+     "(WhereClause) (Block {}))"},
     {"macro_rules! m { () => {} }", "(MacroRules (Visibility) macro_rules ! (Name m) {() = > {}})"},
     {"macro_rules! m ( () => {} );",
      "(MacroRules (Visibility) macro_rules ! (Name m) (() = > {}) ;)"},

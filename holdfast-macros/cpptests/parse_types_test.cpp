@@ -97,6 +97,11 @@ const Case kTypeCases[] = {
      "(PathSegment i32)))) , (FnPtrParam (Name _) : (TypePath (Path (PathSegment u8)))) , "
      "(VariadicParam (Attribute # [(AttrMeta (Path (PathSegment a)))]) (Name args) : . . .)))"},
     {"extern fn()", "(TypeFnPtr (Abi extern) fn ())"},
+    // Empty slots, as a derive receives the parameters `#[cfg]` removed: their commas.
+    {"fn(, u16)", "(TypeFnPtr fn (, (FnPtrParam (TypePath (Path (PathSegment u16))))))"},
+    {"extern \"C\" fn(, , x: u8, , ..., ,)",
+     "(TypeFnPtr (Abi extern \"C\") fn (, , (FnPtrParam (Name x) : (TypePath (Path (PathSegment "
+     "u8)))) , , (VariadicParam . . .) , ,))"},
     {"impl Iterator<Item = u8> + use<'a, T, Self>",
      "(TypeImplTrait impl (Bounds (TraitBound (Path (PathSegment Iterator (GenericArgs < "
      "(AssocEquality Item = (TypePath (Path (PathSegment u8)))) >)))) + (UseBound use < "

@@ -35,6 +35,52 @@ Result<void> replace_self(Syntax& item) {
   return replace.visit(item);
 }
 
+// rustc gives a derive its item with the parameters that `#[cfg]` removed from fn pointer
+// types and fn items taken out but their commas left (`fn(#[cfg(any())] u8, u16)` arrives
+// as `fn(, u16)`), which it would refuse to parse back where the output repeats the field
+// types. The parser reads those empty slots; this takes their commas out again.
+class DropStrippedParamCommas : public syntax::VisitMut {
+ public:
+  Result<syntax::Descent> visit_TypeFnPtr(Syntax& node) override { return drop_in(node); }
+  Result<syntax::Descent> visit_Fn(Syntax& node) override { return drop_in(node); }
+
+ private:
+  // A comma that opens the list or follows another: the mark of a removed parameter.
+  static bool is_stray_comma(const Syntax& element, const Syntax* before) {
+    return element.is_punct(',') && (!before || before->is_punct(','));
+  }
+
+  static bool has_stray_comma(const syntax::SyntaxList& params) {
+    const Syntax* before = nullptr;
+    for (const Syntax& element : params) {
+      if (is_stray_comma(element, before)) return true;
+      before = &element;
+    }
+    return false;
+  }
+
+  static syntax::SyntaxList without_stray_commas(const syntax::SyntaxList& params) {
+    syntax::SyntaxList kept;
+    for (const Syntax& element : params) {
+      if (!is_stray_comma(element, kept.empty() ? nullptr : &kept.back())) kept.push_back(element);
+    }
+    return kept;
+  }
+
+  static Result<syntax::Descent> drop_in(Syntax& node) {
+    const syntax::SyntaxList& children = node.children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (!children[i].is_group(syntax::Delimiter::Parenthesis)) continue;
+      if (has_stray_comma(children[i].children())) {
+        Syntax& params = node.children_mut()[i];
+        params.children_mut() = without_stray_commas(params.children());
+      }
+      break;
+    }
+    return syntax::Descent::Children;
+  }
+};
+
 // The item inside none-delimited groups (`$i:item`) is the item, and its attributes are
 // those before the groups (where the front end's stand) and those inside, in order.
 Syntax& inner_item(Syntax& item, syntax::SyntaxList& attrs) {
@@ -72,6 +118,7 @@ Result<TokenStream> parse_derive(TokenSpan input) {
     return syntax::error_covering(parsed,
                                   "#[holdfast] attribute may only be used on structs or enums");
   }
+  HF_CHECK(DropStrippedParamCommas().visit(item));
   HF_CHECK(replace_self(item));
   GenerateTokens generate;
   if (kind == SyntaxKind::Struct) {

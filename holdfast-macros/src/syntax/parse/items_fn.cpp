@@ -69,7 +69,7 @@ bool peek_anonymous_param(const Parser& p) {
 }
 
 Result<void> parse_fn_params(Parser& p, SyntaxList& out) {
-  while (!p.at_end()) {
+  for (eat_stripped_param_commas(p, out); !p.at_end(); eat_stripped_param_commas(p, out)) {
     HF_TRY(Syntax param, parse_fn_param(p));
     out.push_back(std::move(param));
     if (!p.at_end()) HF_CHECK(p.expect_punct(",", out));

@@ -120,13 +120,22 @@ Result<Syntax> parse_fn_ptr_param(Parser& p) {
 }
 
 Result<void> parse_fn_ptr_params(Parser& p, SyntaxList& out) {
-  while (!p.at_end()) {
+  for (eat_stripped_param_commas(p, out); !p.at_end(); eat_stripped_param_commas(p, out)) {
     HF_TRY(Syntax param, parse_fn_ptr_param(p));
     out.push_back(std::move(param));
     if (!p.at_end()) HF_CHECK(p.expect_punct(",", out));
   }
   return {};
 }
+
+}  // namespace
+
+void eat_stripped_param_commas(Parser& p, SyntaxList& out) {
+  while (p.eat_punct(",", out)) {
+  }
+}
+
+namespace {
 
 // After any `for<...>` already in `children`: [`unsafe`] [Abi] `fn` `(params)` [-> T].
 Result<Syntax> parse_fn_ptr(Parser& p, SyntaxList children) {

@@ -25,6 +25,11 @@ bool peek_bound_start(const Parser& p);
 // Appends a ReturnType node when `->` is next. Only fn items allow `+` in it
 // (`-> impl A + B`); in `Fn() -> T` and fn pointers a `+` belongs to the enclosing bounds.
 Result<void> parse_optional_return_type(Parser& p, SyntaxList& out, bool allow_plus);
+// The commas of parameters that `#[cfg]` took out, next in a parameter list: consumed into
+// `out`. A derive receives its item with those parameters removed but their commas left
+// (`fn(#[cfg(any())] u8, u16)` arrives as `fn(, u16)`), so fn pointer types and fn items
+// (in array lengths) must read an empty slot wherever a parameter may stand.
+void eat_stripped_param_commas(Parser& p, SyntaxList& out);
 // `extern` with an optional ABI string, as an Abi node.
 Result<Syntax> parse_abi(Parser& p);
 
