@@ -56,7 +56,10 @@ using syntax::TokenTree;
 
 // ---- Items with n fields or variants ---------------------------------------------------
 
-enum class Shape { Named, Tuple, Enum };
+// `FnPointers`: a named struct whose odd fields are fn pointers as a derive receives them
+// once `#[cfg]` removed some of their parameters (their commas left, which the derive
+// takes out).
+enum class Shape { Named, Tuple, Enum, FnPointers };
 enum class Pins { None, EveryOther, All };
 
 bool pinned(Pins pins, std::size_t i) {
@@ -64,12 +67,13 @@ bool pinned(Pins pins, std::size_t i) {
 }
 
 std::string struct_fields(Shape shape, Pins pins, std::size_t n) {
-  const bool named = shape == Shape::Named;
+  const bool named = shape != Shape::Tuple;
+  const char* odd_type = shape == Shape::FnPointers ? "fn(, u8, , u16), " : "Vec<u8>, ";
   std::string out = named ? "{" : "(";
   for (std::size_t i = 0; i < n; ++i) {
     if (pinned(pins, i)) out += "#[pin] ";
     if (named) out += "f" + std::to_string(i) + ": ";
-    out += i % 2 == 0 ? "T, " : "Vec<u8>, ";
+    out += i % 2 == 0 ? "T, " : odd_type;
   }
   return out + (named ? "}" : ")");
 }
@@ -93,6 +97,7 @@ std::string wide_item(std::string_view prefix, Shape shape, Pins pins, std::size
   const std::string out(prefix);
   switch (shape) {
     case Shape::Named:
+    case Shape::FnPointers:
       return out + "pub struct Wide<T> where T: Copy " + struct_fields(shape, pins, n);
     case Shape::Tuple:
       return out + "pub struct Wide<T>" + struct_fields(shape, pins, n) + " where T: Copy;";
@@ -361,6 +366,8 @@ const WideCase kCases[] = {
     {"named struct, every other field pinned, project_replace", Shape::Named, Pins::EveryOther,
      "project_replace"},
     {"named struct, no field pinned", Shape::Named, Pins::None, ""},
+    {"named struct of fn pointers with removed parameters, every other field pinned",
+     Shape::FnPointers, Pins::EveryOther, "project_replace"},
     {"tuple struct, every field pinned, named projections", Shape::Tuple, Pins::All,
      "project = WideProj, project_ref = WideRef"},
     {"tuple struct, every other field pinned, project_replace", Shape::Tuple, Pins::EveryOther,
